@@ -1,0 +1,129 @@
+#include "harness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform.h"
+
+using platform::JoinPath;
+
+static std::string Program(const std::string& name) {
+  return JoinPath(BuildFolder(), name + platform::kProgramSuffix);
+}
+
+std::string BuildFolder() {
+  static const std::string folder = [] {
+    std::string error;
+    return platform::WorkingDirectory(&error);
+  }();
+  return folder;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  ASSERT_TRUE(out.good()) << path;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+static void SnapshotInto(const std::string& root, const std::string& relative,
+                         std::map<std::string, std::string>* tree) {
+  for (const DirEntry& entry : ListAll(relative.empty() ? root : JoinPath(root, relative))) {
+    std::string name = relative.empty() ? entry.name : relative + "/" + entry.name;
+    if (entry.folder) {
+      (*tree)[name] = "<folder>";
+      SnapshotInto(root, name, tree);
+    } else {
+      (*tree)[name] = entry.regular ? ReadFile(JoinPath(root, name)) : "<other>";
+    }
+  }
+}
+
+std::map<std::string, std::string> Snapshot(const std::string& root) {
+  std::map<std::string, std::string> tree;
+  SnapshotInto(root, "", &tree);
+  return tree;
+}
+
+void RemoveTree(const std::string& path) {
+  std::error_code ignored;
+  std::filesystem::remove_all(path, ignored);
+}
+
+// A record is the start and end time, each on a line, then every argument
+// followed by a NUL byte.
+std::vector<EncoderRecord> ReadRecords(const std::string& log_folder) {
+  std::vector<EncoderRecord> records;
+  for (const DirEntry& entry : ListAll(log_folder)) {
+    std::istringstream in(ReadFile(JoinPath(log_folder, entry.name)));
+    EncoderRecord record;
+    in >> record.start >> record.end;
+    in.get();
+    std::string arg;
+    while (std::getline(in, arg, '\0')) record.args.push_back(arg);
+    records.push_back(record);
+  }
+  std::sort(records.begin(), records.end(),
+            [](const EncoderRecord& a, const EncoderRecord& b) { return a.start < b.start; });
+  return records;
+}
+
+int PeakOverlap(const std::vector<EncoderRecord>& records) {
+  std::vector<std::pair<double, int>> events;
+  for (const EncoderRecord& record : records) {
+    events.push_back({record.start, 1});
+    events.push_back({record.end, -1});
+  }
+  std::sort(events.begin(), events.end());  // an end before a start at the same moment
+  int running = 0, peak = 0;
+  for (const auto& event : events) peak = std::max(peak, running += event.second);
+  return peak;
+}
+
+Workspace::Workspace()
+    : root_(MakeTempFolder()), work_(JoinPath(root_, "work")), log_(JoinPath(root_, "log")) {
+  std::string error;
+  platform::MakeFolders(work_, &error);
+  platform::MakeFolders(log_, &error);
+}
+
+Workspace::~Workspace() { RemoveTree(root_); }
+
+std::string Workspace::At(const std::string& relative) const {
+  std::string path = relative;
+  std::replace(path.begin(), path.end(), '/', platform::kSeparator);
+  return JoinPath(work_, path);
+}
+
+void Workspace::Folder(const std::string& relative) const {
+  std::string error;
+  ASSERT_NE(platform::MakeFolders(At(relative), &error), platform::MakeResult::kFailed) << error;
+}
+
+void Workspace::File(const std::string& relative, const std::string& bytes) const {
+  size_t slash = relative.rfind('/');
+  if (slash != std::string::npos) Folder(relative.substr(0, slash));
+  WriteFile(At(relative), bytes);
+}
+
+void Workspace::InstallEncoder(const std::string& program) const {
+  Folder("libwebp");
+  std::filesystem::copy_file(program.empty() ? Program("fake_cwebp") : program,
+                             At(std::string("libwebp/cwebp") + platform::kProgramSuffix));
+}
+
+Outcome Workspace::Run(const std::string& input, const std::vector<std::string>& env) const {
+  std::vector<std::string> all = env;
+  all.push_back("FAKE_CWEBP_LOG=" + log_);
+  return RunAndWaitAll({Program("webpmirror")}, work_, input, all);
+}

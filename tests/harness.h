@@ -1,0 +1,85 @@
+// Runs the built program in working directories of the tests' own.
+#ifndef WEBPMIRROR_TESTS_HARNESS_H_
+#define WEBPMIRROR_TESTS_HARNESS_H_
+
+#include <map>
+#include <string>
+#include <vector>
+
+struct Outcome {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+  double seconds = 0;  // until the program itself exited
+};
+
+// Runs argv[0] in cwd with input on its stdin, then waits for it and for
+// every process it started, however long they outlive it. Fails the test
+// when that takes longer than a generous limit.
+Outcome RunAndWaitAll(const std::vector<std::string>& argv, const std::string& cwd,
+                      const std::string& input, const std::vector<std::string>& env = {});
+
+// Every file and folder below root, hidden ones too: relative path to the
+// file's bytes, or to "<folder>" or "<other>".
+std::map<std::string, std::string> Snapshot(const std::string& root);
+
+struct DirEntry {
+  std::string name;
+  bool folder;
+  bool regular;
+};
+std::vector<DirEntry> ListAll(const std::string& folder);
+
+std::string MakeTempFolder();
+void RemoveTree(const std::string& path);
+// False where the platform has no named pipes.
+bool MakeFifo(const std::string& path);
+// The characters that no file name may hold here.
+extern const char kForbiddenInNames[];
+// Makes a file that folder listings leave out.
+void HideFile(const std::string& folder, const std::string& name);
+
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+
+// The folder the tests started in, where the build put its programs.
+std::string BuildFolder();
+
+// One start of the test encoder, as it recorded itself.
+struct EncoderRecord {
+  double start = 0;  // seconds on a clock shared by all processes
+  double end = 0;
+  std::vector<std::string> args;  // argv[0] first
+};
+std::vector<EncoderRecord> ReadRecords(const std::string& log_folder);
+// The most records whose start and end overlap at one moment.
+int PeakOverlap(const std::vector<EncoderRecord>& records);
+
+// A working directory for one run of webpmirror, with a log folder for the
+// test encoder beside it.
+class Workspace {
+ public:
+  Workspace();
+  ~Workspace();
+  Workspace(const Workspace&) = delete;
+  Workspace& operator=(const Workspace&) = delete;
+
+  const std::string& work() const { return work_; }
+  const std::string& log() const { return log_; }
+  std::string At(const std::string& relative) const;  // a path below work()
+
+  void Folder(const std::string& relative) const;
+  void File(const std::string& relative, const std::string& bytes = "image") const;
+  // Puts the test encoder (or the named program) in place as libwebp/cwebp.
+  void InstallEncoder(const std::string& program = "") const;
+
+  Outcome Run(const std::string& input, const std::vector<std::string>& env = {}) const;
+  std::vector<EncoderRecord> Records() const { return ReadRecords(log_); }
+
+ private:
+  std::string root_;
+  std::string work_;
+  std::string log_;
+};
+
+#endif  // WEBPMIRROR_TESTS_HARNESS_H_

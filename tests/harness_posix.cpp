@@ -1,0 +1,135 @@
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "harness.h"
+
+namespace {
+
+const unsigned kTimeoutSeconds = 300;
+
+void OnAlarm(int) {}
+
+// Orphaned encoders are reparented to the tests, which can then wait for them.
+void BecomeSubreaper() {
+  static bool done = [] {
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    struct sigaction action = {};
+    action.sa_handler = OnAlarm;  // no SA_RESTART: a blocked waitpid returns
+    sigaction(SIGALRM, &action, nullptr);
+    return true;
+  }();
+  (void)done;
+}
+
+int TempFile() {
+  char name[] = "/tmp/webpmirror-test-XXXXXX";
+  int fd = mkstemp(name);
+  unlink(name);
+  return fd;
+}
+
+std::string ReadAll(int fd) {
+  std::string bytes;
+  char buf[4096];
+  lseek(fd, 0, SEEK_SET);
+  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) bytes.append(buf, n);
+  close(fd);
+  return bytes;
+}
+
+}  // namespace
+
+Outcome RunAndWaitAll(const std::vector<std::string>& argv, const std::string& cwd,
+                      const std::string& input, const std::vector<std::string>& env) {
+  BecomeSubreaper();
+  int in[2];
+  EXPECT_EQ(pipe(in), 0);
+  int out = TempFile(), err = TempFile();
+  auto started = std::chrono::steady_clock::now();
+  pid_t pid = fork();
+  if (pid == 0) {
+    setpgid(0, 0);
+    dup2(in[0], 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    close(in[1]);
+    for (const std::string& var : env) putenv(const_cast<char*>(var.c_str()));
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  setpgid(pid, pid);
+  close(in[0]);
+  signal(SIGPIPE, SIG_IGN);
+  if (write(in[1], input.data(), input.size()) < 0) {
+    // the program may not read its input at all
+  }
+  close(in[1]);
+
+  Outcome outcome;
+  alarm(kTimeoutSeconds);
+  for (;;) {
+    int status;
+    pid_t ended = waitpid(-1, &status, 0);
+    if (ended < 0 && errno == ECHILD) break;
+    if (ended < 0) {
+      ADD_FAILURE() << "the run and its encoders did not end within " << kTimeoutSeconds << " s";
+      kill(-pid, SIGKILL);
+      continue;
+    }
+    if (ended != pid) continue;
+    outcome.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  alarm(0);
+  outcome.out = ReadAll(out);
+  outcome.err = ReadAll(err);
+  return outcome;
+}
+
+std::vector<DirEntry> ListAll(const std::string& folder) {
+  std::vector<DirEntry> entries;
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return entries;
+  while (struct dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat buf;
+    bool read = lstat((folder + "/" + name).c_str(), &buf) == 0;
+    entries.push_back({name, read && S_ISDIR(buf.st_mode), read && S_ISREG(buf.st_mode)});
+  }
+  closedir(dir);
+  return entries;
+}
+
+std::string MakeTempFolder() {
+  char name[] = "/tmp/webpmirror-test-XXXXXX";
+  EXPECT_NE(mkdtemp(name), nullptr);
+  return name;
+}
+
+const char kForbiddenInNames[] = "/";
+
+bool MakeFifo(const std::string& path) {
+  EXPECT_EQ(mkfifo(path.c_str(), 0666), 0) << path;
+  return true;
+}
+
+void HideFile(const std::string& folder, const std::string& name) {
+  WriteFile(folder + "/." + name, "hidden");
+}

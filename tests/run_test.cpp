@@ -1,0 +1,259 @@
+// Runs the built program with the test encoder and checks what it started.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "harness.h"
+#include "platform.h"
+
+namespace {
+
+using Calls = std::vector<std::vector<std::string>>;
+
+class RunTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ws.InstallEncoder(); }
+
+  // The encoder's command line for one image, paths relative to the work folder.
+  std::vector<std::string> Call(const std::string& input, const std::string& output) const {
+    return {ws.At(std::string("libwebp/cwebp") + platform::kProgramSuffix),
+            "-q",
+            "10",
+            ws.At(input),
+            "-o",
+            ws.At(output)};
+  }
+
+  // What the run started, in the order it started it.
+  Calls Started() const {
+    Calls calls;
+    for (const EncoderRecord& record : ws.Records()) calls.push_back(record.args);
+    return calls;
+  }
+
+  static Calls Sorted(Calls calls) {
+    std::sort(calls.begin(), calls.end());
+    return calls;
+  }
+
+  Workspace ws;
+};
+
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+int Lines(const std::string& text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST_F(RunTest, TypicalRun) {
+  ws.File("pics/s/b.jpg");
+  ws.File("pics/s/c.txt");
+  Outcome run = ws.Run("pics\n");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.out, "input dirName:");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(Started(), (Calls{Call("pics/s/b.jpg", "pics_lin/pics/s/b.webp")}));
+  auto tree = Snapshot(ws.work());
+  EXPECT_EQ(tree["pics_lin/pics/s/b.webp"], "webp of " + ws.At("pics/s/b.jpg"));
+  EXPECT_EQ(tree.count("dirlist.txt") + tree.count("filelist.txt"), 0u);
+}
+
+TEST_F(RunTest, DecidesEveryEntryByTheNameRules) {
+  for (const char* name : {"a.b.png", "notes.txt", "noext"}) ws.File(std::string("pics/") + name);
+  for (const char* name : {"a.png", "a.jpg", "A.PNG", "a.jpeg", "a.gif", "a.b.png", "noext"}) {
+    ws.File(std::string("pics/sub/") + name);
+  }
+  ws.Folder("pics/sub/x.png");
+  ws.Folder("pics/sub/x");
+  ws.File("pics/sub/x/deep.png");
+  HideFile(ws.At("pics/sub"), "hidden.png");
+  ws.File("pics/sub2/y.jpg");
+
+  Outcome run = ws.Run("pics\n");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(Sorted(Started()), Sorted({
+                                   Call("pics/a.b.png", "pics_lin/pics/a.webp"),
+                                   Call("pics/notes.txt", "pics_lin/pics/notes.webp"),
+                                   Call("pics/noext", "pics_lin/pics/noext.webp"),
+                                   Call("pics/sub/a.jpg", "pics_lin/pics/sub/a.webp"),
+                                   Call("pics/sub/a.png", "pics_lin/pics/sub/a.webp"),
+                                   Call("pics/sub/x.png", "pics_lin/pics/sub/x.webp"),
+                                   Call("pics/sub2/y.jpg", "pics_lin/pics/sub2/y.webp"),
+                               }));
+  // The top-level outputs need the mirror root, which no folder entry made first.
+  auto tree = Snapshot(ws.work());
+  for (const char* out : {"a", "notes", "noext"}) {
+    EXPECT_EQ(tree.count(std::string("pics_lin/pics/") + out + ".webp"), 1u) << out;
+  }
+  EXPECT_EQ(tree.count("pics_lin/pics/sub/x"), 0u) << "only top-level folders are mirrored";
+}
+
+TEST_F(RunTest, FinishesEachEntryBeforeTheNext) {
+  ws.File("pics/a/1.png");
+  ws.File("pics/a/2.png");
+  ws.File("pics/b/3.jpg");
+  ws.File("pics/c.png");
+  ws.Run("pics\n");
+  EXPECT_EQ(Started(), (Calls{
+                           Call("pics/a/1.png", "pics_lin/pics/a/1.webp"),
+                           Call("pics/a/2.png", "pics_lin/pics/a/2.webp"),
+                           Call("pics/b/3.jpg", "pics_lin/pics/b/3.webp"),
+                           Call("pics/c.png", "pics_lin/pics/c.webp"),
+                       }));
+}
+
+TEST_F(RunTest, ReadsOnlyTheFirstWord) {
+  ws.File("pics/a.png");
+  ws.File("other/b.png");
+  Outcome run = ws.Run("  pics other\nmore\n");
+  EXPECT_EQ(run.out, "input dirName:");
+  EXPECT_EQ(Started(), (Calls{Call("pics/a.png", "pics_lin/pics/a.webp")}));
+}
+
+TEST_F(RunTest, RefusesAWordThatNamesNoFolderInside) {
+  ws.File("pics/s/a.png");
+  ws.File("dirlist.txt", "stale\n");
+  auto before = Snapshot(ws.work());
+  for (std::string word : {"", "   \n", ".", "..", "pics/s", "/tmp", "../work"}) {
+    std::replace(word.begin(), word.end(), '/', platform::kSeparator);
+    Outcome run = ws.Run(word);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.out, "input dirName:");
+    EXPECT_EQ(Lines(run.err), 1) << word << ": " << run.err;
+    EXPECT_EQ(Snapshot(ws.work()), before) << word;
+  }
+  EXPECT_EQ(Started(), Calls{});
+}
+
+TEST_F(RunTest, ReplacesAndDeletesScratchFilesFromBefore) {
+  ws.File("pics/a.png");
+  ws.File("pics/ghost.png.txt");
+  ws.File("dirlist.txt", "ghost.png\n");
+  ws.File("filelist.txt", "ghost.png\n");
+  ws.Run("pics\n");
+  EXPECT_EQ(Sorted(Started()), Sorted({Call("pics/a.png", "pics_lin/pics/a.webp"),
+                                       Call("pics/ghost.png.txt", "pics_lin/pics/ghost.webp")}));
+  auto tree = Snapshot(ws.work());
+  EXPECT_EQ(tree.count("dirlist.txt") + tree.count("filelist.txt"), 0u);
+}
+
+TEST_F(RunTest, ReportsAMissingFolderAndCleansUp) {
+  auto before = Snapshot(ws.work());
+  Outcome run = ws.Run("nothere\n");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_TRUE(Has(run.err, "cannot list folder '" + ws.At("nothere") + "'")) << run.err;
+  EXPECT_TRUE(Has(run.err, "cannot delete 'filelist.txt'")) << run.err;
+  EXPECT_EQ(Lines(run.err), 2) << run.err;
+  EXPECT_EQ(Snapshot(ws.work()), before);
+}
+
+TEST_F(RunTest, ReportsAnExistingMirrorFolderAndGoesOn) {
+  ws.File("pics/s/a.png");
+  EXPECT_EQ(ws.Run("pics\n").err, "");
+  Outcome again = ws.Run("pics\n");
+  EXPECT_TRUE(Has(again.err, "folder '" + ws.At("pics_lin/pics/s") + "' already exists"))
+      << again.err;
+  EXPECT_EQ(Started().size(), 2u);
+}
+
+TEST_F(RunTest, ReportsEveryStartThatFails) {
+  RemoveTree(ws.At("libwebp"));
+  ws.File("pics/a.png");
+  ws.File("pics/s/b.png");
+  Outcome run = ws.Run("pics\n");
+  EXPECT_EQ(run.exit_code, 0);
+  std::string program = ws.At(std::string("libwebp/cwebp") + platform::kProgramSuffix);
+  EXPECT_TRUE(Has(run.err, "cannot start '" + program + "': ")) << run.err;
+  EXPECT_EQ(Lines(run.err), 2) << run.err;
+  EXPECT_EQ(Snapshot(ws.work()).count("pics_lin/pics/s"), 1u);
+}
+
+TEST_F(RunTest, SkipsPipesThatWouldHoldAnEncoderForever) {
+  ws.File("pics/a.png");
+  ws.Folder("pics/s");
+  if (!MakeFifo(ws.At("pics/pipe.png")) || !MakeFifo(ws.At("pics/s/pipe.png"))) {
+    GTEST_SKIP() << "no named pipes here";
+  }
+  Outcome run = ws.Run("pics\n");
+  EXPECT_EQ(Started(), (Calls{Call("pics/a.png", "pics_lin/pics/a.webp")}));
+  EXPECT_TRUE(Has(run.err, "skipping '" + ws.At("pics/pipe.png") + "': not a regular file"));
+  EXPECT_TRUE(Has(run.err, "skipping '" + ws.At("pics/s/pipe.png") + "': not a regular file"));
+}
+
+TEST_F(RunTest, RunsNoMoreEncodersAtOnceThanTheMachineHasProcessors) {
+  for (int i = 0; i < 12; ++i) ws.File("pics/" + std::to_string(i) + ".png");
+  ws.Run("pics\n", {"FAKE_CWEBP_SLEEP_MS=300"});
+  auto records = ws.Records();
+  EXPECT_EQ(records.size(), 12u);
+  int bound = std::max(2, platform::ProcessorCount());
+  EXPECT_LE(PeakOverlap(records), bound);
+  EXPECT_GE(PeakOverlap(records), 2) << "encoders should run side by side";
+}
+
+TEST_F(RunTest, PausesAfterEveryStartOfASubfolderFile) {
+  for (const char* name : {"1.png", "2.png", "3.jpg", "4.jpg"})
+    ws.File(std::string("pics/s/") + name);
+  Outcome run = ws.Run("pics\n");
+  EXPECT_EQ(Started().size(), 4u);
+  EXPECT_GE(run.seconds, 0.4);
+}
+
+TEST_F(RunTest, ConvertsHostileNamesAsPlainNames) {
+  std::vector<std::string> names;
+  for (const char* name : {"a b", "q\"uote", "$(touch pwned)", "`touch pwned`", "semi;colon",
+                           "amp&er", "%TEMP%", "\xff\xfe\x80", "-leading", "it's", "back\\slash",
+                           "pipe|gt>lt<", "star*?", "!bang^", "colon:"}) {
+    if (std::string(name).find_first_of(kForbiddenInNames) == std::string::npos) {
+      names.push_back(name);
+    }
+  }
+  std::string dirName = "$HOME;&%TEMP%'`";
+  std::string sub = "sub $(x)";
+  Calls expected;
+  for (const std::string& name : names) {
+    ws.File(dirName + "/" + name + ".png");
+    ws.File(dirName + "/" + sub + "/" + name + ".jpg");
+    expected.push_back(
+        Call(dirName + "/" + name + ".png", dirName + "_lin/" + dirName + "/" + name + ".webp"));
+    expected.push_back(Call(dirName + "/" + sub + "/" + name + ".jpg",
+                            dirName + "_lin/" + dirName + "/" + sub + "/" + name + ".webp"));
+  }
+  // Far past any fixed buffer for a path or a command line.
+  std::string longFolder(120, 'd'), longName(140, 'f');
+  ws.File(dirName + "/" + longFolder + "/" + longName + ".png");
+  expected.push_back(
+      Call(dirName + "/" + longFolder + "/" + longName + ".png",
+           dirName + "_lin/" + dirName + "/" + longFolder + "/" + longName + ".webp"));
+  auto before = Snapshot(ws.work());
+
+  Outcome run = ws.Run(dirName + "\n");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(Sorted(Started()), Sorted(expected));
+  auto after = Snapshot(ws.work());
+  std::string mirror = dirName + "_lin";
+  for (const auto& file : after) {
+    if (file.first.compare(0, mirror.size(), mirror) == 0) continue;
+    auto was = before.find(file.first);
+    EXPECT_TRUE(was != before.end() && was->second == file.second)
+        << "made or changed: " << file.first;
+  }
+  for (const auto& file : before)
+    EXPECT_EQ(after.count(file.first), 1u) << "deleted: " << file.first;
+  EXPECT_EQ(Snapshot(ws.At("..")).count("pwned"), 0u);
+}
+
+TEST_F(RunTest, LeavesOutNamesWithALineBreak) {
+  if (std::string(kForbiddenInNames).find('\n') != std::string::npos) GTEST_SKIP();
+  ws.File("pics/two\nlines.png");
+  ws.File("pics/lines.png");
+  ws.File("pics/s/cr\r.png");
+  Outcome run = ws.Run("pics\n");
+  EXPECT_EQ(Started(), (Calls{Call("pics/lines.png", "pics_lin/pics/lines.webp")}));
+  EXPECT_TRUE(Has(run.err, "leaving out 'two?lines.png' in '" + ws.At("pics") + "'")) << run.err;
+  EXPECT_EQ(Lines(run.err), 2) << run.err;
+}
+
+}  // namespace
