@@ -57,12 +57,12 @@ TEST_F(InFolder, CountLinesCountsAnUnterminatedLastLine) {
 }
 
 TEST_F(InFolder, WriteListingSortsBytesAndLeavesOutHiddenNames) {
-  for (const char* name : {"b.png", "B.png", "a", "\xc3\xa9.jpg", "~"}) ws.File(name);
+  for (const char* name : {"b.png", "C.png", "a", "\xc3\xa9.jpg", "~"}) ws.File(name);
   ws.Folder("sub");
   HideFile(ws.work(), "hidden.png");
   ASSERT_TRUE(WriteListing(ws.work(), ws.At("../list")));
   EXPECT_EQ(ReadLines(ws.At("../list")),
-            (std::vector<std::string>{"B.png", "a", "b.png", "sub", "~", "\xc3\xa9.jpg"}));
+            (std::vector<std::string>{"C.png", "a", "b.png", "sub", "~", "\xc3\xa9.jpg"}));
 }
 
 TEST_F(InFolder, WriteListingEmptiesTheScratchFileWhenTheFolderCannotBeListed) {

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Cross-builds for Windows and runs the tests under Wine: the whole suite on
+# the 64-bit build, and on the 32-bit build, which Wine runs far slower here
+# (see README), the unit tests and the typical run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-windows-deps.sh
+for arch in i686 x86_64; do
+  cmake -S . -B "build-win-$arch" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw.cmake -DMINGW_ARCH="$arch"
+  cmake --build "build-win-$arch" -j "$(nproc)"
+done
+file build-win-i686/webpmirror.exe | grep -q 'PE32 executable (console) Intel 80386'
+
+# One Wine prefix for the whole run: making it takes minutes.
+export WINEPREFIX="$PWD/build-win-x86_64/wineprefix" WINEDEBUG=-all
+[ -e "$WINEPREFIX/system.reg" ] || /usr/lib/wine/wine64 wineboot --init </dev/null >/dev/null 2>&1
+/usr/lib/wine/wineserver64 -p </dev/null >/dev/null 2>&1
+trap '/usr/lib/wine/wineserver64 -k || true' EXIT
+
+ctest --test-dir build-win-x86_64 --output-on-failure
+ctest --test-dir build-win-i686 --output-on-failure -R unit_tests
+(cd build-win-i686 && /usr/lib/wine/wine run_tests.exe --gtest_filter=RunTest.TypicalRun </dev/null)
