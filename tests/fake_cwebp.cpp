@@ -1,10 +1,15 @@
 // Stands in for cwebp: records its arguments and when it ran, then writes
 // the output file, so that tests can see exactly what the run started.
+// Environment: FAKE_CWEBP_LOG, the folder for the records; FAKE_CWEBP_SLEEP_MS,
+// how long each start works; FAKE_CWEBP_FAIL and FAKE_CWEBP_CRASH, an input
+// file name that exits with 1 or aborts instead; FAKE_CWEBP_REMOVE, "name=path":
+// the start for that input file name removes path and ends at once.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "platform.h"
@@ -13,22 +18,56 @@ static double Now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+static std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? "" : value;
+}
+
+static std::string FileName(const std::string& path) {
+  return path.substr(path.find_last_of(platform::kSeparators) + 1);
+}
+
+// Ended children of the run that nobody has reaped yet (Linux only; 0 elsewhere).
+static int ZombieSiblings() {
+  std::ifstream self("/proc/self/stat");
+  std::string skip, ppid;
+  std::getline(self, skip, ')');  // the command may hold blanks
+  self >> skip >> ppid;
+  std::ifstream children("/proc/" + ppid + "/task/" + ppid + "/children");
+  int zombies = 0;
+  for (std::string pid; children >> pid;) {
+    std::ifstream stat("/proc/" + pid + "/stat");
+    std::string state;
+    std::getline(stat, skip, ')');
+    stat >> state;
+    zombies += state == "Z";
+  }
+  return zombies;
+}
+
 int main(int argc, char** argv) {
   double start = Now();
-  std::string output;
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::strcmp(argv[i], "-o") == 0) output = argv[i + 1];
-  }
-  if (const char* ms = std::getenv("FAKE_CWEBP_SLEEP_MS")) platform::Pause(std::atoi(ms));
-  if (!output.empty()) std::ofstream(output, std::ios::binary) << "webp of " << argv[argc - 3];
+  int zombies = ZombieSiblings();
+  std::string input = argc > 3 ? argv[argc - 3] : "", output = argc > 1 ? argv[argc - 1] : "";
+  std::string name = FileName(input), remove = Env("FAKE_CWEBP_REMOVE");
+  bool fail = name == Env("FAKE_CWEBP_FAIL"), crash = name == Env("FAKE_CWEBP_CRASH");
 
-  const char* log = std::getenv("FAKE_CWEBP_LOG");
-  if (log == nullptr) return 0;
-  char name[64];
-  std::snprintf(name, sizeof name, "%.0f-%p", start * 1e9, static_cast<void*>(&start));
-  std::ofstream record(platform::JoinPath(log, name), std::ios::binary);
-  record.precision(17);
-  record << start << '\n' << Now() << '\n';
-  for (int i = 0; i < argc; ++i) record << argv[i] << '\0';
-  return 0;
+  if (!remove.empty() && remove.compare(0, remove.find('='), name) == 0) {
+    std::remove(remove.substr(remove.find('=') + 1).c_str());
+  } else if (!Env("FAKE_CWEBP_SLEEP_MS").empty()) {
+    platform::Pause(std::atoi(Env("FAKE_CWEBP_SLEEP_MS").c_str()));
+  }
+  if (!fail && !crash) std::ofstream(output, std::ios::binary) << "webp of " << input;
+
+  std::string log = Env("FAKE_CWEBP_LOG");
+  if (!log.empty()) {
+    char file[64];
+    std::snprintf(file, sizeof file, "%.0f-%p", start * 1e9, static_cast<void*>(&start));
+    std::ofstream record(platform::JoinPath(log, file), std::ios::binary);
+    record.precision(17);
+    record << start << '\n' << Now() << '\n' << zombies << '\n';
+    for (int i = 0; i < argc; ++i) record << argv[i] << '\0';
+  }
+  if (crash) std::abort();
+  return fail ? 1 : 0;
 }

@@ -11,7 +11,7 @@
 
 using platform::JoinPath;
 
-static std::string Program(const std::string& name) {
+std::string Program(const std::string& name) {
   return JoinPath(BuildFolder(), name + platform::kProgramSuffix);
 }
 
@@ -60,14 +60,14 @@ void RemoveTree(const std::string& path) {
   std::filesystem::remove_all(path, ignored);
 }
 
-// A record is the start and end time, each on a line, then every argument
-// followed by a NUL byte.
+// A record is the start and end time and the zombie count, each on a line,
+// then every argument followed by a NUL byte.
 std::vector<EncoderRecord> ReadRecords(const std::string& log_folder) {
   std::vector<EncoderRecord> records;
   for (const DirEntry& entry : ListAll(log_folder)) {
     std::istringstream in(ReadFile(JoinPath(log_folder, entry.name)));
     EncoderRecord record;
-    in >> record.start >> record.end;
+    in >> record.start >> record.end >> record.zombies;
     in.get();
     std::string arg;
     while (std::getline(in, arg, '\0')) record.args.push_back(arg);
@@ -122,8 +122,12 @@ void Workspace::InstallEncoder(const std::string& program) const {
                              At(std::string("libwebp/cwebp") + platform::kProgramSuffix));
 }
 
-Outcome Workspace::Run(const std::string& input, const std::vector<std::string>& env) const {
+std::vector<std::string> Workspace::RunEnv(const std::vector<std::string>& env) const {
   std::vector<std::string> all = env;
   all.push_back("FAKE_CWEBP_LOG=" + log_);
-  return RunAndWaitAll({Program("webpmirror")}, work_, input, all);
+  return all;
+}
+
+Outcome Workspace::Run(const std::string& input, const std::vector<std::string>& env) const {
+  return RunAndWaitAll({Program("webpmirror")}, work_, input, RunEnv(env));
 }

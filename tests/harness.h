@@ -34,8 +34,8 @@ std::string MakeTempFolder();
 void RemoveTree(const std::string& path);
 // False where the platform has no named pipes.
 bool MakeFifo(const std::string& path);
-// The characters that no file name may hold here.
-extern const char kForbiddenInNames[];
+// Whether the file system here keeps a file of that name as it is.
+bool NameAllowed(const std::string& name);
 // Makes a file that folder listings leave out.
 void HideFile(const std::string& folder, const std::string& name);
 
@@ -44,11 +44,14 @@ std::string ReadFile(const std::string& path);
 
 // The folder the tests started in, where the build put its programs.
 std::string BuildFolder();
+// A program of the build, by name without its suffix.
+std::string Program(const std::string& name);
 
 // One start of the test encoder, as it recorded itself.
 struct EncoderRecord {
   double start = 0;  // seconds on a clock shared by all processes
   double end = 0;
+  int zombies = 0;                // ended, unreaped siblings it saw at its start
   std::vector<std::string> args;  // argv[0] first
 };
 std::vector<EncoderRecord> ReadRecords(const std::string& log_folder);
@@ -74,9 +77,15 @@ class Workspace {
   void InstallEncoder(const std::string& program = "") const;
 
   Outcome Run(const std::string& input, const std::vector<std::string>& env = {}) const;
+  // Runs as a user whom file permissions stop, even when the tests run as
+  // root (POSIX only); OpenToAll lets that user work in the workspace.
+  void OpenToAll() const;
+  Outcome RunUnprivileged(const std::string& input) const;
   std::vector<EncoderRecord> Records() const { return ReadRecords(log_); }
 
  private:
+  std::vector<std::string> RunEnv(const std::vector<std::string>& env) const;
+
   std::string root_;
   std::string work_;
   std::string log_;

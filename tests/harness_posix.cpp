@@ -123,7 +123,10 @@ std::string MakeTempFolder() {
   return name;
 }
 
-const char kForbiddenInNames[] = "/";
+bool NameAllowed(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\0') == std::string::npos;
+}
 
 bool MakeFifo(const std::string& path) {
   EXPECT_EQ(mkfifo(path.c_str(), 0666), 0) << path;
@@ -132,4 +135,17 @@ bool MakeFifo(const std::string& path) {
 
 void HideFile(const std::string& folder, const std::string& name) {
   WriteFile(folder + "/." + name, "hidden");
+}
+
+void Workspace::OpenToAll() const {
+  for (const std::string& path : {root_, work_, log_}) chmod(path.c_str(), 0777);
+}
+
+Outcome Workspace::RunUnprivileged(const std::string& input) const {
+  std::vector<std::string> argv = {Program("webpmirror")};
+  if (geteuid() == 0) {
+    argv.insert(argv.begin(),
+                {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+  }
+  return RunAndWaitAll(argv, work_, input, RunEnv({}));
 }

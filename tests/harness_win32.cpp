@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
+#include <cstring>
 
 #include "harness.h"
 
@@ -149,7 +151,20 @@ std::string MakeTempFolder() {
   return path;
 }
 
-const char kForbiddenInNames[] = "\\/:*?\"<>|\r\n";
+bool NameAllowed(const std::string& name) {
+  if (name.empty() || name.back() == ' ' || name.back() == '.') return false;
+  for (unsigned char c : name) {
+    if (c < 32 || std::strchr("\\/:*?\"<>|", c) != nullptr) return false;
+  }
+  // Device names, with any suffix, are no files.
+  std::string stem = name.substr(0, name.find('.'));
+  for (char& c : stem) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (const char* device : {"CON", "PRN", "AUX", "NUL"}) {
+    if (stem == device) return false;
+  }
+  return !(stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) &&
+           std::isdigit(static_cast<unsigned char>(stem[3])));
+}
 
 bool MakeFifo(const std::string&) { return false; }
 

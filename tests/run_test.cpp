@@ -3,49 +3,10 @@
 
 #include <algorithm>
 
-#include "harness.h"
 #include "platform.h"
+#include "run_fixture.h"
 
 namespace {
-
-using Calls = std::vector<std::vector<std::string>>;
-
-class RunTest : public ::testing::Test {
- protected:
-  void SetUp() override { ws.InstallEncoder(); }
-
-  // The encoder's command line for one image, paths relative to the work folder.
-  std::vector<std::string> Call(const std::string& input, const std::string& output) const {
-    return {ws.At(std::string("libwebp/cwebp") + platform::kProgramSuffix),
-            "-q",
-            "10",
-            ws.At(input),
-            "-o",
-            ws.At(output)};
-  }
-
-  // What the run started, in the order it started it.
-  Calls Started() const {
-    Calls calls;
-    for (const EncoderRecord& record : ws.Records()) calls.push_back(record.args);
-    return calls;
-  }
-
-  static Calls Sorted(Calls calls) {
-    std::sort(calls.begin(), calls.end());
-    return calls;
-  }
-
-  Workspace ws;
-};
-
-bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
-int Lines(const std::string& text) {
-  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-}
 
 TEST_F(RunTest, TypicalRun) {
   ws.File("pics/s/b.jpg");
@@ -205,9 +166,7 @@ TEST_F(RunTest, ConvertsHostileNamesAsPlainNames) {
   for (const char* name : {"a b", "q\"uote", "$(touch pwned)", "`touch pwned`", "semi;colon",
                            "amp&er", "%TEMP%", "\xff\xfe\x80", "-leading", "it's", "back\\slash",
                            "pipe|gt>lt<", "star*?", "!bang^", "colon:"}) {
-    if (std::string(name).find_first_of(kForbiddenInNames) == std::string::npos) {
-      names.push_back(name);
-    }
+    if (NameAllowed(name)) names.push_back(name);
   }
   std::string dirName = "$HOME;&%TEMP%'`";
   std::string sub = "sub $(x)";
@@ -232,21 +191,12 @@ TEST_F(RunTest, ConvertsHostileNamesAsPlainNames) {
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(Sorted(Started()), Sorted(expected));
-  auto after = Snapshot(ws.work());
-  std::string mirror = dirName + "_lin";
-  for (const auto& file : after) {
-    if (file.first.compare(0, mirror.size(), mirror) == 0) continue;
-    auto was = before.find(file.first);
-    EXPECT_TRUE(was != before.end() && was->second == file.second)
-        << "made or changed: " << file.first;
-  }
-  for (const auto& file : before)
-    EXPECT_EQ(after.count(file.first), 1u) << "deleted: " << file.first;
+  ExpectOnlyMirrorChanged(before, Snapshot(ws.work()), dirName);
   EXPECT_EQ(Snapshot(ws.At("..")).count("pwned"), 0u);
 }
 
 TEST_F(RunTest, LeavesOutNamesWithALineBreak) {
-  if (std::string(kForbiddenInNames).find('\n') != std::string::npos) GTEST_SKIP();
+  if (!NameAllowed("two\nlines.png")) GTEST_SKIP() << "no line breaks in names here";
   ws.File("pics/two\nlines.png");
   ws.File("pics/lines.png");
   ws.File("pics/s/cr\r.png");

@@ -1,0 +1,51 @@
+// Faults of the encoder, the file system and the input.
+#include "run_fixture.h"
+
+namespace {
+
+TEST_F(RunTest, GoesOnWhenAnEncoderFailsOrCrashes) {
+  for (const char* name : {"a.png", "b.png", "c.png", "s/d.png", "s/e.png"}) {
+    ws.File(std::string("pics/") + name);
+  }
+  Outcome run = ws.Run("pics\n", {"FAKE_CWEBP_FAIL=b.png", "FAKE_CWEBP_CRASH=d.png"});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(Started().size(), 5u);
+  auto tree = Snapshot(ws.work());
+  for (const char* out : {"a", "c", "s/e"}) {
+    EXPECT_EQ(tree.count(std::string("pics_lin/pics/") + out + ".webp"), 1u) << out;
+  }
+}
+
+TEST_F(RunTest, ConvertsNothingWhenTheScratchFileCannotBeWritten) {
+  ws.File("pics/a.png");
+  ws.Folder("dirlist.txt");  // where the listing must go
+  auto before = Snapshot(ws.work());
+  Outcome run = ws.Run("pics\n");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_TRUE(Has(run.err, "cannot write 'dirlist.txt'")) << run.err;
+  EXPECT_EQ(Started(), Calls{});
+  EXPECT_EQ(Snapshot(ws.work()), before);
+}
+
+TEST_F(RunTest, HandlesAnEntryThatVanishedAfterTheListingAsAFolder) {
+  // Every slot but the first is held long, so the start after them waits
+  // until the first encoder has removed z.png.
+  int bound = std::max(2, platform::ProcessorCount());
+  for (int i = 0; i <= bound; ++i) ws.File("pics/" + std::to_string(i) + ".png");
+  ws.File("pics/z.png");
+  Outcome run = ws.Run(
+      "pics\n", {"FAKE_CWEBP_SLEEP_MS=3000", "FAKE_CWEBP_REMOVE=0.png=" + ws.At("pics/z.png")});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(Started().size(), static_cast<size_t>(bound + 1));
+  EXPECT_TRUE(Has(run.err, "cannot list folder '" + ws.At("pics/z.png") + "'")) << run.err;
+  EXPECT_EQ(Snapshot(ws.work())["pics_lin/pics/z.png"], "<folder>");
+}
+
+TEST_F(RunTest, ReplacesAnOutputFromAnEarlierRun) {
+  ws.File("pics/a.png");
+  ws.File("pics_lin/pics/a.webp", "old");
+  ws.Run("pics\n");
+  EXPECT_EQ(Snapshot(ws.work())["pics_lin/pics/a.webp"], "webp of " + ws.At("pics/a.png"));
+}
+
+}  // namespace

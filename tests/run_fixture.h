@@ -1,0 +1,61 @@
+// What the end-to-end tests share: a workspace with the test encoder in
+// place, and the encoder command lines it should see.
+#ifndef WEBPMIRROR_TESTS_RUN_FIXTURE_H_
+#define WEBPMIRROR_TESTS_RUN_FIXTURE_H_
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "platform.h"
+
+using Calls = std::vector<std::vector<std::string>>;
+
+class RunTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ws.InstallEncoder(); }
+
+  // The encoder's command line for one image, paths relative to the work folder.
+  std::vector<std::string> Call(const std::string& input, const std::string& output) const {
+    return {ws.At(std::string("libwebp/cwebp") + platform::kProgramSuffix),
+            "-q",
+            "10",
+            ws.At(input),
+            "-o",
+            ws.At(output)};
+  }
+
+  // What the run started, in the order it started it.
+  Calls Started() const {
+    Calls calls;
+    for (const EncoderRecord& record : ws.Records()) calls.push_back(record.args);
+    return calls;
+  }
+
+  static Calls Sorted(Calls calls) {
+    std::sort(calls.begin(), calls.end());
+    return calls;
+  }
+
+  Workspace ws;
+};
+
+inline bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+inline int Lines(const std::string& text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// Fails for anything outside the mirror tree {dirName}_lin that the run
+// made, changed or deleted.
+void ExpectOnlyMirrorChanged(const std::map<std::string, std::string>& before,
+                             const std::map<std::string, std::string>& after,
+                             const std::string& dirName);
+
+#endif  // WEBPMIRROR_TESTS_RUN_FIXTURE_H_
