@@ -15,7 +15,7 @@ file build-win-i686/webpmirror.exe | grep -q 'PE32 executable (console) Intel 80
 export WINEPREFIX="$PWD/build-win-x86_64/wineprefix" WINEDEBUG=-all
 [ -e "$WINEPREFIX/system.reg" ] || /usr/lib/wine/wine64 wineboot --init </dev/null >/dev/null 2>&1
 # A server that stays up between the tests' many Wine processes.
-/usr/lib/wine/wineserver64 -w
+/usr/lib/wine/wineserver64 -k 2>/dev/null || true
 /usr/lib/wine/wineserver64 -p </dev/null >/dev/null 2>&1
 trap '/usr/lib/wine/wineserver64 -k || true' EXIT
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test, natively and for
-# Windows under Wine.
+# Installs what is missing, builds, and runs every test: natively, with
+# sanitizers and static analysis, and for Windows under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh
 ctest --test-dir build --output-on-failure
+scripts/check.sh
 scripts/test-windows.sh

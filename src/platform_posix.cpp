@@ -12,8 +12,6 @@
 
 #include "platform.h"
 
-extern char** environ;
-
 namespace platform {
 
 const char kSeparator = '/';
@@ -48,6 +46,8 @@ bool ListFolder(const std::string& folder, std::vector<std::string>* names, std:
     return false;
   }
   errno = 0;
+  // readdir_r is deprecated; each stream here has a single reader.
+  // cppcheck-suppress readdirCalled
   while (struct dirent* entry = readdir(dir)) {
     if (entry->d_name[0] != '.') names->push_back(entry->d_name);
   }
@@ -105,6 +105,7 @@ Children::~Children() = default;
 
 bool Children::Start(const std::vector<std::string>& args, std::string* error) {
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   pid_t pid;

@@ -53,17 +53,17 @@ int main(int argc, char** argv) {
   bool fail = name == Env("FAKE_CWEBP_FAIL"), crash = name == Env("FAKE_CWEBP_CRASH");
 
   if (!remove.empty() && remove.compare(0, remove.find('='), name) == 0) {
-    std::remove(remove.substr(remove.find('=') + 1).c_str());
+    if (std::remove(remove.substr(remove.find('=') + 1).c_str()) != 0) return 2;
   } else if (!Env("FAKE_CWEBP_SLEEP_MS").empty()) {
-    platform::Pause(std::atoi(Env("FAKE_CWEBP_SLEEP_MS").c_str()));
+    platform::Pause(std::stoi(Env("FAKE_CWEBP_SLEEP_MS")));
   }
   if (!fail && !crash) std::ofstream(output, std::ios::binary) << "webp of " << input;
 
   std::string log = Env("FAKE_CWEBP_LOG");
   if (!log.empty()) {
-    char file[64];
-    std::snprintf(file, sizeof file, "%.0f-%p", start * 1e9, static_cast<void*>(&start));
-    std::ofstream record(platform::JoinPath(log, file), std::ios::binary);
+    std::ostringstream file;  // unique enough: the start and a stack address
+    file << static_cast<long long>(start * 1e9) << '-' << static_cast<void*>(&start);
+    std::ofstream record(platform::JoinPath(log, file.str()), std::ios::binary);
     record.precision(17);
     record << start << '\n' << Now() << '\n' << zombies << '\n';
     for (int i = 0; i < argc; ++i) record << argv[i] << '\0';

@@ -18,7 +18,7 @@ namespace {
 
 const unsigned kTimeoutSeconds = 300;
 
-void OnAlarm(int) {}
+void OnAlarm(int /*signal*/) {}
 
 // Orphaned encoders are reparented to the tests, which can then wait for them.
 void BecomeSubreaper() {
@@ -67,6 +67,7 @@ Outcome RunAndWaitAll(const std::vector<std::string>& argv, const std::string& c
     for (const std::string& var : env) putenv(const_cast<char*>(var.c_str()));
     if (chdir(cwd.c_str()) != 0) _exit(126);
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
     execv(args[0], args.data());
@@ -74,9 +75,11 @@ Outcome RunAndWaitAll(const std::vector<std::string>& argv, const std::string& c
   }
   setpgid(pid, pid);
   close(in[0]);
-  signal(SIGPIPE, SIG_IGN);
+  // The program may end without reading its input.
+  struct sigaction ignore = {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, nullptr);
   if (write(in[1], input.data(), input.size()) < 0) {
-    // the program may not read its input at all
   }
   close(in[1]);
 
@@ -106,6 +109,8 @@ std::vector<DirEntry> ListAll(const std::string& folder) {
   std::vector<DirEntry> entries;
   DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) return entries;
+  // readdir_r is deprecated; each stream here has a single reader.
+  // cppcheck-suppress readdirCalled
   while (struct dirent* entry = readdir(dir)) {
     std::string name = entry->d_name;
     if (name == "." || name == "..") continue;

@@ -166,7 +166,7 @@ bool NameAllowed(const std::string& name) {
            std::isdigit(static_cast<unsigned char>(stem[3])));
 }
 
-bool MakeFifo(const std::string&) { return false; }
+bool MakeFifo(const std::string& /*path*/) { return false; }
 
 void HideFile(const std::string& folder, const std::string& name) {
   WriteFile(folder + "\\" + name, "hidden");

@@ -46,7 +46,7 @@ std::string Suffix(const std::string& name) {
 std::string Stem(const std::string& name) { return name.substr(0, name.find('.')); }
 
 TEST_F(RunTest, ConvertsRandomNamesExactlyAsTheRulesSay) {
-  std::mt19937 rng(20261216);
+  std::mt19937 rng(20261216);  // NOLINT(cert-msc32-c,cert-msc51-cpp): repeatable on purpose
   std::set<std::string> taken;
   const std::string dirName = "pics";
   Calls expected;

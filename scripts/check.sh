@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# The native suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then clang-tidy and cppcheck over the sources.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+cmake --build build-asan -j "$(nproc)"
+ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  ctest --test-dir build-asan --output-on-failure
+
+# The Windows files need the cross build's headers; cppcheck reads them all.
+mapfile -t native < <(git ls-files 'src/*.cpp' 'tests/*.cpp' | grep -v '_win32\.cpp$')
+clang-tidy -p build-asan --quiet "${native[@]}"
+cppcheck --quiet --std=c++17 --library=googletest --library=posix --inline-suppr \
+  --enable=warning,performance,portability --error-exitcode=1 \
+  --suppress=missingIncludeSystem -I src src tests
