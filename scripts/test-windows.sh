@@ -17,6 +17,9 @@ export WINEPREFIX="$PWD/build-win-x86_64/wineprefix" WINEDEBUG=-all
 # A server that stays up between the tests' many Wine processes.
 /usr/lib/wine/wineserver64 -k 2>/dev/null || true
 /usr/lib/wine/wineserver64 -p </dev/null >/dev/null 2>&1
+# Start Wine's own services now: started by a test, they would hold its
+# output open and ctest would wait for them.
+/usr/lib/wine/wine64 cmd /c exit </dev/null >/dev/null 2>&1
 trap '/usr/lib/wine/wineserver64 -k || true' EXIT
 
 ctest --test-dir build-win-x86_64 --output-on-failure
