@@ -193,8 +193,10 @@ def main():
                 with tempfile.TemporaryDirectory() as out:
                     command, cwd, stdin = make(folder, files, out)
                     results[tool].append(run_all(command, cwd, stdin))
-                    written = sum(len(names) for _, _, names in os.walk(out)
-                                  if any(n.endswith(".webp") for n in names))
+                    written = sum(n.endswith(".webp") for _, _, names in os.walk(out)
+                                  for n in names)
+                    if written != len(files):
+                        sys.exit("%s wrote %d of %d files" % (tool, written, len(files)))
         peers = [statistics.median(r[0] for r in runs)
                  for tool, runs in results.items() if tool != "webpmirror"]
         best_peer = min(peers)

@@ -29,6 +29,8 @@ static std::string FileName(const std::string& path) {
 
 // Ended children of the run that nobody has reaped yet (Linux only; 0 elsewhere).
 static int ZombieSiblings() {
+  // A Windows build under Wine would read Wine's own processes here.
+  if (platform::kProgramSuffix[0] != '\0') return 0;
   std::ifstream self("/proc/self/stat");
   std::string skip, ppid;
   std::getline(self, skip, ')');  // the command may hold blanks
