@@ -69,8 +69,9 @@ class Sampler(threading.Thread):
         self.peak_rss = 0
 
     def run(self):
+        me = str(os.getpid())
         while not self.stop:
-            count, rss = 0, 0
+            parent, encoders = {}, {}
             for pid in os.listdir("/proc"):
                 if not pid.isdigit():
                     continue
@@ -79,9 +80,16 @@ class Sampler(threading.Thread):
                         fields = dict(line.split(":", 1) for line in status if ":" in line)
                 except OSError:
                     continue
+                parent[pid] = fields.get("PPid", "").strip()
                 if fields.get("Name", "").strip() in ENCODERS and fields.get("State", "")[1:2] != "Z":
+                    encoders[pid] = int(fields.get("VmRSS", "0 kB").split()[0])
+            count, rss = 0, 0
+            for pid, kb in encoders.items():  # only this benchmark's own
+                while pid in parent and pid != me:
+                    pid = parent[pid]
+                if pid == me:
                     count += 1
-                    rss += int(fields.get("VmRSS", "0 kB").split()[0])
+                    rss += kb
             self.peak_count = max(self.peak_count, count)
             self.peak_rss = max(self.peak_rss, rss)
             time.sleep(0.005)
