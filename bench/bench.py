@@ -69,20 +69,25 @@ class Sampler(threading.Thread):
         self.peak_rss = 0
 
     def run(self):
-        me = str(os.getpid())
+        me = os.getpid()
+        page_kb = os.sysconf("SC_PAGE_SIZE") // 1024
         while not self.stop:
             parent, encoders = {}, {}
-            for pid in os.listdir("/proc"):
-                if not pid.isdigit():
+            for entry in os.scandir("/proc"):
+                if not entry.name.isdigit():
                     continue
                 try:
-                    with open("/proc/%s/status" % pid) as status:
-                        fields = dict(line.split(":", 1) for line in status if ":" in line)
+                    with open("/proc/%s/stat" % entry.name) as stat:
+                        line = stat.read()
                 except OSError:
                     continue
-                parent[pid] = fields.get("PPid", "").strip()
-                if fields.get("Name", "").strip() in ENCODERS and fields.get("State", "")[1:2] != "Z":
-                    encoders[pid] = int(fields.get("VmRSS", "0 kB").split()[0])
+                # pid (comm) state ppid ...; rss is the 24th field
+                comm = line[line.index("(") + 1:line.rindex(")")]
+                fields = line[line.rindex(")") + 2:].split()
+                pid = int(entry.name)
+                parent[pid] = int(fields[1])
+                if comm in ENCODERS and fields[0] != "Z":
+                    encoders[pid] = int(fields[21]) * page_kb
             count, rss = 0, 0
             for pid, kb in encoders.items():  # only this benchmark's own
                 while pid in parent and pid != me:
@@ -92,7 +97,7 @@ class Sampler(threading.Thread):
                     rss += kb
             self.peak_count = max(self.peak_count, count)
             self.peak_rss = max(self.peak_rss, rss)
-            time.sleep(0.005)
+            time.sleep(0.05)
 
 
 def run_all(command, cwd, stdin=None):
