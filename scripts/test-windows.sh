@@ -22,6 +22,12 @@ export WINEPREFIX="$PWD/build-win-x86_64/wineprefix" WINEDEBUG=-all
 /usr/lib/wine/wine64 cmd /c exit </dev/null >/dev/null 2>&1
 trap '/usr/lib/wine/wineserver64 -k || true' EXIT
 
-ctest --test-dir build-win-x86_64 --output-on-failure
+# With address-space randomisation, about one 64-bit Wine start in a few
+# thousand fails ("failed to map the shared user data"), and a test sees a
+# file that was not converted. Turned off for the tests, where the system
+# lets us.
+no_aslr=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then no_aslr=(setarch "$(uname -m)" -R); fi
+"${no_aslr[@]}" ctest --test-dir build-win-x86_64 --output-on-failure
 ctest --test-dir build-win-i686 --output-on-failure -R unit_tests
 (cd build-win-i686 && /usr/lib/wine/wine run_tests.exe --gtest_filter=RunTest.TypicalRun </dev/null)

@@ -14,6 +14,6 @@ void Encoders::StartEncoder(const std::string& path, const std::string& input,
                                            std::string("cwebp") + platform::kProgramSuffix);
   std::string error;
   if (!children_.Start({program, "-q", "10", input, "-o", output}, &error)) {
-    Report("cannot start '" + program + "': " + error);
+    Report("cannot start '" + program + "' for '" + input + "': " + error);
   }
 }

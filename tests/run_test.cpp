@@ -126,7 +126,10 @@ TEST_F(RunTest, ReportsEveryStartThatFails) {
   Outcome run = ws.Run("pics\n");
   EXPECT_EQ(run.exit_code, 0);
   std::string program = ws.At(std::string("libwebp/cwebp") + platform::kProgramSuffix);
-  EXPECT_TRUE(Has(run.err, "cannot start '" + program + "': ")) << run.err;
+  for (const char* input : {"pics/a.png", "pics/s/b.png"}) {
+    EXPECT_TRUE(Has(run.err, "cannot start '" + program + "' for '" + ws.At(input) + "': "))
+        << run.err;
+  }
   EXPECT_EQ(Lines(run.err), 2) << run.err;
   EXPECT_EQ(Snapshot(ws.work()).count("pics_lin/pics/s"), 1u);
 }

@@ -85,12 +85,13 @@ TEST_F(RunTest, ConvertsRandomNamesExactlyAsTheRulesSay) {
 }
 
 TEST_F(RunTest, StartsThousandsOfFilesOnceEachWithinTheBound) {
-  const int top = 2000, perSub = 20;
-  for (int i = 0; i < top; ++i) ws.File("pics/" + std::to_string(i) + ".jpg");
+  std::set<std::string> images;
+  for (int i = 0; i < 2000; ++i) images.insert("pics/" + std::to_string(i) + ".jpg");
   for (const char* sub : {"s1", "s2"}) {
-    for (int i = 0; i < perSub; ++i)
-      ws.File(std::string("pics/") + sub + "/" + std::to_string(i) + ".png");
+    for (int i = 0; i < 20; ++i)
+      images.insert(std::string("pics/") + sub + "/" + std::to_string(i) + ".png");
   }
+  for (const std::string& image : images) ws.File(image);
   Outcome run = ws.Run("pics\n", {"FAKE_CWEBP_SLEEP_MS=5"});
   EXPECT_EQ(run.exit_code, 0);
   auto records = ws.Records();
@@ -100,8 +101,12 @@ TEST_F(RunTest, StartsThousandsOfFilesOnceEachWithinTheBound) {
     inputs.insert(record.args.at(3));
     zombies = std::max(zombies, record.zombies);
   }
-  EXPECT_EQ(records.size(), static_cast<size_t>(top + 2 * perSub));
-  EXPECT_EQ(inputs.size(), records.size()) << "a file was started twice";
+  std::vector<std::string> missing;
+  for (const std::string& image : images) {
+    if (inputs.count(ws.At(image)) == 0) missing.push_back(image);
+  }
+  EXPECT_EQ(missing, std::vector<std::string>()) << run.err;
+  EXPECT_EQ(records.size(), images.size()) << "a file started twice, or one of no image";
   int bound = std::max(2, platform::ProcessorCount());
   EXPECT_LE(PeakOverlap(records), bound);
   // Ended encoders are reaped before the next start: they never pile up.
