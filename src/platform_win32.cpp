@@ -119,7 +119,6 @@ static std::string Quote(const std::string& arg) {
 
 struct Children::Impl {
   STARTUPINFOA si = {};
-  PROCESS_INFORMATION pi = {};
   std::vector<HANDLE> running;
 
   void Forget(size_t index) {
@@ -141,13 +140,14 @@ Children::~Children() {
 bool Children::Start(const std::vector<std::string>& args, std::string* error) {
   std::string cmd;
   for (const std::string& arg : args) cmd += (cmd.empty() ? "" : " ") + Quote(arg);
+  PROCESS_INFORMATION pi;
   if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &impl_->si,
-                      &impl_->pi)) {
+                      &pi)) {
     *error = ErrorText(GetLastError());
     return false;
   }
-  CloseHandle(impl_->pi.hThread);
-  impl_->running.push_back(impl_->pi.hProcess);
+  CloseHandle(pi.hThread);
+  impl_->running.push_back(pi.hProcess);
   return true;
 }
 

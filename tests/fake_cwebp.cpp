@@ -52,12 +52,14 @@ int main(int argc, char** argv) {
   int zombies = ZombieSiblings();
   std::string input = argc > 3 ? argv[argc - 3] : "", output = argc > 1 ? argv[argc - 1] : "";
   std::string name = FileName(input), remove = Env("FAKE_CWEBP_REMOVE");
+  std::string sleep = Env("FAKE_CWEBP_SLEEP_MS");
   bool fail = name == Env("FAKE_CWEBP_FAIL"), crash = name == Env("FAKE_CWEBP_CRASH");
+  size_t equals = remove.find('=');
 
-  if (!remove.empty() && remove.compare(0, remove.find('='), name) == 0) {
-    if (std::remove(remove.substr(remove.find('=') + 1).c_str()) != 0) return 2;
-  } else if (!Env("FAKE_CWEBP_SLEEP_MS").empty()) {
-    platform::Pause(std::stoi(Env("FAKE_CWEBP_SLEEP_MS")));
+  if (!remove.empty() && remove.compare(0, equals, name) == 0) {
+    if (std::remove(remove.substr(equals + 1).c_str()) != 0) return 2;
+  } else if (!sleep.empty()) {
+    platform::Pause(std::stoi(sleep));
   }
   if (!fail && !crash) std::ofstream(output, std::ios::binary) << "webp of " << input;
 

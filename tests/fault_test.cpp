@@ -30,7 +30,7 @@ TEST_F(RunTest, ConvertsNothingWhenTheScratchFileCannotBeWritten) {
 TEST_F(RunTest, HandlesAnEntryThatVanishedAfterTheListingAsAFolder) {
   // Every slot but the first is held long, so the start after them waits
   // until the first encoder has removed z.png.
-  int bound = std::max(2, platform::ProcessorCount());
+  int bound = EncoderBound();
   for (int i = 0; i <= bound; ++i) ws.File("pics/" + std::to_string(i) + ".png");
   ws.File("pics/z.png");
   Outcome run = ws.Run(

@@ -75,12 +75,11 @@ Outcome RunAndWaitAll(const std::vector<std::string>& argv, const std::string& c
   }
   setpgid(pid, pid);
   close(in[0]);
-  // The program may end without reading its input.
+  // The program may end without reading its input: the write may fail.
   struct sigaction ignore = {};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, nullptr);
-  if (write(in[1], input.data(), input.size()) < 0) {
-  }
+  [[maybe_unused]] ssize_t written = write(in[1], input.data(), input.size());
   close(in[1]);
 
   Outcome outcome;

@@ -48,6 +48,9 @@ inline bool Has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
+// The most encoders a run may have at once.
+inline int EncoderBound() { return std::max(2, platform::ProcessorCount()); }
+
 inline int Lines(const std::string& text) {
   return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }

@@ -151,8 +151,7 @@ TEST_F(RunTest, RunsNoMoreEncodersAtOnceThanTheMachineHasProcessors) {
   ws.Run("pics\n", {"FAKE_CWEBP_SLEEP_MS=300"});
   auto records = ws.Records();
   EXPECT_EQ(records.size(), 12u);
-  int bound = std::max(2, platform::ProcessorCount());
-  EXPECT_LE(PeakOverlap(records), bound);
+  EXPECT_LE(PeakOverlap(records), EncoderBound());
   EXPECT_GE(PeakOverlap(records), 2) << "encoders should run side by side";
 }
 

@@ -4,6 +4,7 @@
 #include <random>
 #include <set>
 
+#include "batch.h"
 #include "run_fixture.h"
 
 namespace {
@@ -39,12 +40,6 @@ bool Listed(const std::string& name) {
   return name[0] != '.' && name.find_first_of("\r\n") == std::string::npos;
 }
 
-std::string Suffix(const std::string& name) {
-  return name.find('.') == std::string::npos ? "" : name.substr(name.find('.'));
-}
-
-std::string Stem(const std::string& name) { return name.substr(0, name.find('.')); }
-
 TEST_F(RunTest, ConvertsRandomNamesExactlyAsTheRulesSay) {
   std::mt19937 rng(20261216);  // NOLINT(cert-msc32-c,cert-msc51-cpp): repeatable on purpose
   std::set<std::string> taken;
@@ -55,7 +50,7 @@ TEST_F(RunTest, ConvertsRandomNamesExactlyAsTheRulesSay) {
     ws.File(dirName + "/" + name);
     if (Listed(name)) {
       expected.push_back(
-          Call(dirName + "/" + name, dirName + "_lin/" + dirName + "/" + Stem(name) + ".webp"));
+          Call(dirName + "/" + name, dirName + "_lin/" + dirName + "/" + StemOf(name) + ".webp"));
     }
     leftOut += !Listed(name) && name[0] != '.';
   }
@@ -68,10 +63,10 @@ TEST_F(RunTest, ConvertsRandomNamesExactlyAsTheRulesSay) {
       ws.File(dirName + "/" + sub + "/" + name);
       if (!subListed) continue;
       leftOut += !Listed(name) && name[0] != '.';
-      if (Listed(name) && (Suffix(name) == ".png" || Suffix(name) == ".jpg")) {
+      if (Listed(name) && (SuffixOf(name) == ".png" || SuffixOf(name) == ".jpg")) {
         expected.push_back(
             Call(dirName + "/" + sub + "/" + name,
-                 dirName + "_lin/" + dirName + "/" + sub + "/" + Stem(name) + ".webp"));
+                 dirName + "_lin/" + dirName + "/" + sub + "/" + StemOf(name) + ".webp"));
       }
     }
   }
@@ -107,10 +102,9 @@ TEST_F(RunTest, StartsThousandsOfFilesOnceEachWithinTheBound) {
   }
   EXPECT_EQ(missing, std::vector<std::string>()) << run.err;
   EXPECT_EQ(records.size(), images.size()) << "a file started twice, or one of no image";
-  int bound = std::max(2, platform::ProcessorCount());
-  EXPECT_LE(PeakOverlap(records), bound);
+  EXPECT_LE(PeakOverlap(records), EncoderBound());
   // Ended encoders are reaped before the next start: they never pile up.
-  EXPECT_LE(zombies, bound);
+  EXPECT_LE(zombies, EncoderBound());
 }
 
 }  // namespace
