@@ -1,14 +1,6 @@
 #include "batch.h"
 
-#include <errno.h>
-
 #include <algorithm>
-#include <cstring>
-#include <fstream>
-#include <vector>
-
-#include "platform.h"
-#include "report.h"
 
 std::string SuffixOf(const std::string& name) {
   size_t dot = name.find('.');
@@ -17,19 +9,14 @@ std::string SuffixOf(const std::string& name) {
 
 std::string StemOf(const std::string& name) { return name.substr(0, name.find('.')); }
 
-int isdir(const std::string& path) {
-  platform::PathStatus status = platform::StatusOf(path);
+int isdir(const platform::PathStatus& status) {
   if (!status.read) return -1;
   return status.folder ? 1 : 0;
 }
 
-int CountLines(const std::string& filename) {
-  std::ifstream ReadFile(filename);
-  if (!ReadFile) return 0;
-  int n = 0;
-  std::string tmp;
-  while (std::getline(ReadFile, tmp)) ++n;
-  return n;
+int CountLines(const std::string& text) {
+  int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+  return text.empty() || text.back() == '\n' ? lines : lines + 1;
 }
 
 bool ReadLine(std::istream& in, std::string* line) {
@@ -43,32 +30,27 @@ static bool FitsOneLine(const std::string& name) {
   return name.find_first_of("\r\n") == std::string::npos;
 }
 
-bool WriteListing(const std::string& folder, const std::string& scratch) {
-  std::ofstream out(scratch, std::ios::trunc);
-  if (!out) {
-    Report("cannot write '" + scratch + "': " + std::strerror(errno));
-    return false;
-  }
+Listing WriteListing(const std::string& folder, const std::string& scratch) {
+  Listing listing;
   std::vector<std::string> names;
   std::string error;
   if (!platform::ListFolder(folder, &names, &error)) {
-    Report("cannot list folder '" + folder + "': " + error);
+    listing.problems.push_back("cannot list folder '" + folder + "': " + error);
   }
   std::sort(names.begin(), names.end());
+  std::string lines;
   for (const std::string& name : names) {
     if (FitsOneLine(name)) {
-      out << name << '\n';
+      lines += name + '\n';
       continue;
     }
     std::string shown = name;
     std::replace_if(
         shown.begin(), shown.end(), [](char c) { return c == '\r' || c == '\n'; }, '?');
-    Report("leaving out '" + shown + "' in '" + folder + "': its name holds a line break");
+    listing.problems.push_back("leaving out '" + shown + "' in '" + folder +
+                               "': its name holds a line break");
   }
-  out.close();
-  if (out.fail()) {
-    Report("cannot write '" + scratch + "'");
-    return false;
-  }
-  return true;
+  listing.written = platform::WriteScratch(scratch, lines, &listing.text, &error);
+  if (!listing.written) listing.problems.push_back("cannot write '" + scratch + "': " + error);
+  return listing;
 }

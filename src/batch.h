@@ -4,25 +4,35 @@
 
 #include <istream>
 #include <string>
+#include <vector>
+
+#include "platform.h"
 
 // A name's suffix runs from its first "." to its end; its stem is what comes
 // before that "." (the whole name when it has none).
 std::string SuffixOf(const std::string& name);
 std::string StemOf(const std::string& name);
 
-// 1 for a folder, 0 for anything else that exists, -1 when the status of
-// the path cannot be read.
-int isdir(const std::string& path);
+// 1 for a folder, 0 for anything else that exists, -1 when the status could
+// not be read.
+int isdir(const platform::PathStatus& status);
 
-// The number of lines of a file; 0 when it cannot be opened.
-int CountLines(const std::string& filename);
+// The number of lines in text; a last line without a line feed counts.
+int CountLines(const std::string& text);
 
 // Reads one line of a scratch list, without its line feed or carriage return.
 bool ReadLine(std::istream& in, std::string* line);
 
-// Writes the sorted entry names of folder into scratch, one a line. The
-// scratch file is emptied even when the folder cannot be listed. False when
-// the scratch file itself cannot be written.
-bool WriteListing(const std::string& folder, const std::string& scratch);
+struct Listing {
+  bool written = false;               // false when the scratch file could not be written
+  std::string text;                   // the scratch file as read back: one name a line
+  std::vector<std::string> problems;  // one report each
+};
+
+// Writes the sorted entry names of folder into the scratch file, and reads
+// them back from it, so that the list is this run's own even when another
+// run shares the working directory. The scratch file is emptied even when
+// the folder cannot be listed; names with a line break are left out.
+Listing WriteListing(const std::string& folder, const std::string& scratch);
 
 #endif  // WEBPMIRROR_BATCH_H_

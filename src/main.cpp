@@ -1,7 +1,7 @@
 // webpmirror: asks for a folder's name and converts its images to WebP at
 // quality 10 into {dirName}_lin/{dirName} beside it.
-#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include "batch.h"
@@ -20,24 +20,31 @@ struct Run {
   std::string path;    // the working directory
   std::string source;  // {path}/{dirName}
   std::string mirror;  // {path}/{dirName}_lin/{dirName}
-  bool mirrorMade = false;
+  bool mirror_made = false;
 };
+
+// "pics/" names the same folder as "pics".
+std::string WithoutTrailingSeparators(std::string word) {
+  while (!word.empty() && std::string(platform::kSeparators).find(word.back()) != std::string::npos)
+    word.pop_back();
+  return word;
+}
 
 // Only a plain name inside the working directory: "" would list the working
 // directory itself and ".." would write beside it.
-bool IsFolderName(const std::string& dirName) {
-  return dirName != "." && dirName != ".." &&
-         dirName.find_first_of(platform::kSeparators) == std::string::npos;
+bool IsFolderName(const std::string& dir_name) {
+  return !dir_name.empty() && dir_name != "." && dir_name != ".." &&
+         dir_name.find_first_of(platform::kSeparators) == std::string::npos;
 }
 
 // Reports what went wrong; an existing folder is reported only when asked.
-void MakeFolder(const std::string& folder, bool reportExisting) {
+void MakeFolder(const std::string& folder, bool report_existing) {
   std::string error;
   switch (platform::MakeFolders(folder, &error)) {
     case platform::MakeResult::kMade:
       break;
     case platform::MakeResult::kExisted:
-      if (reportExisting) Report("folder '" + folder + "' already exists");
+      if (report_existing) Report("folder '" + folder + "' already exists");
       break;
     case platform::MakeResult::kFailed:
       Report("cannot make folder '" + folder + "': " + error);
@@ -46,71 +53,75 @@ void MakeFolder(const std::string& folder, bool reportExisting) {
 }
 
 // A pipe or a device would hold an encoder forever.
-bool IsEncodable(const std::string& input) {
-  platform::PathStatus status = platform::StatusOf(input);
+bool IsEncodable(const std::string& input, const platform::PathStatus& status) {
   if (!status.read || status.folder || status.regular) return true;
   Report("skipping '" + input + "': not a regular file");
   return false;
 }
 
-void ConvertTopLevelFile(Run& run, const std::string& dir_lines) {
-  std::string input = platform::JoinPath(run.source, dir_lines);
-  if (!IsEncodable(input)) return;
-  if (!run.mirrorMade) {
+void ReportProblems(const Listing& listing) {
+  for (const std::string& problem : listing.problems) Report(problem);
+}
+
+void ConvertTopLevelFile(Run& run, const std::string& entry, const platform::PathStatus& status) {
+  std::string input = platform::JoinPath(run.source, entry);
+  if (!IsEncodable(input, status)) return;
+  if (!run.mirror_made) {
     MakeFolder(run.mirror, false);
-    run.mirrorMade = true;
+    run.mirror_made = true;
   }
-  run.encoders.StartEncoder(run.path, input,
-                            platform::JoinPath(run.mirror, StemOf(dir_lines) + ".webp"));
+  run.encoders.StartEncoder(input, platform::JoinPath(run.mirror, StemOf(entry) + ".webp"));
 }
 
-// Converts the .png and .jpg files listed in the file list of one entry.
-void ConvertSubdirectory(Run& run, const std::string& dir_lines) {
-  std::ifstream inFile(kFileList);
-  std::string file_lines;
-  while (ReadLine(inFile, &file_lines)) {
-    std::string suffix = SuffixOf(file_lines);
+// Converts the .png and .jpg files named in the file list of one entry.
+void ConvertSubdirectory(Run& run, const std::string& entry, const std::string& file_list) {
+  std::istringstream files(file_list);
+  std::string file;
+  while (ReadLine(files, &file)) {
+    std::string suffix = SuffixOf(file);
     if (suffix != ".png" && suffix != ".jpg") continue;
-    std::string input = platform::JoinPath(platform::JoinPath(run.source, dir_lines), file_lines);
-    if (!IsEncodable(input)) continue;
-    std::string file_name = StemOf(file_lines);
-    run.encoders.StartEncoder(
-        run.path, input,
-        platform::JoinPath(platform::JoinPath(run.mirror, dir_lines), file_name + ".webp"));
-    platform::Pause(100);
+    std::string input = platform::JoinPath(platform::JoinPath(run.source, entry), file);
+    if (!IsEncodable(input, platform::StatusOf(input))) continue;
+    std::string output =
+        platform::JoinPath(platform::JoinPath(run.mirror, entry), StemOf(file) + ".webp");
+    if (run.encoders.StartEncoder(input, output)) platform::Pause(100);
   }
 }
 
-void ConvertEntry(Run& run, const std::string& dir_lines) {
-  std::string entry = platform::JoinPath(run.source, dir_lines);
-  if (isdir(entry) == 0) {
-    ConvertTopLevelFile(run, dir_lines);
+void ConvertEntry(Run& run, const std::string& entry) {
+  std::string entry_path = platform::JoinPath(run.source, entry);
+  platform::PathStatus status = platform::StatusOf(entry_path);
+  if (isdir(status) == 0) {
+    ConvertTopLevelFile(run, entry, status);
     return;
   }
   // Anything else, even an entry whose status cannot be read, is a folder.
-  bool listed = WriteListing(entry, kFileList);
-  MakeFolder(platform::JoinPath(run.mirror, dir_lines), true);
-  if (listed) ConvertSubdirectory(run, dir_lines);
+  Listing listing = WriteListing(entry_path, kFileList);
+  ReportProblems(listing);
+  MakeFolder(platform::JoinPath(run.mirror, entry), true);
+  if (listing.written) ConvertSubdirectory(run, entry, listing.text);
 }
 
 void DeleteScratch(const char* scratch) {
   std::string error;
-  if (!platform::RemoveFile(scratch, &error))
+  if (!platform::RemoveScratch(scratch, &error))
     Report("cannot delete '" + std::string(scratch) + "': " + error);
 }
 
 }  // namespace
 
 int main() {
-  Run run;  // first of all: the encoders' start-up record
+  platform::SetUpProcess();
+  Run run;  // then the encoders' start-up record, before the prompt
   std::cout << "input dirName:" << std::flush;
-  std::string dirName;
-  if (!(std::cin >> dirName)) {
+  std::string word;
+  if (!(std::cin >> word)) {
     Report("no folder name given");
     return 0;
   }
-  if (!IsFolderName(dirName)) {
-    Report("'" + dirName + "' does not name a folder in the working directory");
+  std::string dir_name = WithoutTrailingSeparators(word);
+  if (!IsFolderName(dir_name)) {
+    Report("'" + word + "' does not name a folder in the working directory");
     return 0;
   }
   std::string error;
@@ -119,14 +130,16 @@ int main() {
     Report("cannot read the working directory: " + error);
     return 0;
   }
-  run.source = platform::JoinPath(run.path, dirName);
-  run.mirror = platform::JoinPath(platform::JoinPath(run.path, dirName + "_lin"), dirName);
+  if (!run.encoders.Find(run.path, &error)) Report("cannot use the encoder " + error);
+  run.source = platform::JoinPath(run.path, dir_name);
+  run.mirror = platform::JoinPath(platform::JoinPath(run.path, dir_name + "_lin"), dir_name);
 
-  int dirNum = WriteListing(run.source, kDirList) ? CountLines(kDirList) : 0;
-  std::ifstream inDir(kDirList);
-  std::string dir_lines;
-  for (int i = 1; i <= dirNum && ReadLine(inDir, &dir_lines); ++i) ConvertEntry(run, dir_lines);
-  inDir.close();
+  Listing listing = WriteListing(run.source, kDirList);
+  ReportProblems(listing);
+  int entry_count = CountLines(listing.text);
+  std::istringstream entries(listing.text);
+  std::string entry;
+  for (int i = 1; i <= entry_count && ReadLine(entries, &entry); ++i) ConvertEntry(run, entry);
 
   DeleteScratch(kFileList);
   DeleteScratch(kDirList);

@@ -19,6 +19,12 @@ inline std::string JoinPath(const std::string& folder, const std::string& name) 
   return folder + kSeparator + name;
 }
 
+// Makes the process fit to run unattended; called before anything is opened.
+// A closed standard stream is opened on the null device, so that no file of
+// the run takes its place; writing to a closed pipe fails instead of ending
+// the run and the encoders, which inherit this.
+void SetUpProcess();
+
 // The working directory, or "" with *error set.
 std::string WorkingDirectory(std::string* error);
 
@@ -29,6 +35,10 @@ struct PathStatus {
 };
 PathStatus StatusOf(const std::string& path);
 
+// A key that two paths share exactly when the file system takes them for
+// one file: the path itself, or its upper case where case does not count.
+std::string SameFileKey(const std::string& path);
+
 // Names in a folder, without "." and ".." and without hidden entries, in no
 // particular order. False with *error set when the folder cannot be read.
 bool ListFolder(const std::string& folder, std::vector<std::string>* names, std::string* error);
@@ -37,7 +47,18 @@ enum class MakeResult { kMade, kExisted, kFailed };
 // Makes a folder and every missing folder above it.
 MakeResult MakeFolders(const std::string& path, std::string* error);
 
-bool RemoveFile(const std::string& path, std::string* error);
+// Replaces the bytes of a scratch file with text and reads them back into
+// *read_back through the same open file, locked the whole time against
+// other runs that do the same. An entry of that name that is not a plain
+// file is replaced, never followed or waited on. False with *error set.
+bool WriteScratch(const std::string& path, const std::string& text, std::string* read_back,
+                  std::string* error);
+
+// Deletes a scratch file while holding its lock. A missing one is no error.
+bool RemoveScratch(const std::string& path, std::string* error);
+
+// True when path names a program that can be started; else *error says why.
+bool CanRun(const std::string& path, std::string* error);
 
 void Pause(int milliseconds);
 
@@ -52,11 +73,14 @@ class Children {
   Children(const Children&) = delete;
   Children& operator=(const Children&) = delete;
 
-  // Starts args[0] with args; returns as soon as the child exists.
-  bool Start(const std::vector<std::string>& args, std::string* error);
-  // How many started children have not ended yet.
+  // Starts args[0] with args and returns as soon as the child exists: its
+  // id, never reused in this run, or -1 with *error set.
+  int Start(const std::vector<std::string>& args, std::string* error);
+  // Forgets the children that have ended (reaping them), then counts the rest.
   int Running();
-  // Blocks until at least one running child has ended.
+  // Whether that child has not ended yet.
+  bool IsRunning(int id);
+  // Blocks until at least one running child has ended, and forgets it.
   void WaitForOne();
 
  private:

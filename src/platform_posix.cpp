@@ -1,7 +1,10 @@
 #include <dirent.h>
 #include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -17,6 +20,14 @@ namespace platform {
 const char kSeparator = '/';
 const char kSeparators[] = "/";
 const char kProgramSuffix[] = "";
+
+void SetUpProcess() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    // open takes the lowest free descriptor: this one.
+    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) open("/dev/null", O_RDWR);
+  }
+  signal(SIGPIPE, SIG_IGN);
+}
 
 std::string WorkingDirectory(std::string* error) {
   char* cwd = getcwd(nullptr, 0);
@@ -38,6 +49,8 @@ PathStatus StatusOf(const std::string& path) {
   status.regular = S_ISREG(buf.st_mode);
   return status;
 }
+
+std::string SameFileKey(const std::string& path) { return path; }
 
 bool ListFolder(const std::string& folder, std::vector<std::string>* names, std::string* error) {
   DIR* dir = opendir(folder.c_str());
@@ -78,8 +91,104 @@ MakeResult MakeFolders(const std::string& path, std::string* error) {
   return MakeResult::kMade;
 }
 
-bool RemoveFile(const std::string& path, std::string* error) {
-  if (unlink(path.c_str()) == 0) return true;
+// Opens path for reading and writing without following a link or waiting
+// on a pipe; anything but a regular file is refused. -1 with *error set.
+static int OpenRegular(const std::string& path, int flags, std::string* error) {
+  int fd = open(path.c_str(), flags | O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    *error = strerror(errno);
+    return -1;
+  }
+  struct stat opened;
+  if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    *error = "not a regular file";
+    close(fd);
+    errno = EINVAL;  // not ENOENT, whatever came before
+    return -1;
+  }
+  return fd;
+}
+
+static bool Lock(int fd, std::string* error) {
+  while (flock(fd, LOCK_EX) != 0) {
+    if (errno != EINTR) {
+      *error = strerror(errno);
+      return false;
+    }
+  }
+  return true;
+}
+
+static bool WriteAll(int fd, const std::string& text) {
+  for (size_t done = 0; done < text.size();) {
+    ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+static bool ReadAll(int fd, std::string* text) {
+  text->clear();
+  char buf[65536];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    text->append(buf, static_cast<size_t>(n));
+  }
+}
+
+bool WriteScratch(const std::string& path, const std::string& text, std::string* read_back,
+                  std::string* error) {
+  struct stat entry;
+  // A link, pipe or device of that name is not the run's to follow or wait
+  // on; a folder is left for open to refuse.
+  if (lstat(path.c_str(), &entry) == 0 && !S_ISREG(entry.st_mode) && !S_ISDIR(entry.st_mode) &&
+      unlink(path.c_str()) != 0) {
+    *error = strerror(errno);
+    return false;
+  }
+  int fd = OpenRegular(path, O_CREAT, error);
+  if (fd < 0) return false;
+  // Emptied only once locked: another run may be reading it back.
+  bool done = Lock(fd, error);
+  if (done && !(ftruncate(fd, 0) == 0 && WriteAll(fd, text) && lseek(fd, 0, SEEK_SET) == 0 &&
+                ReadAll(fd, read_back))) {
+    *error = strerror(errno);
+    done = false;
+  }
+  close(fd);  // and with it the lock
+  return done;
+}
+
+bool RemoveScratch(const std::string& path, std::string* error) {
+  int fd = OpenRegular(path, 0, error);
+  if (fd < 0 && errno == ENOENT) return true;
+  if (fd < 0) {
+    // Not a file of the run's own: delete the entry itself, unlocked.
+    if (unlink(path.c_str()) == 0) return true;
+    *error = strerror(errno);
+    return false;
+  }
+  bool removed = Lock(fd, error);
+  if (removed && unlink(path.c_str()) != 0) {
+    *error = strerror(errno);
+    removed = false;
+  }
+  close(fd);
+  return removed;
+}
+
+bool CanRun(const std::string& path, std::string* error) {
+  PathStatus status = StatusOf(path);
+  if (status.read && !status.regular) {
+    *error = "not a regular file";
+    return false;
+  }
+  if (access(path.c_str(), X_OK) == 0) return true;
   *error = strerror(errno);
   return false;
 }
@@ -96,14 +205,25 @@ int ProcessorCount() {
 }
 
 struct Children::Impl {
-  std::vector<pid_t> running;
+  struct Child {
+    int id;
+    pid_t pid;
+  };
+  std::vector<Child> running;
+  int next_id = 0;
+
+  void Forget(pid_t pid) {
+    running.erase(std::remove_if(running.begin(), running.end(),
+                                 [pid](const Child& child) { return child.pid == pid; }),
+                  running.end());
+  }
 };
 
 Children::Children() : impl_(new Impl) {}
 
 Children::~Children() = default;
 
-bool Children::Start(const std::vector<std::string>& args, std::string* error) {
+int Children::Start(const std::vector<std::string>& args, std::string* error) {
   std::vector<char*> argv;
   argv.reserve(args.size() + 1);
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -112,34 +232,43 @@ bool Children::Start(const std::vector<std::string>& args, std::string* error) {
   int result = posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
   if (result != 0) {
     *error = strerror(result);
-    return false;
+    return -1;
   }
-  impl_->running.push_back(pid);
-  return true;
+  impl_->running.push_back({impl_->next_id, pid});
+  return impl_->next_id++;
 }
 
 int Children::Running() {
-  std::vector<pid_t>& running = impl_->running;
+  std::vector<Impl::Child>& running = impl_->running;
   running.erase(std::remove_if(running.begin(), running.end(),
-                               [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; }),
+                               [](const Impl::Child& child) {
+                                 return waitpid(child.pid, nullptr, WNOHANG) != 0;
+                               }),
                 running.end());
   return static_cast<int>(running.size());
 }
 
+bool Children::IsRunning(int id) {
+  for (const Impl::Child& child : impl_->running) {
+    if (child.id != id) continue;
+    if (waitpid(child.pid, nullptr, WNOHANG) == 0) return true;
+    impl_->Forget(child.pid);
+    return false;
+  }
+  return false;
+}
+
 void Children::WaitForOne() {
-  std::vector<pid_t>& running = impl_->running;
-  while (!running.empty()) {
+  while (!impl_->running.empty()) {
     pid_t pid = waitpid(-1, nullptr, 0);
     if (pid < 0 && errno == EINTR) continue;
     if (pid < 0) {  // no children left at all
-      running.clear();
+      impl_->running.clear();
       return;
     }
-    auto found = std::find(running.begin(), running.end(), pid);
-    if (found != running.end()) {
-      running.erase(found);
-      return;
-    }
+    size_t before = impl_->running.size();
+    impl_->Forget(pid);
+    if (impl_->running.size() < before) return;
   }
 }
 

@@ -27,6 +27,10 @@ static std::string ErrorText(DWORD code) {
   return message;
 }
 
+// The C runtime keeps descriptors 0-2 for closed standard streams, and a
+// closed pipe fails a write without a signal: nothing to do for either.
+void SetUpProcess() {}
+
 std::string WorkingDirectory(std::string* error) {
   char* cwd = _getcwd(nullptr, 0);
   if (cwd == nullptr) {
@@ -47,6 +51,19 @@ PathStatus StatusOf(const std::string& path) {
   status.folder = (buf.st_mode & _S_IFDIR) != 0;
   status.regular = (buf.st_mode & _S_IFMT) == _S_IFREG;
   return status;
+}
+
+std::string SameFileKey(const std::string& path) {
+  int length =
+      MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(length), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), &wide[0], length);
+  CharUpperBuffW(&wide[0], static_cast<DWORD>(wide.size()));
+  // UTF-8 keeps every character apart, where the code page might merge two.
+  int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+  std::string key(static_cast<size_t>(bytes), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, &key[0], bytes, nullptr, nullptr);
+  return key;
 }
 
 bool ListFolder(const std::string& folder, std::vector<std::string>* names, std::string* error) {
@@ -85,10 +102,104 @@ MakeResult MakeFolders(const std::string& path, std::string* error) {
   return MakeResult::kFailed;
 }
 
-bool RemoveFile(const std::string& path, std::string* error) {
-  if (DeleteFileA(path.c_str())) return true;
+// Opens an existing or new plain file for reading and writing, never what a
+// link of that name points to. INVALID_HANDLE_VALUE with *error set.
+static HANDLE OpenRegular(const std::string& path, DWORD disposition, std::string* error) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+      !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    DeleteFileA(path.c_str());  // the link, not its target
+  }
+  HANDLE file =
+      CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, disposition,
+                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    DWORD code = GetLastError();
+    *error = ErrorText(code);
+    SetLastError(code);
+    return file;
+  }
+  if (GetFileType(file) != FILE_TYPE_DISK) {
+    *error = "not a regular file";
+    CloseHandle(file);
+    SetLastError(ERROR_INVALID_FUNCTION);
+    return INVALID_HANDLE_VALUE;
+  }
+  return file;
+}
+
+static bool Lock(HANDLE file, OVERLAPPED* whole, std::string* error) {
+  if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, whole)) return true;
   *error = ErrorText(GetLastError());
   return false;
+}
+
+static bool Replace(HANDLE file, const std::string& text, std::string* read_back) {
+  DWORD done;
+  if (SetFilePointer(file, 0, nullptr, FILE_BEGIN) != 0 || !SetEndOfFile(file) ||
+      !WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &done, nullptr) ||
+      done != text.size() || SetFilePointer(file, 0, nullptr, FILE_BEGIN) != 0) {
+    return false;
+  }
+  read_back->clear();
+  char buf[65536];
+  for (;;) {
+    if (!ReadFile(file, buf, sizeof buf, &done, nullptr)) return false;
+    if (done == 0) return true;
+    read_back->append(buf, done);
+  }
+}
+
+bool WriteScratch(const std::string& path, const std::string& text, std::string* read_back,
+                  std::string* error) {
+  HANDLE file = OpenRegular(path, OPEN_ALWAYS, error);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  OVERLAPPED whole = {};
+  // Emptied only once locked: another run may be reading it back.
+  bool done = Lock(file, &whole, error);
+  if (done) {
+    if (!Replace(file, text, read_back)) {
+      *error = ErrorText(GetLastError());
+      done = false;
+    }
+    UnlockFileEx(file, 0, MAXDWORD, MAXDWORD, &whole);
+  }
+  CloseHandle(file);
+  return done;
+}
+
+bool RemoveScratch(const std::string& path, std::string* error) {
+  HANDLE file = OpenRegular(path, OPEN_EXISTING, error);
+  if (file == INVALID_HANDLE_VALUE) {
+    DWORD code = GetLastError();
+    return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+  }
+  OVERLAPPED whole = {};
+  bool removed = Lock(file, &whole, error);
+  if (removed) {
+    // Gone once the last handle to it closes: ours, just below.
+    if (!DeleteFileA(path.c_str())) {
+      *error = ErrorText(GetLastError());
+      removed = false;
+    }
+    UnlockFileEx(file, 0, MAXDWORD, MAXDWORD, &whole);
+  }
+  CloseHandle(file);
+  return removed;
+}
+
+bool CanRun(const std::string& path, std::string* error) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    *error = ErrorText(GetLastError());
+    return false;
+  }
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    *error = "a folder, not a program";
+    return false;
+  }
+  return true;
 }
 
 void Pause(int milliseconds) { Sleep(milliseconds); }
@@ -118,12 +229,20 @@ static std::string Quote(const std::string& arg) {
 }
 
 struct Children::Impl {
+  struct Child {
+    int id;
+    HANDLE process;
+  };
   STARTUPINFOA si = {};
-  std::vector<HANDLE> running;
+  std::vector<Child> running;
+  int next_id = 0;
 
   void Forget(size_t index) {
-    CloseHandle(running[index]);
-    running.erase(running.begin() + index);
+    CloseHandle(running[index].process);
+    running.erase(running.begin() + static_cast<std::ptrdiff_t>(index));
+  }
+  bool Ended(size_t index) const {
+    return WaitForSingleObject(running[index].process, 0) == WAIT_OBJECT_0;
   }
 };
 
@@ -134,34 +253,51 @@ Children::Children() : impl_(new Impl) {
 }
 
 Children::~Children() {
-  for (HANDLE process : impl_->running) CloseHandle(process);
+  for (const Impl::Child& child : impl_->running) CloseHandle(child.process);
 }
 
-bool Children::Start(const std::vector<std::string>& args, std::string* error) {
+int Children::Start(const std::vector<std::string>& args, std::string* error) {
   std::string cmd;
   for (const std::string& arg : args) cmd += (cmd.empty() ? "" : " ") + Quote(arg);
   PROCESS_INFORMATION pi;
   if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &impl_->si,
                       &pi)) {
     *error = ErrorText(GetLastError());
-    return false;
+    return -1;
   }
   CloseHandle(pi.hThread);
-  impl_->running.push_back(pi.hProcess);
-  return true;
+  impl_->running.push_back({impl_->next_id, pi.hProcess});
+  return impl_->next_id++;
 }
 
 int Children::Running() {
   for (size_t i = impl_->running.size(); i-- > 0;) {
-    if (WaitForSingleObject(impl_->running[i], 0) == WAIT_OBJECT_0) impl_->Forget(i);
+    if (impl_->Ended(i)) impl_->Forget(i);
   }
   return static_cast<int>(impl_->running.size());
 }
 
+bool Children::IsRunning(int id) {
+  for (size_t i = 0; i < impl_->running.size(); ++i) {
+    if (impl_->running[i].id != id) continue;
+    if (!impl_->Ended(i)) return true;
+    impl_->Forget(i);
+    return false;
+  }
+  return false;
+}
+
 void Children::WaitForOne() {
   if (impl_->running.empty()) return;
-  DWORD count = static_cast<DWORD>(std::min<size_t>(impl_->running.size(), MAXIMUM_WAIT_OBJECTS));
-  DWORD result = WaitForMultipleObjects(count, impl_->running.data(), FALSE, INFINITE);
+  // One wait takes at most MAXIMUM_WAIT_OBJECTS handles; the bound keeps
+  // far fewer running, and any one of them ending will do.
+  std::vector<HANDLE> processes;
+  for (const Impl::Child& child : impl_->running) {
+    if (processes.size() == MAXIMUM_WAIT_OBJECTS) break;
+    processes.push_back(child.process);
+  }
+  DWORD count = static_cast<DWORD>(processes.size());
+  DWORD result = WaitForMultipleObjects(count, processes.data(), FALSE, INFINITE);
   if (result < WAIT_OBJECT_0 + count) impl_->Forget(result - WAIT_OBJECT_0);
 }
 

@@ -1,19 +1,15 @@
 #include "batch.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 
 #include "harness.h"
 #include "platform.h"
 
-static std::vector<std::string> ReadLines(const std::string& path) {
-  std::ifstream in(path);
-  std::vector<std::string> lines;
-  for (std::string line; ReadLine(in, &line);) lines.push_back(line);
-  return lines;
-}
+using ::testing::ElementsAre;
+using ::testing::StartsWith;
 
 TEST(NameRules, SuffixFromFirstDotStemBeforeIt) {
   struct Case {
@@ -38,47 +34,47 @@ class InFolder : public ::testing::Test {
 TEST_F(InFolder, IsdirTellsFolderFileAndUnreadable) {
   ws.Folder("dir");
   ws.File("file");
-  EXPECT_EQ(isdir(ws.At("dir")), 1);
-  EXPECT_EQ(isdir(ws.At("file")), 0);
-  EXPECT_EQ(isdir(ws.At("missing")), -1);
-  EXPECT_EQ(isdir(ws.At("file/below")), -1);
+  EXPECT_EQ(isdir(platform::StatusOf(ws.At("dir"))), 1);
+  EXPECT_EQ(isdir(platform::StatusOf(ws.At("file"))), 0);
+  EXPECT_EQ(isdir(platform::StatusOf(ws.At("missing"))), -1);
+  EXPECT_EQ(isdir(platform::StatusOf(ws.At("file/below"))), -1);
 }
 
-TEST_F(InFolder, CountLinesCountsAnUnterminatedLastLine) {
+TEST(CountLines, CountsAnUnterminatedLastLine) {
   struct Case {
-    const char* bytes;
+    const char* text;
     int lines;
   } cases[] = {{"", 0}, {"a\n", 1}, {"a\nb", 2}, {"a\r\nb\r\n", 2}, {"\n\n", 2}};
-  for (const Case& c : cases) {
-    ws.File("list", c.bytes);
-    EXPECT_EQ(CountLines(ws.At("list")), c.lines) << c.bytes;
-  }
-  EXPECT_EQ(CountLines(ws.At("missing")), 0);
+  for (const Case& c : cases) EXPECT_EQ(CountLines(c.text), c.lines) << c.text;
 }
 
 TEST_F(InFolder, WriteListingSortsBytesAndLeavesOutHiddenNames) {
   for (const char* name : {"b.png", "C.png", "a", "\xc3\xa9.jpg", "~"}) ws.File(name);
   ws.Folder("sub");
   HideFile(ws.work(), "hidden.png");
-  ASSERT_TRUE(WriteListing(ws.work(), ws.At("../list")));
-  EXPECT_EQ(ReadLines(ws.At("../list")),
-            (std::vector<std::string>{"C.png", "a", "b.png", "sub", "~", "\xc3\xa9.jpg"}));
+  Listing listing = WriteListing(ws.work(), ws.At("../list"));
+  ASSERT_TRUE(listing.written);
+  EXPECT_EQ(listing.problems, std::vector<std::string>{});
+  const char expected[] = "C.png\na\nb.png\nsub\n~\n\xc3\xa9.jpg\n";
+  EXPECT_EQ(listing.text, expected);
+  EXPECT_EQ(ReadBytes(ws.At("../list")), expected) << "the scratch file holds the list too";
 }
 
 TEST_F(InFolder, WriteListingEmptiesTheScratchFileWhenTheFolderCannotBeListed) {
   ws.File("list", "stale\n");
-  testing::internal::CaptureStderr();
-  EXPECT_TRUE(WriteListing(ws.At("missing"), ws.At("list")));
-  std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(ReadLines(ws.At("list")), std::vector<std::string>{});
-  EXPECT_NE(err.find("cannot list folder '" + ws.At("missing") + "'"), std::string::npos) << err;
+  Listing listing = WriteListing(ws.At("missing"), ws.At("list"));
+  EXPECT_TRUE(listing.written);
+  EXPECT_EQ(listing.text, "");
+  EXPECT_EQ(ReadBytes(ws.At("list")), "");
+  EXPECT_THAT(listing.problems,
+              ElementsAre(StartsWith("cannot list folder '" + ws.At("missing") + "': ")));
 }
 
 TEST_F(InFolder, WriteListingFailsWhenTheScratchFileCannotBeWritten) {
   ws.Folder("list");  // a folder where the file should go
-  testing::internal::CaptureStderr();
-  EXPECT_FALSE(WriteListing(ws.work(), ws.At("list")));
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot write"), std::string::npos);
+  Listing listing = WriteListing(ws.work(), ws.At("list"));
+  EXPECT_FALSE(listing.written);
+  EXPECT_THAT(listing.problems, ElementsAre(StartsWith("cannot write '" + ws.At("list") + "': ")));
 }
 
 TEST(ReadLine, DropsTheCarriageReturnOfAWindowsListing) {

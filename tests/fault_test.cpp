@@ -1,4 +1,6 @@
 // Faults of the encoder, the file system and the input.
+#include <set>
+
 #include "run_fixture.h"
 
 namespace {
@@ -22,7 +24,7 @@ TEST_F(RunTest, ConvertsNothingWhenTheScratchFileCannotBeWritten) {
   auto before = Snapshot(ws.work());
   Outcome run = ws.Run("pics\n");
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_TRUE(Has(run.err, "cannot write 'dirlist.txt'")) << run.err;
+  EXPECT_THAT(run.err, HasSubstr("cannot write 'dirlist.txt'"));
   EXPECT_EQ(Started(), Calls{});
   EXPECT_EQ(Snapshot(ws.work()), before);
 }
@@ -37,7 +39,7 @@ TEST_F(RunTest, HandlesAnEntryThatVanishedAfterTheListingAsAFolder) {
       "pics\n", {"FAKE_CWEBP_SLEEP_MS=3000", "FAKE_CWEBP_REMOVE=0.png=" + ws.At("pics/z.png")});
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(Started().size(), static_cast<size_t>(bound + 1));
-  EXPECT_TRUE(Has(run.err, "cannot list folder '" + ws.At("pics/z.png") + "'")) << run.err;
+  EXPECT_THAT(run.err, HasSubstr("cannot list folder '" + ws.At("pics/z.png") + "'"));
   EXPECT_EQ(Snapshot(ws.work())["pics_lin/pics/z.png"], "<folder>");
 }
 
@@ -46,6 +48,33 @@ TEST_F(RunTest, ReplacesAnOutputFromAnEarlierRun) {
   ws.File("pics_lin/pics/a.webp", "old");
   ws.Run("pics\n");
   EXPECT_EQ(Snapshot(ws.work())["pics_lin/pics/a.webp"], "webp of " + ws.At("pics/a.png"));
+}
+
+TEST_F(RunTest, TwoRunsInOneWorkingDirectoryEachConvertTheirWholeFolder) {
+  // Long names make each list far larger than one read of a file.
+  std::set<std::string> images;
+  for (const char* folder : {"one", "two"}) {
+    for (int i = 0; i < 500; ++i) {
+      images.insert(std::string(folder) + "/" + std::string(120, 'n') + std::to_string(i) + ".png");
+    }
+    for (const char* sub : {"s1", "s2"}) {
+      for (int i = 0; i < 50; ++i) {
+        images.insert(std::string(folder) + "/" + sub + "/" + std::string(120, 'm') +
+                      std::to_string(i) + ".jpg");
+      }
+    }
+  }
+  for (const std::string& image : images) ws.File(image);
+  std::vector<Outcome> runs = ws.RunTogether({"one\n", "two\n"});
+  for (const Outcome& run : runs) EXPECT_EQ(run.err, "");
+  std::multiset<std::string> inputs;
+  for (const EncoderRecord& record : ws.Records()) inputs.insert(record.args.at(3));
+  std::multiset<std::string> expected;
+  for (const std::string& image : images) expected.insert(ws.At(image));
+  EXPECT_TRUE(inputs == expected) << inputs.size() << " starts for " << expected.size()
+                                  << " images";
+  auto tree = Snapshot(ws.work());
+  EXPECT_EQ(tree.count("dirlist.txt") + tree.count("filelist.txt"), 0u);
 }
 
 }  // namespace

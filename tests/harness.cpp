@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -23,17 +24,24 @@ std::string BuildFolder() {
   return folder;
 }
 
-void WriteFile(const std::string& path, const std::string& bytes) {
+void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
   ASSERT_TRUE(out.good()) << path;
 }
 
-std::string ReadFile(const std::string& path) {
+std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
+}
+
+bool NamesFoldCase(const std::string& folder) {
+  WriteBytes(JoinPath(folder, "Case-Probe"), "");
+  bool folds = platform::StatusOf(JoinPath(folder, "cASE-pROBE")).read;
+  std::remove(JoinPath(folder, "Case-Probe").c_str());
+  return folds;
 }
 
 static void SnapshotInto(const std::string& root, const std::string& relative,
@@ -44,7 +52,7 @@ static void SnapshotInto(const std::string& root, const std::string& relative,
       (*tree)[name] = "<folder>";
       SnapshotInto(root, name, tree);
     } else {
-      (*tree)[name] = entry.regular ? ReadFile(JoinPath(root, name)) : "<other>";
+      (*tree)[name] = entry.regular ? ReadBytes(JoinPath(root, name)) : "<other>";
     }
   }
 }
@@ -65,7 +73,7 @@ void RemoveTree(const std::string& path) {
 std::vector<EncoderRecord> ReadRecords(const std::string& log_folder) {
   std::vector<EncoderRecord> records;
   for (const DirEntry& entry : ListAll(log_folder)) {
-    std::istringstream in(ReadFile(JoinPath(log_folder, entry.name)));
+    std::istringstream in(ReadBytes(JoinPath(log_folder, entry.name)));
     EncoderRecord record;
     in >> record.start >> record.end >> record.zombies;
     in.get();
@@ -113,7 +121,7 @@ void Workspace::Folder(const std::string& relative) const {
 void Workspace::File(const std::string& relative, const std::string& bytes) const {
   size_t slash = relative.rfind('/');
   if (slash != std::string::npos) Folder(relative.substr(0, slash));
-  WriteFile(At(relative), bytes);
+  WriteBytes(At(relative), bytes);
 }
 
 void Workspace::InstallEncoder(const std::string& program) const {
@@ -128,6 +136,17 @@ std::vector<std::string> Workspace::RunEnv(const std::vector<std::string>& env) 
   return all;
 }
 
-Outcome Workspace::Run(const std::string& input, const std::vector<std::string>& env) const {
-  return RunAndWaitAll({Program("webpmirror")}, work_, input, RunEnv(env));
+Outcome RunAndWaitAll(const std::vector<std::string>& argv, const std::string& cwd,
+                      const std::string& input, const std::vector<std::string>& env,
+                      ErrorStream stream) {
+  return RunTogetherAndWaitAll(argv, cwd, {input}, env, stream).at(0);
+}
+
+Outcome Workspace::Run(const std::string& input, const std::vector<std::string>& env,
+                       ErrorStream stream) const {
+  return RunAndWaitAll({Program("webpmirror")}, work_, input, RunEnv(env), stream);
+}
+
+std::vector<Outcome> Workspace::RunTogether(const std::vector<std::string>& inputs) const {
+  return RunTogetherAndWaitAll({Program("webpmirror")}, work_, inputs, RunEnv({}));
 }

@@ -13,11 +13,25 @@ struct Outcome {
   double seconds = 0;  // until the program itself exited
 };
 
-// Runs argv[0] in cwd with input on its stdin, then waits for it and for
-// every process it started, however long they outlive it. Fails the test
-// when that takes longer than a generous limit.
+// What the program gets as its standard error.
+enum class ErrorStream {
+  kCaptured,            // a file, read into Outcome::err
+  kClosed,              // no descriptor at all
+  kPipeClosedByReader,  // a pipe whose reading end is closed before it starts
+};
+
+// Runs argv[0] in cwd once for each of inputs, all at the same time, each
+// with its input on stdin; then waits for them and for every process they
+// started, however long those outlive them. Fails the test when that takes
+// longer than a generous limit.
+std::vector<Outcome> RunTogetherAndWaitAll(const std::vector<std::string>& argv,
+                                           const std::string& cwd,
+                                           const std::vector<std::string>& inputs,
+                                           const std::vector<std::string>& env = {},
+                                           ErrorStream stream = ErrorStream::kCaptured);
 Outcome RunAndWaitAll(const std::vector<std::string>& argv, const std::string& cwd,
-                      const std::string& input, const std::vector<std::string>& env = {});
+                      const std::string& input, const std::vector<std::string>& env = {},
+                      ErrorStream stream = ErrorStream::kCaptured);
 
 // Every file and folder below root, hidden ones too: relative path to the
 // file's bytes, or to "<folder>" or "<other>".
@@ -36,11 +50,15 @@ void RemoveTree(const std::string& path);
 bool MakeFifo(const std::string& path);
 // Whether the file system here keeps a file of that name as it is.
 bool NameAllowed(const std::string& name);
+// Whether names that differ only in case name one file in that folder.
+bool NamesFoldCase(const std::string& folder);
+// Lets the file be started as a program, where that takes a permission.
+void MakeRunnable(const std::string& path);
 // Makes a file that folder listings leave out.
 void HideFile(const std::string& folder, const std::string& name);
 
-void WriteFile(const std::string& path, const std::string& bytes);
-std::string ReadFile(const std::string& path);
+void WriteBytes(const std::string& path, const std::string& bytes);
+std::string ReadBytes(const std::string& path);
 
 // The folder the tests started in, where the build put its programs.
 std::string BuildFolder();
@@ -76,7 +94,10 @@ class Workspace {
   // Puts the test encoder (or the named program) in place as libwebp/cwebp.
   void InstallEncoder(const std::string& program = "") const;
 
-  Outcome Run(const std::string& input, const std::vector<std::string>& env = {}) const;
+  Outcome Run(const std::string& input, const std::vector<std::string>& env = {},
+              ErrorStream stream = ErrorStream::kCaptured) const;
+  // Runs the program once for each input, all at once, in the same folder.
+  std::vector<Outcome> RunTogether(const std::vector<std::string>& inputs) const;
   // Runs as a user whom file permissions stop, even when the tests run as
   // root (POSIX only); OpenToAll lets that user work in the workspace.
   void OpenToAll() const;

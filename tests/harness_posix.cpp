@@ -50,19 +50,34 @@ std::string ReadAll(int fd) {
 
 }  // namespace
 
-Outcome RunAndWaitAll(const std::vector<std::string>& argv, const std::string& cwd,
-                      const std::string& input, const std::vector<std::string>& env) {
-  BecomeSubreaper();
-  int in[2];
+namespace {
+
+struct Started {
+  pid_t pid;
+  int out, err;
+};
+
+Started StartOne(const std::vector<std::string>& argv, const std::string& cwd,
+                 const std::string& input, const std::vector<std::string>& env,
+                 ErrorStream stream) {
+  int in[2], err_pipe[2] = {-1, -1};
   EXPECT_EQ(pipe(in), 0);
-  int out = TempFile(), err = TempFile();
-  auto started = std::chrono::steady_clock::now();
-  pid_t pid = fork();
-  if (pid == 0) {
+  if (stream == ErrorStream::kPipeClosedByReader) {
+    EXPECT_EQ(pipe(err_pipe), 0);
+  }
+  Started started = {-1, TempFile(), stream == ErrorStream::kCaptured ? TempFile() : -1};
+  started.pid = fork();
+  if (started.pid == 0) {
     setpgid(0, 0);
+    signal(SIGPIPE, SIG_DFL);  // as a shell would start it, not as the tests run
     dup2(in[0], 0);
-    dup2(out, 1);
-    dup2(err, 2);
+    dup2(started.out, 1);
+    if (stream == ErrorStream::kCaptured) dup2(started.err, 2);
+    if (stream == ErrorStream::kClosed) close(2);
+    if (stream == ErrorStream::kPipeClosedByReader) {
+      dup2(err_pipe[1], 2);
+      close(err_pipe[0]);
+    }
     close(in[1]);
     for (const std::string& var : env) putenv(const_cast<char*>(var.c_str()));
     if (chdir(cwd.c_str()) != 0) _exit(126);
@@ -73,35 +88,57 @@ Outcome RunAndWaitAll(const std::vector<std::string>& argv, const std::string& c
     execv(args[0], args.data());
     _exit(127);
   }
-  setpgid(pid, pid);
+  setpgid(started.pid, started.pid);
   close(in[0]);
+  if (stream == ErrorStream::kPipeClosedByReader) {
+    close(err_pipe[0]);
+    close(err_pipe[1]);
+  }
   // The program may end without reading its input: the write may fail.
+  [[maybe_unused]] ssize_t written = write(in[1], input.data(), input.size());
+  close(in[1]);
+  return started;
+}
+
+}  // namespace
+
+std::vector<Outcome> RunTogetherAndWaitAll(const std::vector<std::string>& argv,
+                                           const std::string& cwd,
+                                           const std::vector<std::string>& inputs,
+                                           const std::vector<std::string>& env,
+                                           ErrorStream stream) {
+  BecomeSubreaper();
   struct sigaction ignore = {};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, nullptr);
-  [[maybe_unused]] ssize_t written = write(in[1], input.data(), input.size());
-  close(in[1]);
+  auto start_time = std::chrono::steady_clock::now();
+  std::vector<Started> runs;
+  for (const std::string& input : inputs) runs.push_back(StartOne(argv, cwd, input, env, stream));
 
-  Outcome outcome;
+  std::vector<Outcome> outcomes(runs.size());
   alarm(kTimeoutSeconds);
   for (;;) {
     int status;
     pid_t ended = waitpid(-1, &status, 0);
     if (ended < 0 && errno == ECHILD) break;
     if (ended < 0) {
-      ADD_FAILURE() << "the run and its encoders did not end within " << kTimeoutSeconds << " s";
-      kill(-pid, SIGKILL);
+      ADD_FAILURE() << "the runs and their encoders did not end within " << kTimeoutSeconds << " s";
+      for (const Started& run : runs) kill(-run.pid, SIGKILL);
       continue;
     }
-    if (ended != pid) continue;
-    outcome.seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    for (size_t i = 0; i < runs.size(); ++i) {
+      if (runs[i].pid != ended) continue;
+      outcomes[i].seconds =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start_time).count();
+      outcomes[i].exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
   }
   alarm(0);
-  outcome.out = ReadAll(out);
-  outcome.err = ReadAll(err);
-  return outcome;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    outcomes[i].out = ReadAll(runs[i].out);
+    if (runs[i].err >= 0) outcomes[i].err = ReadAll(runs[i].err);
+  }
+  return outcomes;
 }
 
 std::vector<DirEntry> ListAll(const std::string& folder) {
@@ -137,8 +174,10 @@ bool MakeFifo(const std::string& path) {
   return true;
 }
 
+void MakeRunnable(const std::string& path) { EXPECT_EQ(chmod(path.c_str(), 0755), 0) << path; }
+
 void HideFile(const std::string& folder, const std::string& name) {
-  WriteFile(folder + "/." + name, "hidden");
+  WriteBytes(folder + "/." + name, "hidden");
 }
 
 void Workspace::OpenToAll() const {

@@ -25,14 +25,16 @@ HANDLE TempFile() {
                      nullptr, CREATE_ALWAYS, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
 }
 
-std::string ReadAll(HANDLE file) {
-  std::string bytes;
+// The text a program wrote, with its line ends as the tests write them.
+std::string ReadText(HANDLE file) {
+  std::string text;
   char buf[4096];
   SetFilePointer(file, 0, nullptr, FILE_BEGIN);
   DWORD n;
-  while (ReadFile(file, buf, sizeof buf, &n, nullptr) && n > 0) bytes.append(buf, n);
+  while (ReadFile(file, buf, sizeof buf, &n, nullptr) && n > 0) text.append(buf, n);
   CloseHandle(file);
-  return bytes;
+  for (size_t cr; (cr = text.find("\r\n")) != std::string::npos;) text.erase(cr, 1);
+  return text;
 }
 
 // Sets the variables for one run and puts the old values back after it.
@@ -59,54 +61,78 @@ class Environment {
 
 }  // namespace
 
-// The program and every encoder it starts run in one job; the job reports
+// The programs and every encoder they start run in one job; the job reports
 // when its last process has ended.
-Outcome RunAndWaitAll(const std::vector<std::string>& argv, const std::string& cwd,
-                      const std::string& input, const std::vector<std::string>& env) {
+std::vector<Outcome> RunTogetherAndWaitAll(const std::vector<std::string>& argv,
+                                           const std::string& cwd,
+                                           const std::vector<std::string>& inputs,
+                                           const std::vector<std::string>& env,
+                                           ErrorStream stream) {
   Environment environment(env);
   HANDLE job = CreateJobObjectA(nullptr, nullptr);
   HANDLE port = CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1);
   JOBOBJECT_ASSOCIATE_COMPLETION_PORT association = {job, port};
   SetInformationJobObject(job, JobObjectAssociateCompletionPortInformation, &association,
                           sizeof association);
-
-  HANDLE in_read, in_write;
-  CreatePipe(&in_read, &in_write, nullptr, 0);
-  HANDLE out = TempFile(), err = TempFile();
-  STARTUPINFOA si = {};
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdInput = Inheritable(in_read);
-  si.hStdOutput = Inheritable(out);
-  si.hStdError = Inheritable(err);
   std::string cmd;
   for (const std::string& arg : argv) cmd += (cmd.empty() ? "\"" : " \"") + arg + "\"";
-  PROCESS_INFORMATION pi;
-  auto started = std::chrono::steady_clock::now();
-  Outcome outcome;
-  if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
-                      cwd.c_str(), &si, &pi)) {
-    ADD_FAILURE() << "cannot start " << cmd << ": error " << GetLastError();
-    return outcome;
-  }
-  AssignProcessToJobObject(job, pi.hProcess);
-  ResumeThread(pi.hThread);
-  CloseHandle(pi.hThread);
-  CloseHandle(in_read);
-  DWORD written;
-  WriteFile(in_write, input.data(), static_cast<DWORD>(input.size()), &written, nullptr);
-  CloseHandle(in_write);
 
-  if (WaitForSingleObject(pi.hProcess, kTimeoutMs) != WAIT_OBJECT_0) {
-    ADD_FAILURE() << "the run did not end in time";
-    TerminateJobObject(job, 1);
+  struct Started {
+    HANDLE process, in, out, err;
+  };
+  std::vector<Started> runs;
+  std::vector<Outcome> outcomes(inputs.size());
+  auto start_time = std::chrono::steady_clock::now();
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    HANDLE in_read, in_write, err_read = nullptr, err_write = nullptr;
+    CreatePipe(&in_read, &in_write, nullptr, 0);
+    Started run = {nullptr, in_write, TempFile(), nullptr};
+    if (stream == ErrorStream::kCaptured) run.err = TempFile();
+    if (stream == ErrorStream::kPipeClosedByReader) {
+      CreatePipe(&err_read, &err_write, nullptr, 0);
+      CloseHandle(err_read);
+    }
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = Inheritable(in_read);
+    si.hStdOutput = Inheritable(run.out);
+    si.hStdError = stream == ErrorStream::kCaptured ? Inheritable(run.err)
+                   : stream == ErrorStream::kClosed ? nullptr
+                                                    : Inheritable(err_write);
+    PROCESS_INFORMATION pi;
+    if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
+                        cwd.c_str(), &si, &pi)) {
+      ADD_FAILURE() << "cannot start " << cmd << ": error " << GetLastError();
+      return outcomes;
+    }
+    AssignProcessToJobObject(job, pi.hProcess);
+    ResumeThread(pi.hThread);
+    CloseHandle(pi.hThread);
+    CloseHandle(in_read);
+    if (err_write != nullptr) CloseHandle(err_write);
+    run.process = pi.hProcess;
+    runs.push_back(run);
   }
-  outcome.seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  DWORD code;
-  GetExitCodeProcess(pi.hProcess, &code);
-  outcome.exit_code = static_cast<int>(code);
-  CloseHandle(pi.hProcess);
+  for (size_t i = 0; i < runs.size(); ++i) {
+    DWORD written;
+    WriteFile(runs[i].in, inputs[i].data(), static_cast<DWORD>(inputs[i].size()), &written,
+              nullptr);
+    CloseHandle(runs[i].in);
+  }
+
+  for (size_t i = 0; i < runs.size(); ++i) {
+    if (WaitForSingleObject(runs[i].process, kTimeoutMs) != WAIT_OBJECT_0) {
+      ADD_FAILURE() << "the run did not end in time";
+      TerminateJobObject(job, 1);
+    }
+    outcomes[i].seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start_time).count();
+    DWORD code;
+    GetExitCodeProcess(runs[i].process, &code);
+    outcomes[i].exit_code = static_cast<int>(code);
+    CloseHandle(runs[i].process);
+  }
 
   for (;;) {
     DWORD message;
@@ -121,9 +147,11 @@ Outcome RunAndWaitAll(const std::vector<std::string>& argv, const std::string& c
   }
   CloseHandle(job);
   CloseHandle(port);
-  outcome.out = ReadAll(out);
-  outcome.err = ReadAll(err);
-  return outcome;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    outcomes[i].out = ReadText(runs[i].out);
+    if (runs[i].err != nullptr) outcomes[i].err = ReadText(runs[i].err);
+  }
+  return outcomes;
 }
 
 std::vector<DirEntry> ListAll(const std::string& folder) {
@@ -168,7 +196,9 @@ bool NameAllowed(const std::string& name) {
 
 bool MakeFifo(const std::string& /*path*/) { return false; }
 
+void MakeRunnable(const std::string& /*path*/) {}
+
 void HideFile(const std::string& folder, const std::string& name) {
-  WriteFile(folder + "\\" + name, "hidden");
+  WriteBytes(folder + "\\" + name, "hidden");
   SetFileAttributesA((folder + "\\" + name).c_str(), FILE_ATTRIBUTE_HIDDEN);
 }

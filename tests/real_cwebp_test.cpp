@@ -1,6 +1,8 @@
 // Runs the built program with the real cwebp on real images.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "harness.h"
 #include "platform.h"
 
@@ -21,7 +23,7 @@ TEST(RealEncoder, ConvertsTheSampleImagesIntoTheMirrorTree) {
   ws.InstallEncoder(CWEBP);
   std::string sample = platform::JoinPath(SAMPLE_DIR, "photos");
   for (const char* name : {"sunset.png", "harbour.jpg", "trip/beach.png", "trip/hills.jpg"}) {
-    ws.File(std::string("pics/") + name, ReadFile(sample + "/" + name));
+    ws.File(std::string("pics/") + name, ReadBytes(sample + "/" + name));
   }
   ws.File("pics/trip/notes.txt", "not an image");
 
@@ -39,13 +41,66 @@ TEST(RealEncoder, ConvertsTheSampleImagesIntoTheMirrorTree) {
 TEST(RealEncoder, TypicalRun) {
   Workspace ws;
   ws.InstallEncoder(CWEBP);
-  ws.File("pics/s/b.jpg", ReadFile(std::string(SAMPLE_DIR) + "/photos/harbour.jpg"));
+  ws.File("pics/s/b.jpg", ReadBytes(std::string(SAMPLE_DIR) + "/photos/harbour.jpg"));
   ws.File("pics/s/c.txt", "text");
   EXPECT_EQ(ws.Run("pics\n").exit_code, 0);
   auto tree = Snapshot(ws.work());
   EXPECT_TRUE(Decodes(ws, "pics_lin/pics/s/b.webp"));
   EXPECT_EQ(tree.count("pics_lin/pics/s/c.webp"), 0u);
   EXPECT_EQ(tree.count("dirlist.txt") + tree.count("filelist.txt"), 0u);
+}
+
+// A photo-sized image of noise, as binary PPM, which cwebp reads whatever
+// the file's name says.
+std::string NoiseImage(uint32_t seed) {
+  const int width = 1024, height = 768;
+  std::string image = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+  for (int i = 0; i < width * height * 3; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    image += static_cast<char>(seed >> 24);
+  }
+  return image;
+}
+
+TEST(RealEncoder, KeepsTheLaterOfTwoImagesWithOneOutputAsItsOwnEncode) {
+  Workspace ws;
+  ws.InstallEncoder(CWEBP);
+  ws.File("pics/p.jpg", NoiseImage(1));
+  ws.File("pics/p.old.jpg", NoiseImage(2));  // the later one: same stem p
+  ws.File("pics/s/a.jpg", NoiseImage(3));
+  ws.File("pics/s/a.png", NoiseImage(4));
+  EXPECT_EQ(ws.Run("pics\n").exit_code, 0);
+  auto tree = Snapshot(ws.work());
+  for (const auto& kept : {std::make_pair("pics/p.old.jpg", "pics_lin/pics/p.webp"),
+                           std::make_pair("pics/s/a.png", "pics_lin/pics/s/a.webp")}) {
+    ASSERT_EQ(RunAndWaitAll(
+                  {CWEBP, "-quiet", "-q", "10", ws.At(kept.first), "-o", ws.At("../alone.webp")},
+                  ws.work(), "")
+                  .exit_code,
+              0);
+    EXPECT_TRUE(tree[kept.second] == ReadBytes(ws.At("../alone.webp")))
+        << kept.second << " is not the encode of " << kept.first << " alone";
+  }
+}
+
+TEST(RealEncoder, WritesWholeImagesWhenStandardErrorIsClosedOrGoesNowhere) {
+  for (ErrorStream stream : {ErrorStream::kClosed, ErrorStream::kPipeClosedByReader}) {
+    Workspace ws;
+    ws.InstallEncoder(CWEBP);
+    std::string sample = platform::JoinPath(SAMPLE_DIR, "photos");
+    for (const char* name : {"sunset.png", "harbour.jpg", "trip/beach.png", "trip/hills.jpg"}) {
+      ws.File(std::string("pics/") + name, ReadBytes(sample + "/" + name));
+    }
+    ws.Folder("pics_lin/pics/trip");  // so that the run itself reports, too
+    Outcome run = ws.Run("pics\n", {}, stream);
+    EXPECT_EQ(run.exit_code, 0);
+    auto tree = Snapshot(ws.work());
+    for (const char* webp : {"sunset", "harbour", "trip/beach", "trip/hills"}) {
+      std::string path = std::string("pics_lin/pics/") + webp + ".webp";
+      EXPECT_TRUE(Decodes(ws, path)) << path;
+    }
+    EXPECT_EQ(tree.count("dirlist.txt") + tree.count("filelist.txt"), 0u);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #ifndef WEBPMIRROR_TESTS_RUN_FIXTURE_H_
 #define WEBPMIRROR_TESTS_RUN_FIXTURE_H_
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,10 @@
 
 #include "harness.h"
 #include "platform.h"
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::StartsWith;
 
 using Calls = std::vector<std::vector<std::string>>;
 
@@ -43,10 +48,6 @@ class RunTest : public ::testing::Test {
 
   Workspace ws;
 };
-
-inline bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 // The most encoders a run may have at once.
 inline int EncoderBound() { return std::max(2, platform::ProcessorCount()); }

@@ -73,11 +73,23 @@ TEST_F(RunTest, ReadsOnlyTheFirstWord) {
   EXPECT_EQ(Started(), (Calls{Call("pics/a.png", "pics_lin/pics/a.webp")}));
 }
 
+TEST_F(RunTest, TakesAWordWithATrailingSeparatorForTheFolder) {
+  ws.File("pics/a.png");
+  for (const char* slashes : {"/", "//"}) {
+    std::string word = std::string("pics") + slashes;
+    std::replace(word.begin(), word.end(), '/', platform::kSeparator);
+    Outcome run = ws.Run(word + "\n");
+    EXPECT_EQ(run.err, "") << word;
+  }
+  EXPECT_EQ(Started(), (Calls{Call("pics/a.png", "pics_lin/pics/a.webp"),
+                              Call("pics/a.png", "pics_lin/pics/a.webp")}));
+}
+
 TEST_F(RunTest, RefusesAWordThatNamesNoFolderInside) {
   ws.File("pics/s/a.png");
   ws.File("dirlist.txt", "stale\n");
   auto before = Snapshot(ws.work());
-  for (std::string word : {"", "   \n", ".", "..", "pics/s", "/tmp", "../work"}) {
+  for (std::string word : {"", "   \n", ".", "..", "/", "pics/s", "/tmp", "../work"}) {
     std::replace(word.begin(), word.end(), '/', platform::kSeparator);
     Outcome run = ws.Run(word);
     EXPECT_EQ(run.exit_code, 0);
@@ -104,34 +116,55 @@ TEST_F(RunTest, ReportsAMissingFolderAndCleansUp) {
   auto before = Snapshot(ws.work());
   Outcome run = ws.Run("nothere\n");
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_TRUE(Has(run.err, "cannot list folder '" + ws.At("nothere") + "'")) << run.err;
-  EXPECT_TRUE(Has(run.err, "cannot delete 'filelist.txt'")) << run.err;
-  EXPECT_EQ(Lines(run.err), 2) << run.err;
+  EXPECT_THAT(run.err, StartsWith("webpmirror: cannot list folder '" + ws.At("nothere") + "': "));
+  EXPECT_EQ(Lines(run.err), 1) << "a scratch file that is not there needs no deleting";
   EXPECT_EQ(Snapshot(ws.work()), before);
+}
+
+TEST_F(RunTest, SaysNothingWhenNothingWentWrong) {
+  ws.File("pics/a.png");
+  ws.File("pics/b.jpg");
+  Outcome run = ws.Run("pics\n");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(Started().size(), 2u);
 }
 
 TEST_F(RunTest, ReportsAnExistingMirrorFolderAndGoesOn) {
   ws.File("pics/s/a.png");
   EXPECT_EQ(ws.Run("pics\n").err, "");
   Outcome again = ws.Run("pics\n");
-  EXPECT_TRUE(Has(again.err, "folder '" + ws.At("pics_lin/pics/s") + "' already exists"))
-      << again.err;
+  EXPECT_THAT(again.err, HasSubstr("folder '" + ws.At("pics_lin/pics/s") + "' already exists"));
   EXPECT_EQ(Started().size(), 2u);
+}
+
+TEST_F(RunTest, ReportsAMissingEncoderOnceAndStartsNothing) {
+  RemoveTree(ws.At("libwebp"));
+  ws.File("pics/a.png");
+  for (int i = 0; i < 5; ++i) ws.File("pics/s/" + std::to_string(i) + ".png");
+  Outcome run = ws.Run("pics\n");
+  EXPECT_EQ(run.exit_code, 0);
+  std::string program = ws.At(std::string("libwebp/cwebp") + platform::kProgramSuffix);
+  EXPECT_THAT(run.err, StartsWith("webpmirror: cannot use the encoder '" + program + "': "));
+  EXPECT_EQ(Lines(run.err), 1) << run.err;
+  auto tree = Snapshot(ws.work());
+  EXPECT_EQ(tree.count("pics_lin/pics/s"), 1u);
+  EXPECT_EQ(tree.count("dirlist.txt") + tree.count("filelist.txt"), 0u);
 }
 
 TEST_F(RunTest, ReportsEveryStartThatFails) {
   RemoveTree(ws.At("libwebp"));
+  ws.File(std::string("libwebp/cwebp") + platform::kProgramSuffix, "no program at all");
+  MakeRunnable(ws.At(std::string("libwebp/cwebp") + platform::kProgramSuffix));
   ws.File("pics/a.png");
   ws.File("pics/s/b.png");
   Outcome run = ws.Run("pics\n");
   EXPECT_EQ(run.exit_code, 0);
   std::string program = ws.At(std::string("libwebp/cwebp") + platform::kProgramSuffix);
   for (const char* input : {"pics/a.png", "pics/s/b.png"}) {
-    EXPECT_TRUE(Has(run.err, "cannot start '" + program + "' for '" + ws.At(input) + "': "))
-        << run.err;
+    EXPECT_THAT(run.err, HasSubstr("cannot start '" + program + "' for '" + ws.At(input) + "': "));
   }
   EXPECT_EQ(Lines(run.err), 2) << run.err;
-  EXPECT_EQ(Snapshot(ws.work()).count("pics_lin/pics/s"), 1u);
+  EXPECT_THAT(run.err, Not(HasSubstr("%1")));
 }
 
 TEST_F(RunTest, SkipsPipesThatWouldHoldAnEncoderForever) {
@@ -142,8 +175,9 @@ TEST_F(RunTest, SkipsPipesThatWouldHoldAnEncoderForever) {
   }
   Outcome run = ws.Run("pics\n");
   EXPECT_EQ(Started(), (Calls{Call("pics/a.png", "pics_lin/pics/a.webp")}));
-  EXPECT_TRUE(Has(run.err, "skipping '" + ws.At("pics/pipe.png") + "': not a regular file"));
-  EXPECT_TRUE(Has(run.err, "skipping '" + ws.At("pics/s/pipe.png") + "': not a regular file"));
+  EXPECT_THAT(run.err, HasSubstr("skipping '" + ws.At("pics/pipe.png") + "': not a regular file"));
+  EXPECT_THAT(run.err,
+              HasSubstr("skipping '" + ws.At("pics/s/pipe.png") + "': not a regular file"));
 }
 
 TEST_F(RunTest, RunsNoMoreEncodersAtOnceThanTheMachineHasProcessors) {
@@ -204,7 +238,7 @@ TEST_F(RunTest, LeavesOutNamesWithALineBreak) {
   ws.File("pics/s/cr\r.png");
   Outcome run = ws.Run("pics\n");
   EXPECT_EQ(Started(), (Calls{Call("pics/lines.png", "pics_lin/pics/lines.webp")}));
-  EXPECT_TRUE(Has(run.err, "leaving out 'two?lines.png' in '" + ws.At("pics") + "'")) << run.err;
+  EXPECT_THAT(run.err, HasSubstr("leaving out 'two?lines.png' in '" + ws.At("pics") + "'"));
   EXPECT_EQ(Lines(run.err), 2) << run.err;
 }
 
