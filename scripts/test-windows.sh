@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds for Windows and runs the tests under Wine: the whole suite on
 # the 64-bit build, and on the 32-bit build, which Wine runs far slower here
-# (see README), the unit tests and the typical run.
+# (see README), the unit tests and a representative set of runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-windows-deps.sh
@@ -30,4 +30,11 @@ no_aslr=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then no_aslr=(setarch "$(uname -m)" -R); fi
 "${no_aslr[@]}" ctest --test-dir build-win-x86_64 --output-on-failure
 ctest --test-dir build-win-i686 --output-on-failure -R unit_tests
-(cd build-win-i686 && /usr/lib/wine/wine run_tests.exe --gtest_filter=RunTest.TypicalRun </dev/null)
+# A representative set on the 32-bit build. It starts the 64-bit test
+# encoder, so each run pays the slow start once, for the program alone.
+i686_set=TypicalRun:ConvertsNamesInAnyScriptExactly:ConvertsHostileNamesAsPlainNames
+i686_set+=:RunsNoMoreEncodersAtOnceThanTheMachineHasProcessors:ReportsEveryStartThatFails
+i686_set+=:RefusesAWordThatNamesNoFolderInside:NeverRunsTwoEncodersIntoOneOutputAtOnce
+encoder="Z:$(realpath build-win-x86_64/fake_cwebp.exe | tr / '\\')"  # Wine's Z: is /
+(cd build-win-i686 && TEST_ENCODER="$encoder" \
+  /usr/lib/wine/wine run_tests.exe --gtest_filter="RunTest.${i686_set//:/:RunTest.}" </dev/null)

@@ -25,9 +25,15 @@ bool ReadLine(std::istream& in, std::string* line) {
   return true;
 }
 
-// A name with a line break would read back as two names.
-static bool FitsOneLine(const std::string& name) {
-  return name.find_first_of("\r\n") == std::string::npos;
+// Why a listed name cannot go into the list, or "" when it can.
+static std::string Unlistable(const std::string& name) {
+  // It would read back as two names.
+  if (name.find_first_of("\r\n") != std::string::npos) return "its name holds a line break";
+  // Only a code page that could not carry the name puts one of these in; the
+  // name read back would then be another file's, or a path.
+  if (name.find_first_of(platform::kNotInNames) != std::string::npos)
+    return "the system's code page cannot carry its name";
+  return "";
 }
 
 Listing WriteListing(const std::string& folder, const std::string& scratch) {
@@ -40,15 +46,15 @@ Listing WriteListing(const std::string& folder, const std::string& scratch) {
   std::sort(names.begin(), names.end());
   std::string lines;
   for (const std::string& name : names) {
-    if (FitsOneLine(name)) {
+    std::string why = Unlistable(name);
+    if (why.empty()) {
       lines += name + '\n';
       continue;
     }
     std::string shown = name;
     std::replace_if(
         shown.begin(), shown.end(), [](char c) { return c == '\r' || c == '\n'; }, '?');
-    listing.problems.push_back("leaving out '" + shown + "' in '" + folder +
-                               "': its name holds a line break");
+    listing.problems.push_back("leaving out '" + shown + "' in '" + folder + "': " + why);
   }
   listing.written = platform::WriteScratch(scratch, lines, &listing.text, &error);
   if (!listing.written) listing.problems.push_back("cannot write '" + scratch + "': " + error);

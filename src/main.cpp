@@ -111,11 +111,14 @@ void DeleteScratch(const char* scratch) {
 }  // namespace
 
 int main() {
+  // First, before any file of the run is open and could take the place of
+  // a closed standard stream.
   platform::SetUpProcess();
-  Run run;  // then the encoders' start-up record, before the prompt
+  // The encoders' start-up record, made once for every start of the run.
+  Run run;
   std::cout << "input dirName:" << std::flush;
   std::string word;
-  if (!(std::cin >> word)) {
+  if (!platform::ReadWord(&word)) {
     Report("no folder name given");
     return 0;
   }

@@ -14,16 +14,28 @@ extern const char kSeparator;
 extern const char kSeparators[];
 // What the file name of a program ends with ("" or ".exe").
 extern const char kProgramSuffix[];
+// Characters that no file name here can hold: a listed name with one of
+// them is not the name on disk but what the code page made of it.
+extern const char kNotInNames[];
 
 inline std::string JoinPath(const std::string& folder, const std::string& name) {
   return folder + kSeparator + name;
 }
 
 // Makes the process fit to run unattended; called before anything is opened.
-// A closed standard stream is opened on the null device, so that no file of
-// the run takes its place; writing to a closed pipe fails instead of ending
-// the run and the encoders, which inherit this.
+// The encoders inherit all of it. A closed standard stream is opened on the
+// null device, so that no file of the run takes its place; writing to a
+// closed pipe fails instead of ending the process; a crash or a missing
+// library ends the process without a dialog box that waits for a click.
 void SetUpProcess();
+
+// Reads one word from standard input, skipping white space before it, as
+// typed: a Windows console gives it in UTF-16, not in its own code page.
+// False at the end of the input.
+bool ReadWord(std::string* word);
+
+// Writes text to standard error, shown as it is meant on a console.
+void WriteError(const std::string& text);
 
 // The working directory, or "" with *error set.
 std::string WorkingDirectory(std::string* error);
@@ -64,7 +76,8 @@ void Pause(int milliseconds);
 
 int ProcessorCount();
 
-// Child processes that share the run's console, directory and environment.
+// Child processes that share the run's console, working directory and
+// environment.
 // Nobody waits for them at the end: they may outlive the run.
 class Children {
  public:

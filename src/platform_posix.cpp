@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iostream>
 
 #include "platform.h"
 
@@ -20,14 +21,21 @@ namespace platform {
 const char kSeparator = '/';
 const char kSeparators[] = "/";
 const char kProgramSuffix[] = "";
+const char kNotInNames[] = "/";
 
 void SetUpProcess() {
   for (int fd = 0; fd <= 2; ++fd) {
     // open takes the lowest free descriptor: this one.
     if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) open("/dev/null", O_RDWR);
   }
-  signal(SIGPIPE, SIG_IGN);
+  struct sigaction ignore = {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, nullptr);
 }
+
+bool ReadWord(std::string* word) { return static_cast<bool>(std::cin >> *word); }
+
+void WriteError(const std::string& text) { std::cerr << text << std::flush; }
 
 std::string WorkingDirectory(std::string* error) {
   char* cwd = getcwd(nullptr, 0);
@@ -53,19 +61,19 @@ PathStatus StatusOf(const std::string& path) {
 std::string SameFileKey(const std::string& path) { return path; }
 
 bool ListFolder(const std::string& folder, std::vector<std::string>* names, std::string* error) {
-  DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) {
+  DIR* stream = opendir(folder.c_str());
+  if (stream == nullptr) {
     *error = strerror(errno);
     return false;
   }
   errno = 0;
   // readdir_r is deprecated; each stream here has a single reader.
   // cppcheck-suppress readdirCalled
-  while (struct dirent* entry = readdir(dir)) {
+  while (struct dirent* entry = readdir(stream)) {
     if (entry->d_name[0] != '.') names->push_back(entry->d_name);
   }
   int read_error = errno;
-  closedir(dir);
+  closedir(stream);
   if (read_error != 0) {
     *error = strerror(read_error);
     return false;
@@ -83,7 +91,7 @@ MakeResult MakeFolders(const std::string& path, std::string* error) {
       return MakeResult::kFailed;
     }
   }
-  // A level that existed as a file makes mkdir fail with EEXIST only.
+  // mkdir gives EEXIST for a last level that is a file, too.
   if (!StatusOf(path).folder) {
     *error = strerror(ENOTDIR);
     return MakeResult::kFailed;

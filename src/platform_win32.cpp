@@ -7,16 +7,24 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <iostream>
+#include <sstream>
 
 #include "platform.h"
+#include "wintext.h"
 
 namespace platform {
 
 const char kSeparator = '\\';
 const char kSeparators[] = "\\/";
 const char kProgramSuffix[] = ".exe";
+const char kNotInNames[] = "\\/:*?\"<>|";
 
-static std::string ErrorText(DWORD code) {
+// CreateProcess takes no program path this long, long paths or not.
+const size_t kLongestProgramPath = MAX_PATH - 1;
+
+// The system's message for code; a "%1" in it names subject.
+static std::string ErrorText(DWORD code, const std::string& subject) {
   char* text = nullptr;
   DWORD length = FormatMessageA(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -24,12 +32,57 @@ static std::string ErrorText(DWORD code) {
   std::string message = length > 0 ? std::string(text, length) : "error " + std::to_string(code);
   LocalFree(text);
   while (!message.empty() && strchr("\r\n ", message.back()) != nullptr) message.pop_back();
-  return message;
+  return FillInserts(message, "'" + subject + "'");
 }
 
 // The C runtime keeps descriptors 0-2 for closed standard streams, and a
-// closed pipe fails a write without a signal: nothing to do for either.
-void SetUpProcess() {}
+// closed pipe fails a write without a signal: only the dialogs are left.
+void SetUpProcess() {
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+}
+
+// Whether the manifest made UTF-8 the code page of the 8-bit calls; where
+// Windows ignores it, text stays in the code page, as the calls have it.
+static bool Utf8CodePage() { return GetACP() == CP_UTF8; }
+
+static bool IsConsole(HANDLE handle) {
+  DWORD mode;
+  return GetConsoleMode(handle, &mode) != 0;
+}
+
+// One line typed at the console, in UTF-8; false at its end.
+static bool ReadConsoleLine(HANDLE console, std::string* line) {
+  std::u16string typed;
+  wchar_t buf[256];
+  DWORD n;
+  while (typed.empty() || typed.back() != u'\n') {
+    if (!ReadConsoleW(console, buf, 256, &n, nullptr) || n == 0) break;
+    typed.append(buf, buf + n);
+  }
+  *line = Utf8FromUtf16(typed);
+  return !typed.empty();
+}
+
+bool ReadWord(std::string* word) {
+  HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  if (!Utf8CodePage() || !IsConsole(in)) return static_cast<bool>(std::cin >> *word);
+  for (std::string line; ReadConsoleLine(in, &line);) {
+    if (std::istringstream(line) >> *word) return true;
+  }
+  return false;
+}
+
+void WriteError(const std::string& text) {
+  HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+  if (!Utf8CodePage() || !IsConsole(err)) {
+    std::cerr << text << std::flush;
+    return;
+  }
+  std::u16string wide = Utf16FromUtf8(text);
+  std::wstring shown(wide.begin(), wide.end());
+  DWORD written;
+  WriteConsoleW(err, shown.data(), static_cast<DWORD>(shown.size()), &written, nullptr);
+}
 
 std::string WorkingDirectory(std::string* error) {
   char* cwd = _getcwd(nullptr, 0);
@@ -70,7 +123,7 @@ bool ListFolder(const std::string& folder, std::vector<std::string>* names, std:
   WIN32_FIND_DATAA found;
   HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &found);
   if (find == INVALID_HANDLE_VALUE) {
-    *error = ErrorText(GetLastError());
+    *error = ErrorText(GetLastError(), folder);
     return false;
   }
   do {
@@ -81,7 +134,7 @@ bool ListFolder(const std::string& folder, std::vector<std::string>* names, std:
   DWORD last = GetLastError();
   FindClose(find);
   if (last != ERROR_NO_MORE_FILES) {
-    *error = ErrorText(last);
+    *error = ErrorText(last, folder);
     return false;
   }
   return true;
@@ -98,7 +151,7 @@ MakeResult MakeFolders(const std::string& path, std::string* error) {
   if (CreateDirectoryA(path.c_str(), nullptr)) return MakeResult::kMade;
   DWORD code = GetLastError();
   if (StatusOf(path).folder) return MakeResult::kExisted;
-  *error = ErrorText(code);
+  *error = ErrorText(code, path);
   return MakeResult::kFailed;
 }
 
@@ -116,7 +169,7 @@ static HANDLE OpenRegular(const std::string& path, DWORD disposition, std::strin
                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     DWORD code = GetLastError();
-    *error = ErrorText(code);
+    *error = ErrorText(code, path);
     SetLastError(code);
     return file;
   }
@@ -129,9 +182,9 @@ static HANDLE OpenRegular(const std::string& path, DWORD disposition, std::strin
   return file;
 }
 
-static bool Lock(HANDLE file, OVERLAPPED* whole, std::string* error) {
+static bool Lock(HANDLE file, const std::string& path, OVERLAPPED* whole, std::string* error) {
   if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, whole)) return true;
-  *error = ErrorText(GetLastError());
+  *error = ErrorText(GetLastError(), path);
   return false;
 }
 
@@ -157,10 +210,10 @@ bool WriteScratch(const std::string& path, const std::string& text, std::string*
   if (file == INVALID_HANDLE_VALUE) return false;
   OVERLAPPED whole = {};
   // Emptied only once locked: another run may be reading it back.
-  bool done = Lock(file, &whole, error);
+  bool done = Lock(file, path, &whole, error);
   if (done) {
     if (!Replace(file, text, read_back)) {
-      *error = ErrorText(GetLastError());
+      *error = ErrorText(GetLastError(), path);
       done = false;
     }
     UnlockFileEx(file, 0, MAXDWORD, MAXDWORD, &whole);
@@ -176,11 +229,11 @@ bool RemoveScratch(const std::string& path, std::string* error) {
     return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
   }
   OVERLAPPED whole = {};
-  bool removed = Lock(file, &whole, error);
+  bool removed = Lock(file, path, &whole, error);
   if (removed) {
     // Gone once the last handle to it closes: ours, just below.
     if (!DeleteFileA(path.c_str())) {
-      *error = ErrorText(GetLastError());
+      *error = ErrorText(GetLastError(), path);
       removed = false;
     }
     UnlockFileEx(file, 0, MAXDWORD, MAXDWORD, &whole);
@@ -189,17 +242,25 @@ bool RemoveScratch(const std::string& path, std::string* error) {
   return removed;
 }
 
+// Why CreateProcess cannot start a program of that path, or "".
+static std::string PathTooLong(const std::string& program) {
+  if (program.size() <= kLongestProgramPath) return "";
+  return "its path is longer than the " + std::to_string(kLongestProgramPath) +
+         " characters Windows starts a program from";
+}
+
 bool CanRun(const std::string& path, std::string* error) {
   DWORD attributes = GetFileAttributesA(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
-    *error = ErrorText(GetLastError());
+    *error = ErrorText(GetLastError(), path);
     return false;
   }
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
     *error = "a folder, not a program";
     return false;
   }
-  return true;
+  *error = PathTooLong(path);
+  return error->empty();
 }
 
 void Pause(int milliseconds) { Sleep(milliseconds); }
@@ -208,24 +269,6 @@ int ProcessorCount() {
   SYSTEM_INFO info;
   GetSystemInfo(&info);
   return static_cast<int>(info.dwNumberOfProcessors);
-}
-
-// Quotes one argument so that the C runtime splits it back unchanged:
-// backslashes are literal unless they come before a quote.
-static std::string Quote(const std::string& arg) {
-  std::string quoted = "\"";
-  size_t backslashes = 0;
-  for (char c : arg) {
-    if (c == '\\') {
-      ++backslashes;
-      continue;
-    }
-    quoted.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
-    quoted += c;
-    backslashes = 0;
-  }
-  quoted.append(2 * backslashes, '\\');
-  return quoted + '"';
 }
 
 struct Children::Impl {
@@ -257,12 +300,13 @@ Children::~Children() {
 }
 
 int Children::Start(const std::vector<std::string>& args, std::string* error) {
-  std::string cmd;
-  for (const std::string& arg : args) cmd += (cmd.empty() ? "" : " ") + Quote(arg);
+  std::string cmd = CommandLine(args);
   PROCESS_INFORMATION pi;
   if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &impl_->si,
                       &pi)) {
-    *error = ErrorText(GetLastError());
+    DWORD code = GetLastError();
+    *error = PathTooLong(args[0]);
+    if (error->empty()) *error = ErrorText(code, args[0]);
     return -1;
   }
   CloseHandle(pi.hThread);

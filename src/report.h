@@ -1,12 +1,13 @@
 #ifndef WEBPMIRROR_REPORT_H_
 #define WEBPMIRROR_REPORT_H_
 
-#include <iostream>
 #include <string>
+
+#include "platform.h"
 
 // One line on stderr: the run's only voice besides the prompt.
 inline void Report(const std::string& message) {
-  std::cerr << "webpmirror: " << message << std::endl;
+  platform::WriteError("webpmirror: " + message + "\n");
 }
 
 #endif  // WEBPMIRROR_REPORT_H_

@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "fake_process.h"
 #include "platform.h"
 
 static double Now() {
@@ -50,7 +52,9 @@ static int ZombieSiblings() {
 int main(int argc, char** argv) {
   double start = Now();
   int zombies = ZombieSiblings();
-  std::string input = argc > 3 ? argv[argc - 3] : "", output = argc > 1 ? argv[argc - 1] : "";
+  std::vector<std::string> args = Arguments(argc, argv);
+  size_t count = args.size();
+  std::string input = count > 3 ? args[count - 3] : "", output = count > 1 ? args[count - 1] : "";
   std::string name = FileName(input), remove = Env("FAKE_CWEBP_REMOVE");
   std::string sleep = Env("FAKE_CWEBP_SLEEP_MS");
   bool fail = name == Env("FAKE_CWEBP_FAIL"), crash = name == Env("FAKE_CWEBP_CRASH");
@@ -61,16 +65,20 @@ int main(int argc, char** argv) {
   } else if (!sleep.empty()) {
     platform::Pause(std::stoi(sleep));
   }
-  if (!fail && !crash) std::ofstream(output, std::ios::binary) << "webp of " << input;
+  if (!fail && !crash) {
+    std::ofstream(std::filesystem::u8path(output), std::ios::binary) << "webp of " << input;
+  }
 
   std::string log = Env("FAKE_CWEBP_LOG");
   if (!log.empty()) {
-    std::ostringstream file;  // unique enough: the start and a stack address
-    file << static_cast<long long>(start * 1e9) << '-' << static_cast<void*>(&start);
+    // Unique: no two processes alive at once share an id, and one that
+    // reuses an id starts later.
+    std::ostringstream file;
+    file << static_cast<long long>(start * 1e9) << '-' << ProcessId();
     std::ofstream record(platform::JoinPath(log, file.str()), std::ios::binary);
     record.precision(17);
     record << start << '\n' << Now() << '\n' << zombies << '\n';
-    for (int i = 0; i < argc; ++i) record << argv[i] << '\0';
+    for (const std::string& arg : args) record << arg << '\0';
   }
   if (crash) std::abort();
   return fail ? 1 : 0;

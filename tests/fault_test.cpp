@@ -43,6 +43,19 @@ TEST_F(RunTest, HandlesAnEntryThatVanishedAfterTheListingAsAFolder) {
   EXPECT_EQ(Snapshot(ws.work())["pics_lin/pics/z.png"], "<folder>");
 }
 
+TEST_F(RunTest, ReportsMirrorFoldersThatCannotBeMadeAndGoesOn) {
+  ws.File("pics/a.png");
+  ws.File("pics/s/b.png");
+  ws.File("pics_lin", "a file where the mirror tree goes");
+  Outcome run = ws.Run("pics\n");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_THAT(run.err, HasSubstr("cannot make folder '" + ws.At("pics_lin/pics") + "': "));
+  EXPECT_THAT(run.err, HasSubstr("cannot make folder '" + ws.At("pics_lin/pics/s") + "': "));
+  EXPECT_EQ(Lines(run.err), 2) << run.err;
+  EXPECT_EQ(Started().size(), 2u);
+  EXPECT_EQ(ReadBytes(ws.At("pics_lin")), "a file where the mirror tree goes");
+}
+
 TEST_F(RunTest, ReplacesAnOutputFromAnEarlierRun) {
   ws.File("pics/a.png");
   ws.File("pics_lin/pics/a.webp", "old");

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -40,7 +41,7 @@ std::string ReadBytes(const std::string& path) {
 bool NamesFoldCase(const std::string& folder) {
   WriteBytes(JoinPath(folder, "Case-Probe"), "");
   bool folds = platform::StatusOf(JoinPath(folder, "cASE-pROBE")).read;
-  std::remove(JoinPath(folder, "Case-Probe").c_str());
+  EXPECT_EQ(std::remove(JoinPath(folder, "Case-Probe").c_str()), 0);
   return folds;
 }
 
@@ -124,9 +125,16 @@ void Workspace::File(const std::string& relative, const std::string& bytes) cons
   WriteBytes(At(relative), bytes);
 }
 
+// The test encoder of this build, or the one that TEST_ENCODER names: an
+// emulated 32-bit build saves a slow start per image with a native one.
+static std::string TestEncoder() {
+  const char* chosen = std::getenv("TEST_ENCODER");
+  return chosen != nullptr ? chosen : Program("fake_cwebp");
+}
+
 void Workspace::InstallEncoder(const std::string& program) const {
   Folder("libwebp");
-  std::filesystem::copy_file(program.empty() ? Program("fake_cwebp") : program,
+  std::filesystem::copy_file(program.empty() ? TestEncoder() : program,
                              At(std::string("libwebp/cwebp") + platform::kProgramSuffix));
 }
 

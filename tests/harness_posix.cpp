@@ -69,7 +69,9 @@ Started StartOne(const std::vector<std::string>& argv, const std::string& cwd,
   started.pid = fork();
   if (started.pid == 0) {
     setpgid(0, 0);
-    signal(SIGPIPE, SIG_DFL);  // as a shell would start it, not as the tests run
+    struct sigaction deflt = {};  // as a shell would start it, not as the tests run
+    deflt.sa_handler = SIG_DFL;
+    sigaction(SIGPIPE, &deflt, nullptr);
     dup2(in[0], 0);
     dup2(started.out, 1);
     if (stream == ErrorStream::kCaptured) dup2(started.err, 2);
@@ -113,6 +115,7 @@ std::vector<Outcome> RunTogetherAndWaitAll(const std::vector<std::string>& argv,
   sigaction(SIGPIPE, &ignore, nullptr);
   auto start_time = std::chrono::steady_clock::now();
   std::vector<Started> runs;
+  runs.reserve(inputs.size());
   for (const std::string& input : inputs) runs.push_back(StartOne(argv, cwd, input, env, stream));
 
   std::vector<Outcome> outcomes(runs.size());

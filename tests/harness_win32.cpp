@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "harness.h"
+#include "wintext.h"
 
 namespace {
 
@@ -74,8 +75,7 @@ std::vector<Outcome> RunTogetherAndWaitAll(const std::vector<std::string>& argv,
   JOBOBJECT_ASSOCIATE_COMPLETION_PORT association = {job, port};
   SetInformationJobObject(job, JobObjectAssociateCompletionPortInformation, &association,
                           sizeof association);
-  std::string cmd;
-  for (const std::string& arg : argv) cmd += (cmd.empty() ? "\"" : " \"") + arg + "\"";
+  std::string cmd = CommandLine(argv);
 
   struct Started {
     HANDLE process, in, out, err;
@@ -181,6 +181,8 @@ std::string MakeTempFolder() {
 
 bool NameAllowed(const std::string& name) {
   if (name.empty() || name.back() == ' ' || name.back() == '.') return false;
+  // Names are UTF-16 on disk, and UTF-8 in the code page of the tests.
+  if (Utf8FromUtf16(Utf16FromUtf8(name)) != name) return false;
   for (unsigned char c : name) {
     if (c < 32 || std::strchr("\\/:*?\"<>|", c) != nullptr) return false;
   }

@@ -2,8 +2,8 @@
 
 void ExpectOnlyMirrorChanged(const std::map<std::string, std::string>& before,
                              const std::map<std::string, std::string>& after,
-                             const std::string& dirName) {
-  std::string mirror = dirName + "_lin";
+                             const std::string& dir_name) {
+  std::string mirror = dir_name + "_lin";
   for (const auto& file : after) {
     if (file.first.compare(0, mirror.size(), mirror) == 0) continue;
     auto was = before.find(file.first);

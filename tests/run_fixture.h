@@ -60,6 +60,6 @@ inline int Lines(const std::string& text) {
 // made, changed or deleted.
 void ExpectOnlyMirrorChanged(const std::map<std::string, std::string>& before,
                              const std::map<std::string, std::string>& after,
-                             const std::string& dirName);
+                             const std::string& dir_name);
 
 #endif  // WEBPMIRROR_TESTS_RUN_FIXTURE_H_

@@ -204,31 +204,78 @@ TEST_F(RunTest, ConvertsHostileNamesAsPlainNames) {
                            "pipe|gt>lt<", "star*?", "!bang^", "colon:"}) {
     if (NameAllowed(name)) names.push_back(name);
   }
-  std::string dirName = "$HOME;&%TEMP%'`";
+  std::string dir_name = "$HOME;&%TEMP%'`";
   std::string sub = "sub $(x)";
   Calls expected;
   for (const std::string& name : names) {
-    ws.File(dirName + "/" + name + ".png");
-    ws.File(dirName + "/" + sub + "/" + name + ".jpg");
+    ws.File(dir_name + "/" + name + ".png");
+    ws.File(dir_name + "/" + sub + "/" + name + ".jpg");
     expected.push_back(
-        Call(dirName + "/" + name + ".png", dirName + "_lin/" + dirName + "/" + name + ".webp"));
-    expected.push_back(Call(dirName + "/" + sub + "/" + name + ".jpg",
-                            dirName + "_lin/" + dirName + "/" + sub + "/" + name + ".webp"));
+        Call(dir_name + "/" + name + ".png", dir_name + "_lin/" + dir_name + "/" + name + ".webp"));
+    expected.push_back(Call(dir_name + "/" + sub + "/" + name + ".jpg",
+                            dir_name + "_lin/" + dir_name + "/" + sub + "/" + name + ".webp"));
   }
   // Far past any fixed buffer for a path or a command line.
-  std::string longFolder(120, 'd'), longName(140, 'f');
-  ws.File(dirName + "/" + longFolder + "/" + longName + ".png");
+  std::string long_folder(120, 'd'), long_name(140, 'f');
+  ws.File(dir_name + "/" + long_folder + "/" + long_name + ".png");
   expected.push_back(
-      Call(dirName + "/" + longFolder + "/" + longName + ".png",
-           dirName + "_lin/" + dirName + "/" + longFolder + "/" + longName + ".webp"));
+      Call(dir_name + "/" + long_folder + "/" + long_name + ".png",
+           dir_name + "_lin/" + dir_name + "/" + long_folder + "/" + long_name + ".webp"));
   auto before = Snapshot(ws.work());
 
-  Outcome run = ws.Run(dirName + "\n");
+  Outcome run = ws.Run(dir_name + "\n");
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(Sorted(Started()), Sorted(expected));
-  ExpectOnlyMirrorChanged(before, Snapshot(ws.work()), dirName);
+  ExpectOnlyMirrorChanged(before, Snapshot(ws.work()), dir_name);
   EXPECT_EQ(Snapshot(ws.At("..")).count("pwned"), 0u);
+}
+
+TEST_F(RunTest, ConvertsNamesInAnyScriptExactly) {
+  // Each name as stem and suffix, so that the output's name is known.
+  const std::pair<const char*, const char*> names[] = {
+      {"\xe6\x9d\xb1\xe4\xba\xac", ".jpg"},                          // Tokyo
+      {"\xc3\xa9t\xc3\xa9 photo", ".v2.png"},                        // accented, a blank
+      {"\xce\x95\xce\xbb\xce\xbb\xce\xac\xce\xb4\xce\xb1", ".png"},  // Greek
+      {"\xf0\x9f\x98\x80 smile", ".png"},                            // emoji
+      {"\xc4\x81"
+       "bc",
+       ".png"},                                           // a with macron ...
+      {"abc", ".jpg"},                                    // ... is not a
+      {"col\xef\xbc\x9ax", ".jpg"},                       // fullwidth colon
+      {"\xe4\xba\x88\xe5\xae\x9a \xe8\xa1\xa8", ".png"},  // 0x5C trail bytes in 932
+  };
+  // Fullwidth backslashes: a legal name that best fit would make a path.
+  const std::string sub = "x\xef\xbc\xbc..\xef\xbc\xbc..\xef\xbc\xbc..\xef\xbc\xbcoutside";
+  Calls expected;
+  std::vector<std::string> outputs;
+  for (const auto& name : names) {
+    std::string file = std::string(name.first) + name.second;
+    ws.File("pics/" + file);
+    ws.File("pics/" + sub + "/" + file);
+    outputs.push_back(std::string("pics_lin/pics/") + name.first + ".webp");
+    expected.push_back(Call("pics/" + file, outputs.back()));
+    // In a subfolder only what ends in exactly one .png or .jpg.
+    if (std::string(name.second) == ".v2.png") continue;
+    outputs.push_back("pics_lin/pics/" + sub + "/" + name.first + ".webp");
+    expected.push_back(Call("pics/" + sub + "/" + file, outputs.back()));
+  }
+  auto around = Snapshot(ws.At(".."));
+  auto before = Snapshot(ws.work());
+
+  Outcome run = ws.Run("pics\n");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(Sorted(Started()), Sorted(expected));
+  auto after = Snapshot(ws.work());
+  for (size_t i = 0; i < outputs.size(); ++i) {
+    EXPECT_EQ(after[outputs[i]], "webp of " + expected[i][3]) << outputs[i];
+  }
+  ExpectOnlyMirrorChanged(before, after, "pics");
+  auto around_after = Snapshot(ws.At(".."));
+  for (const auto& file : around_after) {
+    if (file.first.compare(0, 5, "work/") == 0 || file.first.compare(0, 4, "log/") == 0) continue;
+    EXPECT_EQ(around.count(file.first), 1u) << "made outside the working directory: " << file.first;
+  }
 }
 
 TEST_F(RunTest, LeavesOutNamesWithALineBreak) {

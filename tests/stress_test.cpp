@@ -4,7 +4,6 @@
 #include <random>
 #include <set>
 
-#include "batch.h"
 #include "run_fixture.h"
 
 namespace {
@@ -15,68 +14,67 @@ std::string Folded(std::string name) {
   return name;
 }
 
-std::string RandomName(std::mt19937& rng) {
+// A name made of a random stem and one of a few suffixes. The stem holds no
+// "." and no line break, and no two stems of one folder are alike in any
+// case: what the name converts to is known by construction.
+struct RandomName {
+  std::string stem, suffix;
+  std::string name() const { return stem + suffix; }
+};
+
+RandomName MakeRandomName(std::mt19937& rng, std::set<std::string>* taken) {
   static const char* const suffixes[] = {".png", ".jpg", ".PNG", ".jpeg", "", ".b.png", ".gif"};
   std::uniform_int_distribution<int> length(1, 12), byte(1, 255), suffix(0, 6);
   for (;;) {
-    std::string name;
-    for (int n = length(rng); n > 0; --n) name += static_cast<char>(byte(rng));
-    name += suffixes[suffix(rng)];
-    if (NameAllowed(name)) return name;
+    RandomName name;
+    for (int n = length(rng); n > 0; --n) {
+      char c = static_cast<char>(byte(rng));
+      if (c != '.' && c != '\r' && c != '\n') name.stem += c;
+    }
+    name.suffix = suffixes[suffix(rng)];
+    if (!name.stem.empty() && NameAllowed(name.name()) && taken->insert(Folded(name.stem)).second)
+      return name;
   }
-}
-
-// Fresh names: none the same as another, in any case.
-std::vector<std::string> RandomNames(std::mt19937& rng, int count, std::set<std::string>* taken) {
-  std::vector<std::string> names;
-  while (static_cast<int>(names.size()) < count) {
-    std::string name = RandomName(rng);
-    if (taken->insert(Folded(name)).second) names.push_back(name);
-  }
-  return names;
-}
-
-bool Listed(const std::string& name) {
-  return name[0] != '.' && name.find_first_of("\r\n") == std::string::npos;
 }
 
 TEST_F(RunTest, ConvertsRandomNamesExactlyAsTheRulesSay) {
   std::mt19937 rng(20261216);  // NOLINT(cert-msc32-c,cert-msc51-cpp): repeatable on purpose
+  const std::string dir_name = "pics", mirror = "pics_lin/pics";
   std::set<std::string> taken;
-  const std::string dirName = "pics";
   Calls expected;
-  int leftOut = 0;
-  for (const std::string& name : RandomNames(rng, 80, &taken)) {
-    ws.File(dirName + "/" + name);
-    if (Listed(name)) {
-      expected.push_back(
-          Call(dirName + "/" + name, dirName + "_lin/" + dirName + "/" + StemOf(name) + ".webp"));
-    }
-    leftOut += !Listed(name) && name[0] != '.';
+  for (int i = 0; i < 80; ++i) {
+    RandomName file = MakeRandomName(rng, &taken);
+    ws.File(dir_name + "/" + file.name());
+    // At the top level every file goes to the encoder.
+    expected.push_back(Call(dir_name + "/" + file.name(), mirror + "/" + file.stem + ".webp"));
   }
-  for (const std::string& sub : RandomNames(rng, 2, &taken)) {
-    ws.Folder(dirName + "/" + sub);
-    bool subListed = Listed(sub);
-    leftOut += !subListed && sub[0] != '.';
+  for (int i = 0; i < 2; ++i) {
+    std::string sub = MakeRandomName(rng, &taken).stem;
+    ws.Folder(dir_name + "/" + sub);
     std::set<std::string> inside;
-    for (const std::string& name : RandomNames(rng, 40, &inside)) {
-      ws.File(dirName + "/" + sub + "/" + name);
-      if (!subListed) continue;
-      leftOut += !Listed(name) && name[0] != '.';
-      if (Listed(name) && (SuffixOf(name) == ".png" || SuffixOf(name) == ".jpg")) {
-        expected.push_back(
-            Call(dirName + "/" + sub + "/" + name,
-                 dirName + "_lin/" + dirName + "/" + sub + "/" + StemOf(name) + ".webp"));
-      }
+    for (int k = 0; k < 40; ++k) {
+      RandomName file = MakeRandomName(rng, &inside);
+      ws.File(dir_name + "/" + sub + "/" + file.name());
+      // In a subfolder only names that end in exactly one ".png" or ".jpg".
+      if (file.suffix != ".png" && file.suffix != ".jpg") continue;
+      expected.push_back(Call(dir_name + "/" + sub + "/" + file.name(),
+                              mirror + "/" + sub + "/" + file.stem + ".webp"));
     }
+  }
+  // Names with a line break are left out, each with one report.
+  int left_out = 0;
+  for (const char* name : {"two\nlines.png", "cr\r.jpg"}) {
+    if (!NameAllowed(name)) continue;
+    ws.File(dir_name + "/" + name);
+    ++left_out;
   }
   auto before = Snapshot(ws.work());
 
-  Outcome run = ws.Run(dirName + "\n");
+  Outcome run = ws.Run(dir_name + "\n");
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(Sorted(Started()), Sorted(expected));
-  EXPECT_EQ(Lines(run.err), leftOut) << run.err;
-  ExpectOnlyMirrorChanged(before, Snapshot(ws.work()), dirName);
+  EXPECT_EQ(Lines(run.err), left_out) << run.err;
+  ExpectOnlyMirrorChanged(before, Snapshot(ws.work()), dir_name);
 }
 
 TEST_F(RunTest, StartsThousandsOfFilesOnceEachWithinTheBound) {

@@ -1,0 +1,15 @@
+// What the test encoder asks of its process.
+#ifndef WEBPMIRROR_TESTS_FAKE_PROCESS_H_
+#define WEBPMIRROR_TESTS_FAKE_PROCESS_H_
+
+#include <string>
+#include <vector>
+
+// The arguments as cwebp reads them, argv[0] first: on Windows from the
+// UTF-16 command line, in UTF-8, so that they pass through no code page.
+std::vector<std::string> Arguments(int argc, char** argv);
+
+// Unique among the processes running at one time.
+long ProcessId();
+
+#endif  // WEBPMIRROR_TESTS_FAKE_PROCESS_H_

@@ -1,0 +1,20 @@
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include "fake_process.h"
+#include "wintext.h"
+
+std::vector<std::string> Arguments(int /*argc*/, char** /*argv*/) {
+  int count;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> args;
+  for (int i = 0; i < count; ++i) {
+    std::wstring arg = wide[i];
+    args.push_back(Utf8FromUtf16(std::u16string(arg.begin(), arg.end())));
+  }
+  LocalFree(wide);
+  return args;
+}
+
+long ProcessId() { return static_cast<long>(GetCurrentProcessId()); }
