@@ -32,7 +32,8 @@ struct Listing {
 // Writes the sorted entry names of folder into the scratch file, and reads
 // them back from it, so that the list is this run's own even when another
 // run shares the working directory. The scratch file is emptied even when
-// the folder cannot be listed; names with a line break are left out.
+// the folder cannot be listed. A name that would not read back as itself
+// is left out: one with a line break, or one the code page changed.
 Listing WriteListing(const std::string& folder, const std::string& scratch);
 
 #endif  // WEBPMIRROR_BATCH_H_

@@ -25,8 +25,7 @@ struct Run {
 
 // "pics/" names the same folder as "pics".
 std::string WithoutTrailingSeparators(std::string word) {
-  while (!word.empty() && std::string(platform::kSeparators).find(word.back()) != std::string::npos)
-    word.pop_back();
+  word.erase(word.find_last_not_of(platform::kSeparators) + 1);
   return word;
 }
 
@@ -84,6 +83,7 @@ void ConvertSubdirectory(Run& run, const std::string& entry, const std::string& 
     if (!IsEncodable(input, platform::StatusOf(input))) continue;
     std::string output =
         platform::JoinPath(platform::JoinPath(run.mirror, entry), StemOf(file) + ".webp");
+    // The pause paces starts; a start that did not happen needs none.
     if (run.encoders.StartEncoder(input, output)) platform::Pause(100);
   }
 }

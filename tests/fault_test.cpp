@@ -82,10 +82,15 @@ TEST_F(RunTest, TwoRunsInOneWorkingDirectoryEachConvertTheirWholeFolder) {
   for (const Outcome& run : runs) EXPECT_EQ(run.err, "");
   std::multiset<std::string> inputs;
   for (const EncoderRecord& record : ws.Records()) inputs.insert(record.args.at(3));
-  std::multiset<std::string> expected;
-  for (const std::string& image : images) expected.insert(ws.At(image));
-  EXPECT_TRUE(inputs == expected) << inputs.size() << " starts for " << expected.size()
-                                  << " images";
+  std::vector<std::string> missing, repeated;
+  for (const std::string& image : images) {
+    size_t starts = inputs.count(ws.At(image));
+    if (starts == 0) missing.push_back(image);
+    if (starts > 1) repeated.push_back(image);
+  }
+  EXPECT_EQ(missing, std::vector<std::string>{});
+  EXPECT_EQ(repeated, std::vector<std::string>{});
+  EXPECT_EQ(inputs.size(), images.size()) << "starts of files that are no image of either run";
   auto tree = Snapshot(ws.work());
   EXPECT_EQ(tree.count("dirlist.txt") + tree.count("filelist.txt"), 0u);
 }
