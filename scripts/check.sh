@@ -9,8 +9,9 @@ cmake --build build-asan -j "$(nproc)"
 ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure
 
-# The Windows files need the cross build's headers; cppcheck reads them all.
-mapfile -t native < <(git ls-files 'src/*.cpp' 'tests/*.cpp' | grep -v '_win32\.cpp$')
+# The Windows files (and Windows-only tests) need the cross build's headers;
+# cppcheck reads them all.
+mapfile -t native < <(git ls-files 'src/*.cpp' 'tests/*.cpp' | grep -v -E '_win32(_test)?\.cpp$')
 clang-tidy -p build-asan --quiet "${native[@]}"
 cppcheck --quiet --std=c++17 --library=googletest --library=posix --inline-suppr \
   --enable=warning,performance,portability --error-exitcode=1 \
