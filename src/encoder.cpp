@@ -19,25 +19,76 @@ bool Encoders::Find(const std::string& path, std::string* error) {
 
 bool Encoders::StartEncoder(const std::string& input, const std::string& output) {
   if (program_.empty()) return false;
+  CheckAll(children_.Reap());
   std::string key = platform::SameFileKey(output);
   auto earlier = outputs_.find(key);
   // Two encoders that write one file at once leave it holding parts of both.
   if (earlier != outputs_.end()) {
-    while (children_.IsRunning(earlier->second.child)) children_.WaitForOne();
+    while (children_.IsRunning(earlier->second.child) && !platform::Interrupted()) {
+      CheckAll(children_.WaitForOne());
+    }
   }
-  while (children_.Running() >= limit_) children_.WaitForOne();
+  while (children_.Running() >= limit_ && !platform::Interrupted()) {
+    CheckAll(children_.WaitForOne());
+  }
+  if (platform::Interrupted()) {
+    ++unstarted_;
+    return false;
+  }
+  platform::FileVersion before = platform::VersionOf(output);
   std::string error;
   int child = children_.Start({program_, "-q", "10", input, "-o", output}, &error);
   if (child < 0) {
     Report("cannot start '" + program_ + "' for '" + input + "': " + error);
     return false;
   }
+  encodes_.emplace(child, Encode{input, output, key, before});
   if (earlier == outputs_.end()) {
     outputs_.emplace(key, Output{input, child});
     return true;
   }
-  Report("'" + earlier->second.input + "' has no copy: '" + input + "' has the same output '" +
-         output + "'");
+  if (!earlier->second.named) {
+    Report("'" + earlier->second.input + "' has no copy: '" + input + "' has the same output '" +
+           output + "'");
+  }
   earlier->second = Output{input, child};
   return true;
+}
+
+void Encoders::Finish() {
+  if (!platform::Interrupted()) {
+    CheckAll(children_.Reap());
+    return;
+  }
+  CheckAll(children_.Stop());
+  Report("interrupted: " + std::to_string(unstarted_) + " images not started");
+}
+
+void Encoders::CheckAll(const std::vector<platform::Ended>& ended) {
+  for (const platform::Ended& one : ended) Check(one);
+}
+
+void Encoders::Check(const platform::Ended& ended) {
+  auto found = encodes_.find(ended.id);
+  if (found == encodes_.end()) return;
+  Encode encode = std::move(found->second);
+  encodes_.erase(found);
+  platform::FileVersion after = platform::VersionOf(encode.output);
+  std::string why;
+  if (!ended.success) {
+    why = platform::Interrupted() ? "interrupted" : "the encoder " + ended.how;
+  } else if (!after.exists || after.size == 0) {
+    why = "the encoder wrote nothing";
+  } else {
+    return;
+  }
+  std::string error;
+  // An output it never touched is an earlier run's copy, or nothing at all.
+  if (after.exists && !platform::SameVersion(after, encode.before) &&
+      !platform::RemoveFile(encode.output, &error)) {
+    why += "; cannot delete what it left in '" + encode.output + "': " + error;
+  }
+  Report("'" + encode.input + "' has no copy: " + why);
+  Output& output = outputs_.at(encode.key);
+  if (output.child == ended.id) output.named = true;
 }

@@ -1,4 +1,5 @@
-// Starting the cwebp encoder, one process per image.
+// Starting the cwebp encoder, one process per image, and checking what each
+// one left behind.
 #ifndef WEBPMIRROR_ENCODER_H_
 #define WEBPMIRROR_ENCODER_H_
 
@@ -19,18 +20,38 @@ class Encoders {
 
   // Starts cwebp -q 10 input -o output and returns without waiting for it
   // to finish. False when nothing was started; a failed start is reported,
-  // and so is an output that an earlier image of the run had.
+  // and so is an output that an earlier image of the run had. After an
+  // interrupt nothing starts: the image is only counted.
   bool StartEncoder(const std::string& input, const std::string& output);
+
+  // Checks the encoders that have ended, without waiting for the others.
+  // After an interrupt, stops them all first, and says what was not started.
+  void Finish();
 
  private:
   struct Output {
-    std::string input;  // the image whose encode the output is to hold
-    int child;          // the encoder writing it
+    std::string input;   // the image whose encode the output is to hold
+    int child;           // the encoder writing it
+    bool named = false;  // that image is reported as having no copy
   };
+  struct Encode {
+    std::string input;
+    std::string output;
+    std::string key;               // in outputs_
+    platform::FileVersion before;  // the output before the start
+  };
+
+  // An image whose encoder failed, or left no file, has no copy, and what
+  // that encoder wrote is deleted: a cut-short file looks like a copy.
+  // After an interrupt, an encoder that did not succeed is taken as stopped.
+  void Check(const platform::Ended& ended);
+  void CheckAll(const std::vector<platform::Ended>& ended);
 
   platform::Children children_;
   int limit_;
   std::string program_;
+  int unstarted_ = 0;
+  std::unordered_map<int, Encode> encodes_;          // the running ones, by child
   std::unordered_map<std::string, Output> outputs_;  // by platform::SameFileKey
 };
 

@@ -51,6 +51,15 @@ void MakeFolder(const std::string& folder, bool report_existing) {
   }
 }
 
+// A mirror folder that a link makes the source folder itself: copies there
+// would replace the images' neighbours. Reported.
+bool IsItsOwnSource(const std::string& source, const std::string& mirror) {
+  if (!platform::SameFile(platform::VersionOf(source), platform::VersionOf(mirror))) return false;
+  Report("folder '" + mirror + "' is the folder '" + source +
+         "' itself: nothing is converted into it");
+  return true;
+}
+
 // A pipe or a device would hold an encoder forever.
 bool IsEncodable(const std::string& input, const platform::PathStatus& status) {
   if (!status.read || status.folder || status.regular) return true;
@@ -65,7 +74,8 @@ void ReportProblems(const Listing& listing) {
 void ConvertTopLevelFile(Run& run, const std::string& entry, const platform::PathStatus& status) {
   std::string input = platform::JoinPath(run.source, entry);
   if (!IsEncodable(input, status)) return;
-  if (!run.mirror_made) {
+  // After an interrupt the walk only counts: nothing is made.
+  if (!run.mirror_made && !platform::Interrupted()) {
     MakeFolder(run.mirror, false);
     run.mirror_made = true;
   }
@@ -98,7 +108,9 @@ void ConvertEntry(Run& run, const std::string& entry) {
   // Anything else, even an entry whose status cannot be read, is a folder.
   Listing listing = WriteListing(entry_path, kFileList);
   ReportProblems(listing);
-  MakeFolder(platform::JoinPath(run.mirror, entry), true);
+  std::string mirror = platform::JoinPath(run.mirror, entry);
+  if (IsItsOwnSource(entry_path, mirror)) return;
+  if (!platform::Interrupted()) MakeFolder(mirror, true);
   if (listing.written) ConvertSubdirectory(run, entry, listing.text);
 }
 
@@ -122,6 +134,8 @@ int main() {
     Report("no folder name given");
     return 0;
   }
+  // From here on there are scratch lists and encoders to clean up after.
+  platform::CatchInterrupts();
   std::string dir_name = WithoutTrailingSeparators(word);
   if (!IsFolderName(dir_name)) {
     Report("'" + word + "' does not name a folder in the working directory");
@@ -137,14 +151,18 @@ int main() {
   run.source = platform::JoinPath(run.path, dir_name);
   run.mirror = platform::JoinPath(platform::JoinPath(run.path, dir_name + "_lin"), dir_name);
 
-  Listing listing = WriteListing(run.source, kDirList);
-  ReportProblems(listing);
-  int entry_count = CountLines(listing.text);
-  std::istringstream entries(listing.text);
-  std::string entry;
-  for (int i = 1; i <= entry_count && ReadLine(entries, &entry); ++i) ConvertEntry(run, entry);
+  if (!IsItsOwnSource(run.source, run.mirror)) {
+    Listing listing = WriteListing(run.source, kDirList);
+    ReportProblems(listing);
+    int entry_count = CountLines(listing.text);
+    std::istringstream entries(listing.text);
+    std::string entry;
+    for (int i = 1; i <= entry_count && ReadLine(entries, &entry); ++i) ConvertEntry(run, entry);
+  }
 
+  run.encoders.Finish();
   DeleteScratch(kFileList);
   DeleteScratch(kDirList);
+  if (platform::Interrupted()) platform::EndByInterrupt();
   return 0;
 }

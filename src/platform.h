@@ -3,6 +3,7 @@
 #ifndef WEBPMIRROR_PLATFORM_H_
 #define WEBPMIRROR_PLATFORM_H_
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,26 @@ struct PathStatus {
 };
 PathStatus StatusOf(const std::string& path);
 
+// Which file a path names, and which version of it: an encoder that changed
+// its output shows in a new size or time, a link onto another folder in the
+// same volume and index.
+struct FileVersion {
+  bool exists = false;
+  uint64_t volume = 0;  // device, or volume serial number
+  uint64_t index = 0;   // inode, or file index
+  uint64_t size = 0;
+  int64_t modified = 0;  // in the system's own unit
+};
+FileVersion VersionOf(const std::string& path);
+
+inline bool SameFile(const FileVersion& a, const FileVersion& b) {
+  return a.exists && b.exists && a.volume == b.volume && a.index == b.index;
+}
+inline bool SameVersion(const FileVersion& a, const FileVersion& b) {
+  return a.exists == b.exists &&
+         (!a.exists || (SameFile(a, b) && a.size == b.size && a.modified == b.modified));
+}
+
 // A key that two paths share exactly when the file system takes them for
 // one file: the path itself, or its upper case where case does not count.
 std::string SameFileKey(const std::string& path);
@@ -69,12 +90,31 @@ bool WriteScratch(const std::string& path, const std::string& text, std::string*
 // Deletes a scratch file while holding its lock. A missing one is no error.
 bool RemoveScratch(const std::string& path, std::string* error);
 
+// Deletes a file. False with *error set.
+bool RemoveFile(const std::string& path, std::string* error);
+
 // True when path names a program that can be started; else *error says why.
 bool CanRun(const std::string& path, std::string* error);
+
+// From here on an interrupt (Ctrl+C, a hang-up, a request to end) no longer
+// ends the process but is noted, so that the run can clean up. One that was
+// ignored when the process started stays ignored.
+void CatchInterrupts();
+// Whether an interrupt came. The pause and the waits return at once then.
+bool Interrupted();
+// Ends the process as the interrupt would have ended it.
+[[noreturn]] void EndByInterrupt();
 
 void Pause(int milliseconds);
 
 int ProcessorCount();
+
+// How a child ended.
+struct Ended {
+  int id = -1;
+  bool success = false;  // exit status 0
+  std::string how;       // otherwise, for a report: "ended with status 1"
+};
 
 // Child processes that share the run's console, working directory and
 // environment.
@@ -89,12 +129,17 @@ class Children {
   // Starts args[0] with args and returns as soon as the child exists: its
   // id, never reused in this run, or -1 with *error set.
   int Start(const std::vector<std::string>& args, std::string* error);
-  // Forgets the children that have ended (reaping them), then counts the rest.
-  int Running();
-  // Whether that child has not ended yet.
-  bool IsRunning(int id);
-  // Blocks until at least one running child has ended, and forgets it.
-  void WaitForOne();
+  // The children that have ended since the last call, after one
+  // non-blocking wait for each running child; they are forgotten.
+  std::vector<Ended> Reap();
+  // Blocks until at least one running child has ended, or an interrupt came,
+  // and returns those that ended.
+  std::vector<Ended> WaitForOne();
+  // Passes the interrupt on to every running child and waits for them all.
+  std::vector<Ended> Stop();
+  // The children not yet seen to end.
+  int Running() const;
+  bool IsRunning(int id) const;
 
  private:
   struct Impl;

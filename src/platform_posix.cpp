@@ -1,6 +1,7 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <string.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 
@@ -23,6 +25,41 @@ const char kSeparators[] = "/";
 const char kProgramSuffix[] = "";
 const char kNotInNames[] = "/";
 
+namespace {
+
+const int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
+
+volatile sig_atomic_t interrupt_signal = 0;
+// The handlers write a byte here, so that a wait in poll() wakes up even when
+// the signal comes just before it starts.
+int wake_pipe[2] = {-1, -1};
+
+void OnSignal(int signal) {
+  int saved = errno;
+  if (signal != SIGCHLD) interrupt_signal = signal;
+  char byte = 0;
+  [[maybe_unused]] ssize_t written = write(wake_pipe[1], &byte, 1);
+  errno = saved;
+}
+
+void Catch(int signal) {
+  struct sigaction action = {};
+  action.sa_handler = OnSignal;
+  action.sa_flags = SA_RESTART | SA_NOCLDSTOP;
+  sigaction(signal, &action, nullptr);
+}
+
+// Waits until a handler ran or timeout_ms passed (-1: no limit).
+void WaitForSignal(int timeout_ms) {
+  struct pollfd wake = {wake_pipe[0], POLLIN, 0};
+  poll(&wake, 1, timeout_ms);
+  char bytes[64];
+  while (read(wake_pipe[0], bytes, sizeof bytes) > 0) {
+  }
+}
+
+}  // namespace
+
 void SetUpProcess() {
   for (int fd = 0; fd <= 2; ++fd) {
     // open takes the lowest free descriptor: this one.
@@ -31,6 +68,26 @@ void SetUpProcess() {
   struct sigaction ignore = {};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, nullptr);
+  if (pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) == 0) Catch(SIGCHLD);
+}
+
+void CatchInterrupts() {
+  for (int signal : kInterrupts) {
+    struct sigaction old;
+    // As a shell's background job, or under nohup: the user wants it so.
+    if (sigaction(signal, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) Catch(signal);
+  }
+}
+
+bool Interrupted() { return interrupt_signal != 0; }
+
+void EndByInterrupt() {
+  int signal = interrupt_signal;
+  struct sigaction deflt = {};
+  deflt.sa_handler = SIG_DFL;
+  sigaction(signal, &deflt, nullptr);
+  raise(signal);
+  _exit(128 + signal);
 }
 
 bool ReadWord(std::string* word) { return static_cast<bool>(std::cin >> *word); }
@@ -56,6 +113,18 @@ PathStatus StatusOf(const std::string& path) {
   status.folder = S_ISDIR(buf.st_mode);
   status.regular = S_ISREG(buf.st_mode);
   return status;
+}
+
+FileVersion VersionOf(const std::string& path) {
+  FileVersion version;
+  struct stat buf;
+  if (stat(path.c_str(), &buf) != 0) return version;
+  version.exists = true;
+  version.volume = buf.st_dev;
+  version.index = buf.st_ino;
+  version.size = static_cast<uint64_t>(buf.st_size);
+  version.modified = static_cast<int64_t>(buf.st_mtim.tv_sec) * 1000000000 + buf.st_mtim.tv_nsec;
+  return version;
 }
 
 std::string SameFileKey(const std::string& path) { return path; }
@@ -182,12 +251,19 @@ bool RemoveScratch(const std::string& path, std::string* error) {
     return false;
   }
   bool removed = Lock(fd, error);
-  if (removed && unlink(path.c_str()) != 0) {
+  // Another run may have deleted it while we waited for the lock.
+  if (removed && unlink(path.c_str()) != 0 && errno != ENOENT) {
     *error = strerror(errno);
     removed = false;
   }
   close(fd);
   return removed;
+}
+
+bool RemoveFile(const std::string& path, std::string* error) {
+  if (unlink(path.c_str()) == 0) return true;
+  *error = strerror(errno);
+  return false;
 }
 
 bool CanRun(const std::string& path, std::string* error) {
@@ -202,14 +278,41 @@ bool CanRun(const std::string& path, std::string* error) {
 }
 
 void Pause(int milliseconds) {
-  struct timespec left = {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
-  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (!Interrupted()) {
+    auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return;
+    // A child's end wakes it too; it then sleeps on.
+    WaitForSignal(static_cast<int>(left.count()));
   }
 }
 
 int ProcessorCount() {
   long count = sysconf(_SC_NPROCESSORS_ONLN);
   return count > 0 ? static_cast<int>(count) : 1;
+}
+
+// How a child ended, from its wait status.
+static Ended EndedOf(int id, int status) {
+  Ended ended;
+  ended.id = id;
+  if (WIFEXITED(status)) {
+    ended.success = WEXITSTATUS(status) == 0;
+    ended.how = "ended with status " + std::to_string(WEXITSTATUS(status));
+  } else {
+    int signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    ended.how = "was killed by signal " + std::to_string(signal) + " (" + strsignal(signal) + ")";
+  }
+  return ended;
+}
+
+// A child that someone else reaped: how it ended is lost.
+static Ended LostOf(int id) {
+  Ended lost;
+  lost.id = id;
+  lost.how = std::string("could not be waited for (") + strerror(errno) + ")";
+  return lost;
 }
 
 struct Children::Impl {
@@ -219,12 +322,6 @@ struct Children::Impl {
   };
   std::vector<Child> running;
   int next_id = 0;
-
-  void Forget(pid_t pid) {
-    running.erase(std::remove_if(running.begin(), running.end(),
-                                 [pid](const Child& child) { return child.pid == pid; }),
-                  running.end());
-  }
 };
 
 Children::Children() : impl_(new Impl) {}
@@ -246,38 +343,50 @@ int Children::Start(const std::vector<std::string>& args, std::string* error) {
   return impl_->next_id++;
 }
 
-int Children::Running() {
+std::vector<Ended> Children::Reap() {
+  std::vector<Ended> ended;
   std::vector<Impl::Child>& running = impl_->running;
-  running.erase(std::remove_if(running.begin(), running.end(),
-                               [](const Impl::Child& child) {
-                                 return waitpid(child.pid, nullptr, WNOHANG) != 0;
-                               }),
-                running.end());
-  return static_cast<int>(running.size());
-}
-
-bool Children::IsRunning(int id) {
-  for (const Impl::Child& child : impl_->running) {
-    if (child.id != id) continue;
-    if (waitpid(child.pid, nullptr, WNOHANG) == 0) return true;
-    impl_->Forget(child.pid);
-    return false;
-  }
-  return false;
-}
-
-void Children::WaitForOne() {
-  while (!impl_->running.empty()) {
-    pid_t pid = waitpid(-1, nullptr, 0);
-    if (pid < 0 && errno == EINTR) continue;
-    if (pid < 0) {  // no children left at all
-      impl_->running.clear();
-      return;
+  for (size_t i = 0; i < running.size();) {
+    int status = 0;
+    pid_t result = waitpid(running[i].pid, &status, WNOHANG);
+    if (result == 0) {
+      ++i;
+      continue;
     }
-    size_t before = impl_->running.size();
-    impl_->Forget(pid);
-    if (impl_->running.size() < before) return;
+    ended.push_back(result < 0 ? LostOf(running[i].id) : EndedOf(running[i].id, status));
+    running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
   }
+  return ended;
+}
+
+std::vector<Ended> Children::WaitForOne() {
+  for (;;) {
+    std::vector<Ended> ended = Reap();
+    if (!ended.empty() || impl_->running.empty() || Interrupted()) return ended;
+    WaitForSignal(-1);
+  }
+}
+
+std::vector<Ended> Children::Stop() {
+  // Those in the terminal's process group have it already; once more is harmless.
+  for (const Impl::Child& child : impl_->running) kill(child.pid, interrupt_signal);
+  std::vector<Ended> ended;
+  for (const Impl::Child& child : impl_->running) {
+    int status = 0;
+    pid_t result;
+    while ((result = waitpid(child.pid, &status, 0)) < 0 && errno == EINTR) {
+    }
+    ended.push_back(result < 0 ? LostOf(child.id) : EndedOf(child.id, status));
+  }
+  impl_->running.clear();
+  return ended;
+}
+
+int Children::Running() const { return static_cast<int>(impl_->running.size()); }
+
+bool Children::IsRunning(int id) const {
+  return std::any_of(impl_->running.begin(), impl_->running.end(),
+                     [id](const Impl::Child& child) { return child.id == id; });
 }
 
 }  // namespace platform

@@ -35,11 +35,53 @@ static std::string ErrorText(DWORD code, const std::string& subject) {
   return FillInserts(message, "'" + subject + "'");
 }
 
+// What Windows gives a process that Ctrl+C ended.
+const DWORD kEndedByCtrlC = 0xC000013A;
+
+static volatile LONG interrupted = 0;
+// Set with it, so that the pause and the waits wake up.
+static HANDLE interrupt_event = nullptr;
+
+// The system's text for a crash's NTSTATUS code; "" where it has none, or
+// one with blanks for details it does not give here (addresses).
+static std::string CrashText(DWORD code) {
+  char* text = nullptr;
+  DWORD length = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_IGNORE_INSERTS,
+      GetModuleHandleA("ntdll.dll"), code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string message = length > 0 ? std::string(text, length) : "";
+  LocalFree(text);
+  std::replace(message.begin(), message.end(), '\r', ' ');
+  std::replace(message.begin(), message.end(), '\n', ' ');
+  while (!message.empty() && message.back() == ' ') message.pop_back();
+  return message.find('%') == std::string::npos ? message : "";
+}
+
 // The C runtime keeps descriptors 0-2 for closed standard streams, and a
 // closed pipe fails a write without a signal: only the dialogs are left.
 void SetUpProcess() {
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+  interrupt_event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
 }
+
+// Runs on a thread of its own that Windows starts for the event.
+static BOOL WINAPI OnConsoleEvent(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) {
+    return FALSE;
+  }
+  InterlockedExchange(&interrupted, 1);
+  SetEvent(interrupt_event);
+  // Windows ends the process once this returns from a close: the run ends
+  // it itself, after its clean-up.
+  if (event == CTRL_CLOSE_EVENT) Sleep(INFINITE);
+  return TRUE;
+}
+
+void CatchInterrupts() { SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
+
+bool Interrupted() { return InterlockedCompareExchange(&interrupted, 0, 0) != 0; }
+
+void EndByInterrupt() { ExitProcess(kEndedByCtrlC); }
 
 // Whether the manifest made UTF-8 the code page of the 8-bit calls; where
 // Windows ignores it, text stays in the code page, as the calls have it.
@@ -67,6 +109,8 @@ bool ReadWord(std::string* word) {
   HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
   if (!Utf8CodePage() || !IsConsole(in)) return static_cast<bool>(std::cin >> *word);
   for (std::string line; ReadConsoleLine(in, &line);) {
+    // Ctrl+Z at the start of a line ends console input, as at a pipe.
+    if (line[0] == '\x1A') return false;
     if (std::istringstream(line) >> *word) return true;
   }
   return false;
@@ -104,6 +148,27 @@ PathStatus StatusOf(const std::string& path) {
   status.folder = (buf.st_mode & _S_IFDIR) != 0;
   status.regular = (buf.st_mode & _S_IFMT) == _S_IFREG;
   return status;
+}
+
+FileVersion VersionOf(const std::string& path) {
+  FileVersion version;
+  // Attributes only, folders too, and without getting in a writer's way.
+  HANDLE file = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return version;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileInformationByHandle(file, &info)) {
+    version.exists = true;
+    version.volume = info.dwVolumeSerialNumber;
+    version.index = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    version.size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    version.modified =
+        static_cast<int64_t>((static_cast<uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                             info.ftLastWriteTime.dwLowDateTime);
+  }
+  CloseHandle(file);
+  return version;
 }
 
 std::string SameFileKey(const std::string& path) {
@@ -222,17 +287,24 @@ bool WriteScratch(const std::string& path, const std::string& text, std::string*
   return done;
 }
 
+// Another run deleting the same scratch file: it is gone, or about to be.
+static bool DeletedByAnother(DWORD code) {
+  return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ||
+         code == ERROR_ACCESS_DENIED || code == ERROR_DELETE_PENDING;
+}
+
 bool RemoveScratch(const std::string& path, std::string* error) {
   HANDLE file = OpenRegular(path, OPEN_EXISTING, error);
   if (file == INVALID_HANDLE_VALUE) {
     DWORD code = GetLastError();
-    return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+    return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ||
+           (DeletedByAnother(code) && GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES);
   }
   OVERLAPPED whole = {};
   bool removed = Lock(file, path, &whole, error);
   if (removed) {
     // Gone once the last handle to it closes: ours, just below.
-    if (!DeleteFileA(path.c_str())) {
+    if (!DeleteFileA(path.c_str()) && !DeletedByAnother(GetLastError())) {
       *error = ErrorText(GetLastError(), path);
       removed = false;
     }
@@ -240,6 +312,12 @@ bool RemoveScratch(const std::string& path, std::string* error) {
   }
   CloseHandle(file);
   return removed;
+}
+
+bool RemoveFile(const std::string& path, std::string* error) {
+  if (DeleteFileA(path.c_str())) return true;
+  *error = ErrorText(GetLastError(), path);
+  return false;
 }
 
 // Why CreateProcess cannot start a program of that path, or "".
@@ -263,12 +341,41 @@ bool CanRun(const std::string& path, std::string* error) {
   return error->empty();
 }
 
-void Pause(int milliseconds) { Sleep(milliseconds); }
+void Pause(int milliseconds) {
+  if (interrupt_event == nullptr) {
+    Sleep(milliseconds);
+    return;
+  }
+  WaitForSingleObject(interrupt_event, static_cast<DWORD>(milliseconds));
+}
 
 int ProcessorCount() {
   SYSTEM_INFO info;
   GetSystemInfo(&info);
   return static_cast<int>(info.dwNumberOfProcessors);
+}
+
+// How a child ended, from its exit code: an NTSTATUS error is a crash.
+static Ended EndedOf(int id, HANDLE process) {
+  Ended ended;
+  ended.id = id;
+  DWORD code;
+  if (!GetExitCodeProcess(process, &code)) {
+    ended.how = "could not be asked how it ended (" + ErrorText(GetLastError(), "") + ")";
+    return ended;
+  }
+  ended.success = code == 0;
+  if (code < 0xC0000000) {
+    ended.how = "ended with status " + std::to_string(code);
+    return ended;
+  }
+  char hex[16];
+  snprintf(hex, sizeof hex, "0x%08lX", static_cast<unsigned long>(code));
+  ended.how = std::string("crashed (") + hex;
+  std::string text = CrashText(code);
+  if (!text.empty()) ended.how += ", " + text;
+  ended.how += ")";
+  return ended;
 }
 
 struct Children::Impl {
@@ -280,11 +387,13 @@ struct Children::Impl {
   std::vector<Child> running;
   int next_id = 0;
 
-  void Forget(size_t index) {
+  Ended Forget(size_t index) {
+    Ended ended = EndedOf(running[index].id, running[index].process);
     CloseHandle(running[index].process);
     running.erase(running.begin() + static_cast<std::ptrdiff_t>(index));
+    return ended;
   }
-  bool Ended(size_t index) const {
+  bool HasEnded(size_t index) const {
     return WaitForSingleObject(running[index].process, 0) == WAIT_OBJECT_0;
   }
 };
@@ -314,35 +423,55 @@ int Children::Start(const std::vector<std::string>& args, std::string* error) {
   return impl_->next_id++;
 }
 
-int Children::Running() {
-  for (size_t i = impl_->running.size(); i-- > 0;) {
-    if (impl_->Ended(i)) impl_->Forget(i);
+std::vector<Ended> Children::Reap() {
+  std::vector<Ended> ended;
+  for (size_t i = 0; i < impl_->running.size();) {
+    if (impl_->HasEnded(i)) {
+      ended.push_back(impl_->Forget(i));
+    } else {
+      ++i;
+    }
   }
-  return static_cast<int>(impl_->running.size());
+  return ended;
 }
 
-bool Children::IsRunning(int id) {
-  for (size_t i = 0; i < impl_->running.size(); ++i) {
-    if (impl_->running[i].id != id) continue;
-    if (!impl_->Ended(i)) return true;
-    impl_->Forget(i);
-    return false;
+std::vector<Ended> Children::WaitForOne() {
+  if (impl_->running.empty() || Interrupted()) return {};
+  // One wait takes at most MAXIMUM_WAIT_OBJECTS handles, the interrupt's
+  // among them; the bound keeps far fewer running, and any one will do.
+  std::vector<HANDLE> handles = {interrupt_event};
+  for (const Impl::Child& child : impl_->running) {
+    if (handles.size() == MAXIMUM_WAIT_OBJECTS) break;
+    handles.push_back(child.process);
   }
-  return false;
+  DWORD count = static_cast<DWORD>(handles.size());
+  WaitForMultipleObjects(count, handles.data(), FALSE, INFINITE);
+  return Reap();
 }
 
-void Children::WaitForOne() {
-  if (impl_->running.empty()) return;
-  // One wait takes at most MAXIMUM_WAIT_OBJECTS handles; the bound keeps
-  // far fewer running, and any one of them ending will do.
+std::vector<Ended> Children::Stop() {
+  // They share the console and had the Ctrl+C too: a moment to end on
+  // their own, then the rest are ended.
   std::vector<HANDLE> processes;
   for (const Impl::Child& child : impl_->running) {
     if (processes.size() == MAXIMUM_WAIT_OBJECTS) break;
     processes.push_back(child.process);
   }
-  DWORD count = static_cast<DWORD>(processes.size());
-  DWORD result = WaitForMultipleObjects(count, processes.data(), FALSE, INFINITE);
-  if (result < WAIT_OBJECT_0 + count) impl_->Forget(result - WAIT_OBJECT_0);
+  if (!processes.empty()) {
+    WaitForMultipleObjects(static_cast<DWORD>(processes.size()), processes.data(), TRUE, 1000);
+  }
+  for (const Impl::Child& child : impl_->running) {
+    TerminateProcess(child.process, kEndedByCtrlC);  // fails harmlessly once it has ended
+    WaitForSingleObject(child.process, INFINITE);
+  }
+  return Reap();
+}
+
+int Children::Running() const { return static_cast<int>(impl_->running.size()); }
+
+bool Children::IsRunning(int id) const {
+  return std::any_of(impl_->running.begin(), impl_->running.end(),
+                     [id](const Impl::Child& child) { return child.id == id; });
 }
 
 }  // namespace platform

@@ -1,9 +1,13 @@
 // Stands in for cwebp: records its arguments and when it ran, then writes
 // the output file, so that tests can see exactly what the run started.
 // Environment: FAKE_CWEBP_LOG, the folder for the records; FAKE_CWEBP_SLEEP_MS,
-// how long each start works; FAKE_CWEBP_FAIL and FAKE_CWEBP_CRASH, an input
-// file name that exits with 1 or aborts instead; FAKE_CWEBP_REMOVE, "name=path":
-// the start for that input file name removes path and ends at once.
+// how long each start works, with its output made empty while it does; and
+// for one input file name each: FAKE_CWEBP_FAIL exits with 1 and writes
+// nothing, FAKE_CWEBP_CRASH crashes once the output is made empty,
+// FAKE_CWEBP_HALF writes half the output and exits with 1, FAKE_CWEBP_EMPTY
+// exits with 0 and writes nothing; FAKE_CWEBP_REMOVE, "name=path": the start
+// for that input file name removes path and ends at once. A write that
+// fails ends it with 2.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -58,16 +62,23 @@ int main(int argc, char** argv) {
   std::string name = FileName(input), remove = Env("FAKE_CWEBP_REMOVE");
   std::string sleep = Env("FAKE_CWEBP_SLEEP_MS");
   bool fail = name == Env("FAKE_CWEBP_FAIL"), crash = name == Env("FAKE_CWEBP_CRASH");
+  bool half = name == Env("FAKE_CWEBP_HALF"), empty = name == Env("FAKE_CWEBP_EMPTY");
   size_t equals = remove.find('=');
+  std::string webp = "webp of " + input;
+  auto write = [&output](const std::string& bytes) {
+    std::ofstream out(std::filesystem::u8path(output), std::ios::binary);
+    return static_cast<bool>(out << bytes);
+  };
 
   if (!remove.empty() && remove.compare(0, equals, name) == 0) {
     if (std::remove(remove.substr(equals + 1).c_str()) != 0) return 2;
   } else if (!sleep.empty()) {
+    write("");
     platform::Pause(std::stoi(sleep));
   }
-  if (!fail && !crash) {
-    std::ofstream(std::filesystem::u8path(output), std::ios::binary) << "webp of " << input;
-  }
+  if (crash) webp.clear();
+  if (half) webp.resize(webp.size() / 2);
+  bool written = fail || empty || write(webp);
 
   std::string log = Env("FAKE_CWEBP_LOG");
   if (!log.empty()) {
@@ -80,6 +91,7 @@ int main(int argc, char** argv) {
     record << start << '\n' << Now() << '\n' << zombies << '\n';
     for (const std::string& arg : args) record << arg << '\0';
   }
-  if (crash) std::abort();
-  return fail ? 1 : 0;
+  if (crash) Crash();
+  if (!written) return 2;
+  return fail || half ? 1 : 0;
 }

@@ -12,4 +12,8 @@ std::vector<std::string> Arguments(int argc, char** argv);
 // Unique among the processes running at one time.
 long ProcessId();
 
+// Ends the process as a crash would: by SIGSEGV (leaving no core file), or
+// with Windows' access-violation status.
+[[noreturn]] void Crash();
+
 #endif  // WEBPMIRROR_TESTS_FAKE_PROCESS_H_

@@ -1,3 +1,5 @@
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "fake_process.h"
@@ -5,3 +7,11 @@
 std::vector<std::string> Arguments(int argc, char** argv) { return {argv, argv + argc}; }
 
 long ProcessId() { return static_cast<long>(getpid()); }
+
+void Crash() {
+  struct rlimit no_core = {0, 0};
+  setrlimit(RLIMIT_CORE, &no_core);
+  signal(SIGSEGV, SIG_DFL);
+  raise(SIGSEGV);
+  _exit(139);
+}

@@ -18,3 +18,9 @@ std::vector<std::string> Arguments(int /*argc*/, char** /*argv*/) {
 }
 
 long ProcessId() { return static_cast<long>(GetCurrentProcessId()); }
+
+// Not a real fault: under Wine that would start its debugger.
+void Crash() {
+  TerminateProcess(GetCurrentProcess(), 0xC0000005);
+  ExitProcess(0xC0000005);
+}

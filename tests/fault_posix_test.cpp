@@ -1,8 +1,14 @@
-// Faults that file permissions make.
+// Faults that file permissions, links and signals make.
+#include <signal.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <set>
+
 #include "run_fixture.h"
+
+using ::testing::UnorderedElementsAreArray;
 
 namespace {
 
@@ -52,6 +58,95 @@ TEST_F(RunTest, ReplacesAScratchNameThatIsALinkOrAPipe) {
     RemoveTree(ws.At("pics_lin"));
   }
   EXPECT_EQ(Started().size(), 4u);
+}
+
+TEST_F(RunTest, AnInterruptStopsTheEncodersAndKeepsNothingTheyLeft) {
+  // Slow encoders fill every slot; the rest of the images wait for one.
+  int bound = EncoderBound();
+  int top_level = bound + 2;
+  // Names that sort as their numbers do, which is the order of the starts.
+  auto image = [](int i) { return "pics/" + std::to_string(100 + i) + ".png"; };
+  for (int i = 0; i < top_level; ++i) ws.File(image(i));
+  for (const char* name : {"x.png", "y.jpg", "z.png", "notes.txt"}) {
+    ws.File(std::string("pics/s/") + name);
+  }
+  int not_started = top_level - bound + 3;
+  ws.File("pics_lin/pics/100.webp", "earlier copy");  // cut short by its encoder
+  auto every_slot_working = [&] {
+    int made = 0;
+    for (const DirEntry& entry : ListAll(ws.At("pics_lin/pics"))) {
+      made += entry.regular && ReadBytes(ws.At("pics_lin/pics/" + entry.name)).empty();
+    }
+    return made == bound;
+  };
+  for (auto [signal, to_group] : {std::pair{SIGINT, true}, std::pair{SIGTERM, false}}) {
+    SCOPED_TRACE(strsignal(signal));
+    Outcome run = ws.RunInterrupted("pics\n", {"FAKE_CWEBP_SLEEP_MS=600000"}, every_slot_working,
+                                    signal, to_group);
+    EXPECT_EQ(run.exit_code, 128 + signal) << "ended by the signal";
+    std::vector<std::string> expected;
+    for (int i = 0; i < bound; ++i) {
+      expected.push_back("webpmirror: '" + ws.At(image(i)) + "' has no copy: interrupted");
+    }
+    std::vector<std::string> lines = LinesOf(run.err);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(),
+              "webpmirror: interrupted: " + std::to_string(not_started) + " images not started");
+    lines.pop_back();
+    EXPECT_THAT(lines, UnorderedElementsAreArray(expected));
+    auto tree = Snapshot(ws.work());
+    EXPECT_EQ(tree.count("dirlist.txt") + tree.count("filelist.txt"), 0u);
+    for (const auto& file : tree) {
+      EXPECT_TRUE(file.second == "<folder>" || file.first.compare(0, 5, "pics/") == 0 ||
+                  file.first.compare(0, 8, "libwebp/") == 0)
+          << file.first << " left";
+    }
+    EXPECT_EQ(tree.count("pics_lin/pics/s"), 0u) << "a mirror folder made after the interrupt";
+    RemoveTree(ws.At("pics_lin"));
+  }
+  EXPECT_EQ(Started(), Calls{}) << "an encoder that worked to its end";
+}
+
+TEST_F(RunTest, ConvertsNothingIntoAMirrorFolderThatIsItsSource) {
+  struct Case {
+    const char* link;    // in the working directory
+    const char* target;  // from the link's folder
+    const char* mirror;  // that is its own source
+    const char* source;
+    std::set<std::string> outputs;
+  };
+  const Case cases[] = {
+      {"pics_lin", ".", "pics_lin/pics", "pics", {}},
+      {"pics_lin/pics/s",
+       "../../pics/s",
+       "pics_lin/pics/s",
+       "pics/s",
+       {"pics_lin/pics/a.webp", "pics_lin/pics/b.webp"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    ws.File("pics/a.png");
+    ws.File("pics/b.webp", "quality 95");
+    ws.File("pics/s/c.png");
+    ws.File("pics/s/c.webp", "quality 95");
+    if (const char* slash = strrchr(c.link, '/')) ws.Folder(std::string(c.link, slash));
+    ASSERT_EQ(symlink(c.target, ws.At(c.link).c_str()), 0);
+    auto before = Snapshot(ws.At("pics"));
+    Outcome run = ws.Run("pics\n");
+    EXPECT_EQ(run.err, "webpmirror: folder '" + ws.At(c.mirror) + "' is the folder '" +
+                           ws.At(c.source) + "' itself: nothing is converted into it\n");
+    EXPECT_EQ(Snapshot(ws.At("pics")), before);
+    std::set<std::string> outputs;
+    for (const auto& file : Snapshot(ws.work())) {
+      if (file.first.compare(0, 9, "pics_lin/") == 0 && file.second != "<folder>" &&
+          file.second != "<other>") {
+        outputs.insert(file.first);
+      }
+    }
+    EXPECT_EQ(outputs, c.outputs);
+    RemoveTree(ws.At("pics_lin"));
+    RemoveTree(ws.At("pics"));
+  }
 }
 
 }  // namespace

@@ -5,17 +5,68 @@
 
 namespace {
 
-TEST_F(RunTest, GoesOnWhenAnEncoderFailsOrCrashes) {
-  for (const char* name : {"a.png", "b.png", "c.png", "s/d.png", "s/e.png"}) {
-    ws.File(std::string("pics/") + name);
+// How the run names an image whose encoder crashed.
+std::string Crashed() {
+  bool windows = platform::kProgramSuffix[0] != '\0';
+  return windows ? "the encoder crashed (0xC0000005" : "the encoder was killed by signal 11 (";
+}
+
+TEST_F(RunTest, NamesEachImageWhoseEncoderFailedAndKeepsNothingItLeft) {
+  // Each way to fail, at the top level and in a subfolder. s/half.png is
+  // the last start of the run: its pause lets it end before the last check.
+  const std::vector<std::pair<std::string, std::string>> failures = {
+      {"crash.png", Crashed()},
+      {"empty.png", "the encoder wrote nothing"},
+      {"fail.png", "the encoder ended with status 1"},
+      {"half.png", "the encoder ended with status 1"},
+  };
+  std::vector<std::string> images = {"pics/a.png", "pics/s/a.png"};
+  for (const auto& failure : failures) {
+    for (const char* folder : {"pics/", "pics/s/"}) images.push_back(folder + failure.first);
   }
-  Outcome run = ws.Run("pics\n", {"FAKE_CWEBP_FAIL=b.png", "FAKE_CWEBP_CRASH=d.png"});
+  for (const std::string& image : images) ws.File(image);
+  // An earlier run's copy: one that a failing encoder never opened stays,
+  // one that it cut short goes.
+  ws.File("pics_lin/pics/fail.webp", "earlier copy");
+  ws.File("pics_lin/pics/s/half.webp", "earlier copy");
+
+  Outcome run = ws.Run("pics\n", {"FAKE_CWEBP_CRASH=crash.png", "FAKE_CWEBP_EMPTY=empty.png",
+                                  "FAKE_CWEBP_FAIL=fail.png", "FAKE_CWEBP_HALF=half.png"});
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(Started().size(), 5u);
-  auto tree = Snapshot(ws.work());
-  for (const char* out : {"a", "c", "s/e"}) {
-    EXPECT_EQ(tree.count(std::string("pics_lin/pics/") + out + ".webp"), 1u) << out;
+  EXPECT_EQ(Started().size(), images.size());
+  // Under Wine an encoder's start alone can take longer than the pause.
+  bool last_ends_in_time = platform::kProgramSuffix[0] == '\0';
+  std::vector<std::string> lines = LinesOf(run.err);
+  for (const auto& failure : failures) {
+    for (const char* folder : {"pics/", "pics/s/"}) {
+      std::string image = folder + failure.first;
+      if (image == "pics/s/half.png" && !last_ends_in_time) continue;
+      std::string named = "webpmirror: '" + ws.At(image) + "' has no copy: " + failure.second;
+      EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                              [&named](const std::string& line) {
+                                return line.compare(0, named.size(), named) == 0;
+                              }),
+                1)
+          << image << " in\n"
+          << run.err;
+    }
   }
+  // Besides them, only the mirror folder s that the earlier run left.
+  EXPECT_THAT(lines,
+              Contains("webpmirror: folder '" + ws.At("pics_lin/pics/s") + "' already exists"));
+  EXPECT_EQ(lines.size(), last_ends_in_time ? 9u : 8u) << run.err;
+  auto tree = Snapshot(ws.work());
+  std::set<std::string> outputs;
+  for (const auto& file : tree) {
+    if (file.first.compare(0, 9, "pics_lin/") == 0 && file.second != "<folder>") {
+      outputs.insert(file.first);
+    }
+  }
+  std::set<std::string> expected = {"pics_lin/pics/a.webp", "pics_lin/pics/s/a.webp",
+                                    "pics_lin/pics/fail.webp"};
+  if (!last_ends_in_time) outputs.erase("pics_lin/pics/s/half.webp");
+  EXPECT_EQ(outputs, expected);
+  EXPECT_EQ(tree["pics_lin/pics/fail.webp"], "earlier copy");
 }
 
 TEST_F(RunTest, ConvertsNothingWhenTheScratchFileCannotBeWritten) {
@@ -51,7 +102,10 @@ TEST_F(RunTest, ReportsMirrorFoldersThatCannotBeMadeAndGoesOn) {
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_THAT(run.err, HasSubstr("cannot make folder '" + ws.At("pics_lin/pics") + "': "));
   EXPECT_THAT(run.err, HasSubstr("cannot make folder '" + ws.At("pics_lin/pics/s") + "': "));
-  EXPECT_EQ(Lines(run.err), 2) << run.err;
+  // Each encoder then fails to write its output.
+  EXPECT_THAT(run.err, HasSubstr("'" + ws.At("pics/a.png") + "' has no copy: "));
+  EXPECT_THAT(run.err, HasSubstr("'" + ws.At("pics/s/b.png") + "' has no copy: "));
+  EXPECT_EQ(Lines(run.err), 4) << run.err;
   EXPECT_EQ(Started().size(), 2u);
   EXPECT_EQ(ReadBytes(ws.At("pics_lin")), "a file where the mirror tree goes");
 }

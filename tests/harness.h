@@ -2,6 +2,7 @@
 #ifndef WEBPMIRROR_TESTS_HARNESS_H_
 #define WEBPMIRROR_TESTS_HARNESS_H_
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -102,6 +103,10 @@ class Workspace {
   // root (POSIX only); OpenToAll lets that user work in the workspace.
   void OpenToAll() const;
   Outcome RunUnprivileged(const std::string& input) const;
+  // Runs the program and, once ready() holds, sends it signal: to its
+  // process group, as a terminal's Ctrl+C does, or to it alone (POSIX only).
+  Outcome RunInterrupted(const std::string& input, const std::vector<std::string>& env,
+                         const std::function<bool()>& ready, int signal, bool to_group) const;
   std::vector<EncoderRecord> Records() const { return ReadRecords(log_); }
 
  private:

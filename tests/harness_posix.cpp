@@ -102,22 +102,16 @@ Started StartOne(const std::vector<std::string>& argv, const std::string& cwd,
   return started;
 }
 
-}  // namespace
-
-std::vector<Outcome> RunTogetherAndWaitAll(const std::vector<std::string>& argv,
-                                           const std::string& cwd,
-                                           const std::vector<std::string>& inputs,
-                                           const std::vector<std::string>& env,
-                                           ErrorStream stream) {
+void PrepareToRun() {
   BecomeSubreaper();
   struct sigaction ignore = {};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, nullptr);
-  auto start_time = std::chrono::steady_clock::now();
-  std::vector<Started> runs;
-  runs.reserve(inputs.size());
-  for (const std::string& input : inputs) runs.push_back(StartOne(argv, cwd, input, env, stream));
+}
 
+// Waits for the runs and every process they left behind.
+std::vector<Outcome> WaitAll(const std::vector<Started>& runs,
+                             std::chrono::steady_clock::time_point start_time) {
   std::vector<Outcome> outcomes(runs.size());
   alarm(kTimeoutSeconds);
   for (;;) {
@@ -142,6 +136,40 @@ std::vector<Outcome> RunTogetherAndWaitAll(const std::vector<std::string>& argv,
     if (runs[i].err >= 0) outcomes[i].err = ReadAll(runs[i].err);
   }
   return outcomes;
+}
+
+}  // namespace
+
+std::vector<Outcome> RunTogetherAndWaitAll(const std::vector<std::string>& argv,
+                                           const std::string& cwd,
+                                           const std::vector<std::string>& inputs,
+                                           const std::vector<std::string>& env,
+                                           ErrorStream stream) {
+  PrepareToRun();
+  auto start_time = std::chrono::steady_clock::now();
+  std::vector<Started> runs;
+  runs.reserve(inputs.size());
+  for (const std::string& input : inputs) runs.push_back(StartOne(argv, cwd, input, env, stream));
+  return WaitAll(runs, start_time);
+}
+
+Outcome Workspace::RunInterrupted(const std::string& input, const std::vector<std::string>& env,
+                                  const std::function<bool()>& ready, int signal,
+                                  bool to_group) const {
+  PrepareToRun();
+  auto start_time = std::chrono::steady_clock::now();
+  Started run =
+      StartOne({Program("webpmirror")}, work_, input, RunEnv(env), ErrorStream::kCaptured);
+  auto limit = start_time + std::chrono::seconds(kTimeoutSeconds);
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() > limit) {
+      ADD_FAILURE() << "the run was not ready for the signal within " << kTimeoutSeconds << " s";
+      break;
+    }
+    usleep(1000);  // polls for ready(); the signal waits for it, not for a time
+  }
+  kill(to_group ? -run.pid : run.pid, signal);
+  return WaitAll({run}, start_time).at(0);
 }
 
 std::vector<DirEntry> ListAll(const std::string& folder) {
