@@ -4,10 +4,10 @@
 // how long each start works, with its output made empty while it does; and
 // for one input file name each: FAKE_CWEBP_FAIL exits with 1 and writes
 // nothing, FAKE_CWEBP_CRASH crashes once the output is made empty,
-// FAKE_CWEBP_HALF writes half the output and exits with 1, FAKE_CWEBP_EMPTY
-// exits with 0 and writes nothing; FAKE_CWEBP_REMOVE, "name=path": the start
-// for that input file name removes path and ends at once. A write that
-// fails ends it with 2.
+// FAKE_CWEBP_HALF writes half the output and exits with 1, FAKE_CWEBP_SHORT
+// does so and exits with 0 (as cwebp does when the disk fills up as it closes
+// the file), FAKE_CWEBP_EMPTY exits with 0 and writes nothing; FAKE_CWEBP_REMOVE, "name=path": the
+// start for that input file name removes path and ends at once. A write that fails ends it with 2.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +18,7 @@
 #include <string>
 
 #include "fake_process.h"
+#include "fake_webp.h"
 #include "platform.h"
 
 static double Now() {
@@ -62,9 +63,10 @@ int main(int argc, char** argv) {
   std::string name = FileName(input), remove = Env("FAKE_CWEBP_REMOVE");
   std::string sleep = Env("FAKE_CWEBP_SLEEP_MS");
   bool fail = name == Env("FAKE_CWEBP_FAIL"), crash = name == Env("FAKE_CWEBP_CRASH");
-  bool half = name == Env("FAKE_CWEBP_HALF"), empty = name == Env("FAKE_CWEBP_EMPTY");
+  bool half = name == Env("FAKE_CWEBP_HALF"), short_ = name == Env("FAKE_CWEBP_SHORT");
+  bool empty = name == Env("FAKE_CWEBP_EMPTY");
   size_t equals = remove.find('=');
-  std::string webp = "webp of " + input;
+  std::string webp = FakeWebp(input);
   auto write = [&output](const std::string& bytes) {
     std::ofstream out(std::filesystem::u8path(output), std::ios::binary);
     return static_cast<bool>(out << bytes);
@@ -77,7 +79,7 @@ int main(int argc, char** argv) {
     platform::Pause(std::stoi(sleep));
   }
   if (crash) webp.clear();
-  if (half) webp.resize(webp.size() / 2);
+  if (half || short_) webp.resize(webp.size() / 2);
   bool written = fail || empty || write(webp);
 
   std::string log = Env("FAKE_CWEBP_LOG");

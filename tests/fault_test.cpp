@@ -12,49 +12,45 @@ std::string Crashed() {
 }
 
 TEST_F(RunTest, NamesEachImageWhoseEncoderFailedAndKeepsNothingItLeft) {
-  // Each way to fail, at the top level and in a subfolder. s/half.png is
+  // Each way to fail, at the top level and in a subfolder. z/short.png is
   // the last start of the run: its pause lets it end before the last check.
   const std::vector<std::pair<std::string, std::string>> failures = {
       {"crash.png", Crashed()},
       {"empty.png", "the encoder wrote nothing"},
       {"fail.png", "the encoder ended with status 1"},
       {"half.png", "the encoder ended with status 1"},
+      {"short.png", "the encoder left its output cut short"},
   };
-  std::vector<std::string> images = {"pics/a.png", "pics/s/a.png"};
+  std::vector<std::string> images = {"pics/a.png", "pics/z/a.png"};
   for (const auto& failure : failures) {
-    for (const char* folder : {"pics/", "pics/s/"}) images.push_back(folder + failure.first);
+    for (const char* folder : {"pics/", "pics/z/"}) images.push_back(folder + failure.first);
   }
   for (const std::string& image : images) ws.File(image);
   // An earlier run's copy: one that a failing encoder never opened stays,
   // one that it cut short goes.
   ws.File("pics_lin/pics/fail.webp", "earlier copy");
-  ws.File("pics_lin/pics/s/half.webp", "earlier copy");
+  ws.File("pics_lin/pics/z/half.webp", "earlier copy");
 
   Outcome run = ws.Run("pics\n", {"FAKE_CWEBP_CRASH=crash.png", "FAKE_CWEBP_EMPTY=empty.png",
-                                  "FAKE_CWEBP_FAIL=fail.png", "FAKE_CWEBP_HALF=half.png"});
+                                  "FAKE_CWEBP_FAIL=fail.png", "FAKE_CWEBP_HALF=half.png",
+                                  "FAKE_CWEBP_SHORT=short.png"});
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(Started().size(), images.size());
   // Under Wine an encoder's start alone can take longer than the pause.
   bool last_ends_in_time = platform::kProgramSuffix[0] == '\0';
   std::vector<std::string> lines = LinesOf(run.err);
   for (const auto& failure : failures) {
-    for (const char* folder : {"pics/", "pics/s/"}) {
+    for (const char* folder : {"pics/", "pics/z/"}) {
       std::string image = folder + failure.first;
-      if (image == "pics/s/half.png" && !last_ends_in_time) continue;
+      if (image == "pics/z/short.png" && !last_ends_in_time) continue;
       std::string named = "webpmirror: '" + ws.At(image) + "' has no copy: " + failure.second;
-      EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                              [&named](const std::string& line) {
-                                return line.compare(0, named.size(), named) == 0;
-                              }),
-                1)
-          << image << " in\n"
-          << run.err;
+      EXPECT_THAT(lines, Contains(StartsWith(named)).Times(1)) << image;
     }
   }
-  // Besides them, only the mirror folder s that the earlier run left.
+  // Besides them, only the mirror folder z that the earlier run left.
   EXPECT_THAT(lines,
-              Contains("webpmirror: folder '" + ws.At("pics_lin/pics/s") + "' already exists"));
-  EXPECT_EQ(lines.size(), last_ends_in_time ? 9u : 8u) << run.err;
+              Contains("webpmirror: folder '" + ws.At("pics_lin/pics/z") + "' already exists"));
+  EXPECT_EQ(lines.size(), last_ends_in_time ? 11u : 10u) << run.err;
   auto tree = Snapshot(ws.work());
   std::set<std::string> outputs;
   for (const auto& file : tree) {
@@ -62,9 +58,9 @@ TEST_F(RunTest, NamesEachImageWhoseEncoderFailedAndKeepsNothingItLeft) {
       outputs.insert(file.first);
     }
   }
-  std::set<std::string> expected = {"pics_lin/pics/a.webp", "pics_lin/pics/s/a.webp",
+  std::set<std::string> expected = {"pics_lin/pics/a.webp", "pics_lin/pics/z/a.webp",
                                     "pics_lin/pics/fail.webp"};
-  if (!last_ends_in_time) outputs.erase("pics_lin/pics/s/half.webp");
+  if (!last_ends_in_time) outputs.erase("pics_lin/pics/z/short.webp");
   EXPECT_EQ(outputs, expected);
   EXPECT_EQ(tree["pics_lin/pics/fail.webp"], "earlier copy");
 }
@@ -114,7 +110,7 @@ TEST_F(RunTest, ReplacesAnOutputFromAnEarlierRun) {
   ws.File("pics/a.png");
   ws.File("pics_lin/pics/a.webp", "old");
   ws.Run("pics\n");
-  EXPECT_EQ(Snapshot(ws.work())["pics_lin/pics/a.webp"], "webp of " + ws.At("pics/a.png"));
+  EXPECT_EQ(Snapshot(ws.work())["pics_lin/pics/a.webp"], FakeWebp(ws.At("pics/a.png")));
 }
 
 TEST_F(RunTest, TwoRunsInOneWorkingDirectoryEachConvertTheirWholeFolder) {

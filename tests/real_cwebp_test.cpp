@@ -1,6 +1,12 @@
 // Runs the built program with the real cwebp on real images.
 #include <gtest/gtest.h>
 
+#include <errno.h>
+#include <string.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdint>
 
 #include "harness.h"
@@ -52,14 +58,50 @@ TEST(RealEncoder, TypicalRun) {
 
 // A photo-sized image of noise, as binary PPM, which cwebp reads whatever
 // the file's name says.
-std::string NoiseImage(uint32_t seed) {
-  const int width = 1024, height = 768;
+std::string NoiseImage(uint32_t seed, int width = 1024, int height = 768) {
   std::string image = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
   for (int i = 0; i < width * height * 3; ++i) {
     seed = seed * 1664525u + 1013904223u;
     image += static_cast<char>(seed >> 24);
   }
   return image;
+}
+
+TEST(RealEncoder, NamesEveryImageThatAFullDiskLeftWithoutACopy) {
+  Workspace ws;
+  // A working directory with room for a few outputs; the images lie
+  // outside it, behind a link, so that they take none of that room.
+  if (mount("tmpfs", ws.work().c_str(), "tmpfs", 0, "size=128k") != 0) {
+    GTEST_SKIP() << "cannot mount a small file system here: " << strerror(errno);
+  }
+  ws.InstallEncoder(CWEBP);
+  const int kImages = 30;  // about 15 KB of WebP each
+  std::string images = ws.At("../images"), error;
+  platform::MakeFolders(images, &error);
+  for (int i = 0; i < kImages; ++i) {
+    WriteBytes(images + "/" + std::to_string(10 + i) + ".ppm", NoiseImage(i, 256, 192));
+  }
+  ASSERT_EQ(symlink(images.c_str(), ws.At("pics").c_str()), 0);
+
+  Outcome run = ws.Run("pics\n");
+  EXPECT_EQ(run.exit_code, 0);
+  // An encoder still running when the run ended was never checked.
+  int unchecked = 0, named_count = 0;
+  for (int i = 0; i < kImages; ++i) {
+    std::string webp = "pics_lin/pics/" + std::to_string(10 + i) + ".webp";
+    bool named = run.err.find("webpmirror: '" + ws.At("pics/" + std::to_string(10 + i) + ".ppm") +
+                              "' has no copy: ") != std::string::npos;
+    named_count += named;
+    if (named) {
+      EXPECT_FALSE(platform::StatusOf(ws.At(webp)).read) << webp << " left behind";
+    } else if (!Decodes(ws, webp)) {
+      ++unchecked;
+    }
+  }
+  EXPECT_LE(unchecked, std::max(2, platform::ProcessorCount())) << run.err;
+  EXPECT_GT(named_count, 0) << "the disk never filled";
+  EXPECT_TRUE(Decodes(ws, "pics_lin/pics/10.webp")) << "the first output had room";
+  umount2(ws.work().c_str(), MNT_DETACH);
 }
 
 TEST(RealEncoder, KeepsTheLaterOfTwoImagesWithOneOutputAsItsOwnEncode) {

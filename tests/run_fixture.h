@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fake_webp.h"
 #include "harness.h"
 #include "platform.h"
 

@@ -17,7 +17,7 @@ TEST_F(RunTest, TypicalRun) {
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(Started(), (Calls{Call("pics/s/b.jpg", "pics_lin/pics/s/b.webp")}));
   auto tree = Snapshot(ws.work());
-  EXPECT_EQ(tree["pics_lin/pics/s/b.webp"], "webp of " + ws.At("pics/s/b.jpg"));
+  EXPECT_EQ(tree["pics_lin/pics/s/b.webp"], FakeWebp(ws.At("pics/s/b.jpg")));
   EXPECT_EQ(tree.count("dirlist.txt") + tree.count("filelist.txt"), 0u);
 }
 
@@ -268,7 +268,7 @@ TEST_F(RunTest, ConvertsNamesInAnyScriptExactly) {
   EXPECT_EQ(Sorted(Started()), Sorted(expected));
   auto after = Snapshot(ws.work());
   for (size_t i = 0; i < outputs.size(); ++i) {
-    EXPECT_EQ(after[outputs[i]], "webp of " + expected[i][3]) << outputs[i];
+    EXPECT_EQ(after[outputs[i]], FakeWebp(expected[i][3])) << outputs[i];
   }
   ExpectOnlyMirrorChanged(before, after, "pics");
   auto around_after = Snapshot(ws.At(".."));

@@ -31,8 +31,8 @@ TEST_F(RunTest, NeverRunsTwoEncodersIntoOneOutputAtOnce) {
   EXPECT_GE(PeakOverlap(records), 2) << "an image with an output of its own need not wait";
   // The later image in listing order stays, as in a run one image at a time.
   auto tree = Snapshot(ws.work());
-  EXPECT_EQ(tree["pics_lin/pics/p.webp"], "webp of " + ws.At("pics/p.png"));
-  EXPECT_EQ(tree["pics_lin/pics/s/a.webp"], "webp of " + ws.At("pics/s/a.png"));
+  EXPECT_EQ(tree["pics_lin/pics/p.webp"], FakeWebp(ws.At("pics/p.png")));
+  EXPECT_EQ(tree["pics_lin/pics/s/a.webp"], FakeWebp(ws.At("pics/s/a.png")));
   auto lost = [&](const char* image, const char* later, const char* output) {
     return "webpmirror: '" + ws.At(image) + "' has no copy: '" + ws.At(later) +
            "' has the same output '" + ws.At(output) + "'\n";
@@ -50,13 +50,13 @@ TEST_F(RunTest, TakesOutputsThatDifferInCaseForOneFileWhereTheFileSystemDoes) {
   ASSERT_EQ(records.size(), 2u);
   if (NamesFoldCase(ws.work())) {
     EXPECT_FALSE(Overlap(records[0], records[1]));
-    EXPECT_EQ(ReadBytes(ws.At("pics_lin/pics/photo.webp")), "webp of " + ws.At("pics/photo.jpg"));
+    EXPECT_EQ(ReadBytes(ws.At("pics_lin/pics/photo.webp")), FakeWebp(ws.At("pics/photo.jpg")));
     EXPECT_EQ(run.err, "webpmirror: '" + ws.At("pics/Photo.png") + "' has no copy: '" +
                            ws.At("pics/photo.jpg") + "' has the same output '" +
                            ws.At("pics_lin/pics/photo.webp") + "'\n");
   } else {
-    EXPECT_EQ(ReadBytes(ws.At("pics_lin/pics/Photo.webp")), "webp of " + ws.At("pics/Photo.png"));
-    EXPECT_EQ(ReadBytes(ws.At("pics_lin/pics/photo.webp")), "webp of " + ws.At("pics/photo.jpg"));
+    EXPECT_EQ(ReadBytes(ws.At("pics_lin/pics/Photo.webp")), FakeWebp(ws.At("pics/Photo.png")));
+    EXPECT_EQ(ReadBytes(ws.At("pics_lin/pics/photo.webp")), FakeWebp(ws.At("pics/photo.jpg")));
     EXPECT_EQ(run.err, "");
   }
 }
