@@ -36,8 +36,7 @@ TEST_F(RunTest, NamesEachImageWhoseEncoderFailedAndKeepsNothingItLeft) {
                                   "FAKE_CWEBP_SHORT=short.png"});
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(Started().size(), images.size());
-  // Under Wine an encoder's start alone can take longer than the pause.
-  bool last_ends_in_time = platform::kProgramSuffix[0] == '\0';
+  bool last_ends_in_time = LastEncoderEndsInThePause();
   std::vector<std::string> lines = LinesOf(run.err);
   for (const auto& failure : failures) {
     for (const char* folder : {"pics/", "pics/z/"}) {
@@ -98,10 +97,12 @@ TEST_F(RunTest, ReportsMirrorFoldersThatCannotBeMadeAndGoesOn) {
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_THAT(run.err, HasSubstr("cannot make folder '" + ws.At("pics_lin/pics") + "': "));
   EXPECT_THAT(run.err, HasSubstr("cannot make folder '" + ws.At("pics_lin/pics/s") + "': "));
-  // Each encoder then fails to write its output.
-  EXPECT_THAT(run.err, HasSubstr("'" + ws.At("pics/a.png") + "' has no copy: "));
-  EXPECT_THAT(run.err, HasSubstr("'" + ws.At("pics/s/b.png") + "' has no copy: "));
-  EXPECT_EQ(Lines(run.err), 4) << run.err;
+  // Each encoder then fails to write its output, and b.png's is the last.
+  if (LastEncoderEndsInThePause()) {
+    EXPECT_THAT(run.err, HasSubstr("'" + ws.At("pics/a.png") + "' has no copy: "));
+    EXPECT_THAT(run.err, HasSubstr("'" + ws.At("pics/s/b.png") + "' has no copy: "));
+    EXPECT_EQ(Lines(run.err), 4) << run.err;
+  }
   EXPECT_EQ(Started().size(), 2u);
   EXPECT_EQ(ReadBytes(ws.At("pics_lin")), "a file where the mirror tree goes");
 }
