@@ -150,10 +150,30 @@ PathStatus StatusOf(const std::string& path) {
   return status;
 }
 
+// The path as the wide calls take it, in the code page of the 8-bit ones.
+static std::wstring Wide(const std::string& path) {
+  int length =
+      MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(length), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), &wide[0], length);
+  return wide;
+}
+
+// A long absolute path in the form that the wide calls take past MAX_PATH
+// even where the system does not let the 8-bit ones (Wine, older Windows):
+// an encoder writes its output through such a call, so it must be found.
+static std::wstring LongPath(const std::string& path) {
+  std::wstring wide = Wide(path);
+  if (wide.size() < MAX_PATH || wide.compare(0, 4, L"\\\\?\\") == 0) return wide;
+  if (wide.compare(0, 2, L"\\\\") == 0) return L"\\\\?\\UNC" + wide.substr(1);
+  if (wide.size() > 2 && wide[1] == L':') return L"\\\\?\\" + wide;
+  return wide;
+}
+
 FileVersion VersionOf(const std::string& path) {
   FileVersion version;
   // Attributes only, folders too, and without getting in a writer's way.
-  HANDLE file = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+  HANDLE file = CreateFileW(LongPath(path).c_str(), FILE_READ_ATTRIBUTES,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return version;
@@ -172,10 +192,8 @@ FileVersion VersionOf(const std::string& path) {
 }
 
 std::string SameFileKey(const std::string& path) {
-  int length =
-      MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), &wide[0], length);
+  std::wstring wide = Wide(path);
+  int length = static_cast<int>(wide.size());
   CharUpperBuffW(&wide[0], static_cast<DWORD>(wide.size()));
   // UTF-8 keeps every character apart, where the code page might merge two.
   int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
@@ -315,7 +333,7 @@ bool RemoveScratch(const std::string& path, std::string* error) {
 }
 
 bool RemoveFile(const std::string& path, std::string* error) {
-  if (DeleteFileA(path.c_str())) return true;
+  if (DeleteFileW(LongPath(path).c_str())) return true;
   *error = ErrorText(GetLastError(), path);
   return false;
 }

@@ -55,11 +55,12 @@ class RunTest : public ::testing::Test {
 // The most encoders a run may have at once.
 inline int EncoderBound() { return std::max(2, platform::ProcessorCount()); }
 
-// Whether the encoder of a run's last image, when it starts after a subfolder
-// file, ends within the 100 ms pause that follows, and so before the run's
-// last check. Natively the test encoder takes a few milliseconds (some tens
-// under the sanitizers); under Wine its start alone can take longer.
-inline bool LastEncoderEndsInThePause() { return platform::kProgramSuffix[0] == '\0'; }
+// Whether a run sees each test encoder end. Natively one ends within the
+// 100 ms pause after a subfolder start (a few milliseconds, some tens under
+// the sanitizers), so a subfolder's last one ends before the run's last
+// check. Under Wine a start alone can take longer, and up to a full set of
+// encoders may still be running when the run ends, unchecked.
+inline bool EncodersEndWithinThePause() { return platform::kProgramSuffix[0] == '\0'; }
 
 inline int Lines(const std::string& text) {
   return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
