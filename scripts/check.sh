@@ -11,7 +11,7 @@ ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_
 
 # The Windows files (and Windows-only tests) need the cross build's headers;
 # cppcheck reads them all.
-mapfile -t native < <(git ls-files 'src/*.cpp' 'tests/*.cpp' | grep -v -E '_win32(_test)?\.cpp$')
+mapfile -t native < <(find src tests -name '*.cpp' ! -name '*_win32.cpp' ! -name '*_win32_test.cpp' | sort)
 clang-tidy -p build-asan --quiet "${native[@]}"
 cppcheck --quiet --std=c++17 --library=googletest --library=posix --inline-suppr \
   --enable=warning,performance,portability --error-exitcode=1 \

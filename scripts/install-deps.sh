@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs, as root, what building and testing need on Debian 12.
 set -euo pipefail
-packages=(g++ cmake make libgtest-dev webp file clang-tidy cppcheck)
+packages=(g++ cmake make libgtest-dev libgmock-dev webp file clang-tidy cppcheck)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")

@@ -6,15 +6,19 @@
 
 #include "report.h"
 
-// Whether the file is as long as its RIFF header says. cwebp can end with
-// status 0 when the disk filled up as it closed the file.
-static bool IsWholeWebp(const std::string& path, uint64_t size) {
-  unsigned char head[12];
+// Whether a WebP file is shorter than its RIFF header says: cwebp can end
+// with status 0 when the disk fills up as it closes the file. A file that
+// cannot be read, or holds no such header, is not judged.
+static bool IsCutShort(const std::string& path, uint64_t size) {
+  const size_t kHeader = 12;
+  if (size < kHeader) return true;
+  unsigned char head[kHeader];
   std::ifstream file(path, std::ios::binary);
-  if (!file.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+  if (!file.read(reinterpret_cast<char*>(head), kHeader)) return false;
+  if (memcmp(head, "RIFF", 4) != 0 || memcmp(head + 8, "WEBP", 4) != 0) return false;
   uint64_t riff_size =
       head[4] | head[5] << 8 | head[6] << 16 | static_cast<uint64_t>(head[7]) << 24;
-  return memcmp(head, "RIFF", 4) == 0 && memcmp(head + 8, "WEBP", 4) == 0 && riff_size + 8 == size;
+  return riff_size + 8 > size;
 }
 
 Encoders::Encoders() : limit_(std::max(2, platform::ProcessorCount())) {}
@@ -92,7 +96,7 @@ void Encoders::Check(const platform::Ended& ended) {
     why = platform::Interrupted() ? "interrupted" : "the encoder " + ended.how;
   } else if (!after.exists || after.size == 0) {
     why = "the encoder wrote nothing";
-  } else if (!IsWholeWebp(encode.output, after.size)) {
+  } else if (IsCutShort(encode.output, after.size)) {
     why = "the encoder left its output cut short";
   } else {
     return;
