@@ -86,8 +86,8 @@ void EndByInterrupt() {
   struct sigaction deflt = {};
   deflt.sa_handler = SIG_DFL;
   sigaction(signal, &deflt, nullptr);
-  raise(signal);
-  _exit(128 + signal);
+  (void)raise(signal);
+  _exit(128 + signal);  // as a shell reports it, should the signal not end the process
 }
 
 bool ReadWord(std::string* word) { return static_cast<bool>(std::cin >> *word); }

@@ -11,7 +11,7 @@ long ProcessId() { return static_cast<long>(getpid()); }
 void Crash() {
   struct rlimit no_core = {0, 0};
   setrlimit(RLIMIT_CORE, &no_core);
-  signal(SIGSEGV, SIG_DFL);
-  raise(SIGSEGV);
+  (void)signal(SIGSEGV, SIG_DFL);
+  (void)raise(SIGSEGV);
   _exit(139);
 }

@@ -85,6 +85,7 @@ TEST_F(RunTest, AnInterruptStopsTheEncodersAndKeepsNothingTheyLeft) {
                                     signal, to_group);
     EXPECT_EQ(run.exit_code, 128 + signal) << "ended by the signal";
     std::vector<std::string> expected;
+    expected.reserve(bound);
     for (int i = 0; i < bound; ++i) {
       expected.push_back("webpmirror: '" + ws.At(image(i)) + "' has no copy: interrupted");
     }
