@@ -8,6 +8,7 @@
 
 #include "run_fixture.h"
 
+using ::testing::ElementsAre;
 using ::testing::UnorderedElementsAreArray;
 
 namespace {
@@ -58,6 +59,14 @@ TEST_F(RunTest, ReplacesAScratchNameThatIsALinkOrAPipe) {
     RemoveTree(ws.At("pics_lin"));
   }
   EXPECT_EQ(Started().size(), 4u);
+}
+
+TEST_F(RunTest, SaysItCannotReadAWorkingDirectoryThatWasDeleted) {
+  Outcome run = ws.RunInDeletedFolder("pics\n");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_THAT(LinesOf(run.err),
+              ElementsAre(StartsWith("webpmirror: cannot read the working directory: ")));
+  EXPECT_EQ(Started(), Calls{});
 }
 
 TEST_F(RunTest, AnInterruptStopsTheEncodersAndKeepsNothingTheyLeft) {

@@ -120,35 +120,56 @@ TEST_F(RunTest, ReplacesAnOutputFromAnEarlierRun) {
 }
 
 TEST_F(RunTest, TwoRunsInOneWorkingDirectoryEachConvertTheirWholeFolder) {
-  // Long names make each list far larger than one read of a file.
-  std::set<std::string> images;
+  // Each run lists a thousand subfolders one after another, rewriting
+  // filelist.txt back to back with the other run, so that a list the other
+  // run wrote in between would be read back. One subfolder in a hundred
+  // holds an image: a wrong list shows as that image missed, or as a start
+  // of the other run's. The long names make each top-level list several
+  // times larger than one read.
+  std::set<std::string> images, mirrors;
   for (const char* folder : {"one", "two"}) {
-    for (int i = 0; i < 500; ++i) {
-      images.insert(std::string(folder) + "/" + std::string(120, 'n') + std::to_string(i) + ".png");
-    }
-    for (const char* sub : {"s1", "s2"}) {
-      for (int i = 0; i < 50; ++i) {
-        images.insert(std::string(folder) + "/" + sub + "/" + std::string(120, 'm') +
-                      std::to_string(i) + ".jpg");
+    for (int i = 0; i < 1000; ++i) {
+      std::string sub =
+          std::string(folder) + "/" + std::string(120, 's') + std::to_string(1000 + i);
+      mirrors.insert(std::string(folder) + "_lin/" + sub);
+      if (i % 100 == 50) {
+        images.insert(sub + "/" + folder + std::to_string(i) + ".png");
+      } else {
+        ws.File(sub + "/notes.txt");
       }
     }
+    for (int i = 0; i < 20; ++i)
+      images.insert(std::string(folder) + "/" + std::to_string(i) + ".jpg");
   }
   for (const std::string& image : images) ws.File(image);
-  std::vector<Outcome> runs = ws.RunTogether({"one\n", "two\n"});
-  for (const Outcome& run : runs) EXPECT_EQ(run.err, "");
-  std::multiset<std::string> inputs;
-  for (const EncoderRecord& record : ws.Records()) inputs.insert(record.args.at(3));
-  std::vector<std::string> missing, repeated;
-  for (const std::string& image : images) {
-    size_t starts = inputs.count(ws.At(image));
-    if (starts == 0) missing.push_back(image);
-    if (starts > 1) repeated.push_back(image);
+  size_t earlier_starts = 0;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::vector<Outcome> runs = ws.RunTogether({"one\n", "two\n"});
+    for (const Outcome& run : runs) EXPECT_EQ(run.err, "");
+    std::vector<EncoderRecord> records = ws.Records();  // in the order of their starts
+    std::multiset<std::string> inputs;
+    for (size_t i = earlier_starts; i < records.size(); ++i) inputs.insert(records[i].args.at(3));
+    earlier_starts = records.size();
+    std::vector<std::string> missing, repeated;
+    for (const std::string& image : images) {
+      size_t starts = inputs.count(ws.At(image));
+      if (starts == 0) missing.push_back(image);
+      if (starts > 1) repeated.push_back(image);
+    }
+    EXPECT_EQ(missing, std::vector<std::string>{});
+    EXPECT_EQ(repeated, std::vector<std::string>{});
+    EXPECT_EQ(inputs.size(), images.size()) << "starts of files that are no image of either run";
+    auto tree = Snapshot(ws.work());
+    EXPECT_EQ(tree.count("dirlist.txt") + tree.count("filelist.txt"), 0u);
+    std::vector<std::string> unmirrored;
+    for (const std::string& mirror : mirrors) {
+      if (tree.count(mirror) == 0) unmirrored.push_back(mirror);
+    }
+    EXPECT_EQ(unmirrored.size(), 0u) << "a top-level list not read to its end";
+    RemoveTree(ws.At("one_lin"));
+    RemoveTree(ws.At("two_lin"));
   }
-  EXPECT_EQ(missing, std::vector<std::string>{});
-  EXPECT_EQ(repeated, std::vector<std::string>{});
-  EXPECT_EQ(inputs.size(), images.size()) << "starts of files that are no image of either run";
-  auto tree = Snapshot(ws.work());
-  EXPECT_EQ(tree.count("dirlist.txt") + tree.count("filelist.txt"), 0u);
 }
 
 }  // namespace

@@ -61,6 +61,10 @@ void HideFile(const std::string& folder, const std::string& name);
 void WriteBytes(const std::string& path, const std::string& bytes);
 std::string ReadBytes(const std::string& path);
 
+// The processors online, as the tests count them themselves, apart from the
+// code under test.
+int OnlineProcessors();
+
 // The folder the tests started in, where the build put its programs.
 std::string BuildFolder();
 // A program of the build, by name without its suffix.
@@ -103,6 +107,9 @@ class Workspace {
   // root (POSIX only); OpenToAll lets that user work in the workspace.
   void OpenToAll() const;
   Outcome RunUnprivileged(const std::string& input) const;
+  // Runs the program in a folder of work() that is deleted just before it
+  // starts (POSIX only: Windows deletes no folder a process works in).
+  Outcome RunInDeletedFolder(const std::string& input) const;
   // Runs the program and, once ready() holds, sends it signal: to its
   // process group, as a terminal's Ctrl+C does, or to it alone (POSIX only).
   Outcome RunInterrupted(const std::string& input, const std::vector<std::string>& env,

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
 
 #include "harness.h"
 
@@ -58,8 +60,8 @@ struct Started {
 };
 
 Started StartOne(const std::vector<std::string>& argv, const std::string& cwd,
-                 const std::string& input, const std::vector<std::string>& env,
-                 ErrorStream stream) {
+                 const std::string& input, const std::vector<std::string>& env, ErrorStream stream,
+                 bool remove_cwd = false) {
   int in[2], err_pipe[2] = {-1, -1};
   EXPECT_EQ(pipe(in), 0);
   if (stream == ErrorStream::kPipeClosedByReader) {
@@ -82,7 +84,7 @@ Started StartOne(const std::vector<std::string>& argv, const std::string& cwd,
     }
     close(in[1]);
     for (const std::string& var : env) putenv(const_cast<char*>(var.c_str()));
-    if (chdir(cwd.c_str()) != 0) _exit(126);
+    if (chdir(cwd.c_str()) != 0 || (remove_cwd && rmdir(cwd.c_str()) != 0)) _exit(126);
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
@@ -153,6 +155,15 @@ std::vector<Outcome> RunTogetherAndWaitAll(const std::vector<std::string>& argv,
   return WaitAll(runs, start_time);
 }
 
+Outcome Workspace::RunInDeletedFolder(const std::string& input) const {
+  PrepareToRun();
+  std::string gone = At("gone");
+  Folder("gone");
+  Started run =
+      StartOne({Program("webpmirror")}, gone, input, RunEnv({}), ErrorStream::kCaptured, true);
+  return WaitAll({run}, std::chrono::steady_clock::now()).at(0);
+}
+
 Outcome Workspace::RunInterrupted(const std::string& input, const std::vector<std::string>& env,
                                   const std::function<bool()>& ready, int signal,
                                   bool to_group) const {
@@ -170,6 +181,21 @@ Outcome Workspace::RunInterrupted(const std::string& input, const std::vector<st
   }
   kill(to_group ? -run.pid : run.pid, signal);
   return WaitAll({run}, start_time).at(0);
+}
+
+// The kernel's list of online processors: ranges such as "0-3,6".
+int OnlineProcessors() {
+  std::ifstream online("/sys/devices/system/cpu/online");
+  int count = 0;
+  for (std::string range; std::getline(online, range, ',');) {
+    int first = 0, last = 0;
+    char dash = 0;
+    std::istringstream in(range);
+    in >> first;
+    last = in >> dash >> last ? last : first;
+    count += last - first + 1;
+  }
+  return count;
 }
 
 std::vector<DirEntry> ListAll(const std::string& folder) {

@@ -154,6 +154,8 @@ std::vector<Outcome> RunTogetherAndWaitAll(const std::vector<std::string>& argv,
   return outcomes;
 }
 
+int OnlineProcessors() { return static_cast<int>(GetActiveProcessorCount(ALL_PROCESSOR_GROUPS)); }
+
 std::vector<DirEntry> ListAll(const std::string& folder) {
   std::vector<DirEntry> entries;
   WIN32_FIND_DATAA found;

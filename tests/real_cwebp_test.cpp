@@ -98,7 +98,7 @@ TEST(RealEncoder, NamesEveryImageThatAFullDiskLeftWithoutACopy) {
       ++unchecked;
     }
   }
-  EXPECT_LE(unchecked, std::max(2, platform::ProcessorCount())) << run.err;
+  EXPECT_LE(unchecked, std::max(2, OnlineProcessors())) << run.err;
   EXPECT_GT(named_count, 0) << "the disk never filled";
   EXPECT_TRUE(Decodes(ws, "pics_lin/pics/10.webp")) << "the first output had room";
   umount2(ws.work().c_str(), MNT_DETACH);

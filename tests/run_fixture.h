@@ -17,7 +17,10 @@
 #include "platform.h"
 
 using ::testing::Contains;
+using ::testing::ElementsAreArray;
+using ::testing::Eq;
 using ::testing::HasSubstr;
+using ::testing::Matcher;
 using ::testing::Not;
 using ::testing::StartsWith;
 
@@ -53,7 +56,7 @@ class RunTest : public ::testing::Test {
 };
 
 // The most encoders a run may have at once.
-inline int EncoderBound() { return std::max(2, platform::ProcessorCount()); }
+inline int EncoderBound() { return std::max(2, OnlineProcessors()); }
 
 // Whether a run sees each test encoder end. Natively one ends within the
 // 100 ms pause after a subfolder start (a few milliseconds, some tens under

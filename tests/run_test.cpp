@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <iostream>
 
 #include "platform.h"
 #include "run_fixture.h"
@@ -121,12 +123,167 @@ TEST_F(RunTest, ReportsAMissingFolderAndCleansUp) {
   EXPECT_EQ(Snapshot(ws.work()), before);
 }
 
+TEST_F(RunTest, ExitsWithoutWaitingForItsEncoders) {
+  ws.File("pics/a.png");
+  Outcome run = ws.Run("pics\n", {"FAKE_CWEBP_SLEEP_MS=5000"});
+  EXPECT_EQ(run.exit_code, 0);
+  ASSERT_EQ(ws.Records().size(), 1u) << "the encoder worked to its end";
+  // The encoder works 5 s; the run itself takes well under a second, under
+  // Wine too.
+  EXPECT_LT(run.seconds, 2.5) << "the run waited for its encoder";
+}
+
 TEST_F(RunTest, SaysNothingWhenNothingWentWrong) {
   ws.File("pics/a.png");
   ws.File("pics/b.jpg");
   Outcome run = ws.Run("pics\n");
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(Started().size(), 2u);
+}
+
+// The rows of the README's table of messages, as text: each line as the
+// table gives it, the system's reason after ": " where there is one. The
+// rows on encoders that failed, interrupts, a mirror that is its source and
+// a deleted working directory are checked where those are set up; the code
+// page row needs a Windows that ignores the manifest.
+TEST(Messages, SaysEachProblemInTheWordsOfTheReadme) {
+  using Lines = std::vector<std::string>;
+  const std::string cwebp = std::string("libwebp/cwebp") + platform::kProgramSuffix;
+  struct Case {
+    const char* row;
+    std::function<bool(const Workspace&)> set_up;  // false: not possible here
+    std::string word;
+    std::function<Lines(const Workspace&)> lines;
+  };
+  auto none = [](const Workspace&) { return true; };
+  const Case cases[] = {
+      {"no folder name given", none, "",
+       [](const Workspace&) { return Lines{"no folder name given"}; }},
+      {"does not name a folder", none, "..\n",
+       [](const Workspace&) {
+         return Lines{"'..' does not name a folder in the working directory"};
+       }},
+      {"cannot use the encoder",
+       [](const Workspace& ws) {
+         RemoveTree(ws.At("libwebp"));
+         ws.File("pics/s/a.png");
+         return true;
+       },
+       "pics\n",
+       [&cwebp](const Workspace& ws) {
+         return Lines{"cannot use the encoder '" + ws.At(cwebp) + "': "};
+       }},
+      {"cannot list folder", none, "nothere\n",
+       [](const Workspace& ws) {
+         return Lines{"cannot list folder '" + ws.At("nothere") + "': "};
+       }},
+      {"cannot write 'dirlist.txt'",
+       [](const Workspace& ws) {
+         ws.File("pics/a.png");
+         ws.Folder("dirlist.txt");
+         return true;
+       },
+       "pics\n",
+       [](const Workspace&) {
+         return Lines{"cannot write 'dirlist.txt': ", "cannot delete 'dirlist.txt': "};
+       }},
+      {"cannot write 'filelist.txt'",
+       [](const Workspace& ws) {
+         ws.File("pics/s/a.png");
+         ws.File("pics/t/b.png");
+         ws.Folder("filelist.txt");
+         return true;
+       },
+       "pics\n",
+       [](const Workspace&) {
+         return Lines{"cannot write 'filelist.txt': ", "cannot write 'filelist.txt': ",
+                      "cannot delete 'filelist.txt': "};
+       }},
+      {"leaving out a name with a line break",
+       [](const Workspace& ws) {
+         if (!NameAllowed("two\nlines.png")) return false;
+         ws.File("pics/two\nlines.png");
+         return true;
+       },
+       "pics\n",
+       [](const Workspace& ws) {
+         return Lines{"leaving out 'two?lines.png' in '" + ws.At("pics") +
+                      "': its name holds a line break"};
+       }},
+      {"folder already exists",
+       [](const Workspace& ws) {
+         ws.File("pics/s/a.png");
+         ws.Folder("pics_lin/pics/s");
+         return true;
+       },
+       "pics\n",
+       [](const Workspace& ws) {
+         return Lines{"folder '" + ws.At("pics_lin/pics/s") + "' already exists"};
+       }},
+      {"cannot make folder",
+       [](const Workspace& ws) {
+         ws.File("pics/s/notes.txt");
+         ws.File("pics_lin", "a file where the mirror tree goes");
+         return true;
+       },
+       "pics\n",
+       [](const Workspace& ws) {
+         return Lines{"cannot make folder '" + ws.At("pics_lin/pics/s") + "': "};
+       }},
+      {"skipping what is not a regular file",
+       [](const Workspace& ws) {
+         ws.Folder("pics");
+         return MakeFifo(ws.At("pics/pipe.png"));
+       },
+       "pics\n",
+       [](const Workspace& ws) {
+         return Lines{"skipping '" + ws.At("pics/pipe.png") + "': not a regular file"};
+       }},
+      {"cannot start",
+       [&cwebp](const Workspace& ws) {
+         ws.File(cwebp, "no program at all");
+         MakeRunnable(ws.At(cwebp));
+         ws.File("pics/a.png");
+         return true;
+       },
+       "pics\n",
+       [&cwebp](const Workspace& ws) {
+         return Lines{"cannot start '" + ws.At(cwebp) + "' for '" + ws.At("pics/a.png") + "': "};
+       }},
+      {"has the same output",
+       [](const Workspace& ws) {
+         ws.File("pics/p.jpg");
+         ws.File("pics/p.png");
+         return true;
+       },
+       "pics\n",
+       [](const Workspace& ws) {
+         return Lines{"'" + ws.At("pics/p.jpg") + "' has no copy: '" + ws.At("pics/p.png") +
+                      "' has the same output '" + ws.At("pics_lin/pics/p.webp") + "'"};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    Workspace ws;
+    ws.InstallEncoder();
+    if (!c.set_up(ws)) {
+      std::cout << "not set up here: " << c.row << "\n";
+      continue;
+    }
+    Outcome run = ws.Run(c.word);
+    std::vector<Matcher<const std::string&>> expected;
+    for (const std::string& line : c.lines(ws)) {
+      // With the system's reason after it, or the whole line.
+      std::string text = "webpmirror: " + line;
+      if (line.size() > 2 && line.compare(line.size() - 2, 2, ": ") == 0) {
+        expected.push_back(StartsWith(text));
+      } else {
+        expected.push_back(Eq(text));
+      }
+    }
+    EXPECT_THAT(LinesOf(run.err), ElementsAreArray(expected)) << run.err;
+    EXPECT_EQ(run.exit_code, 0);
+  }
 }
 
 TEST_F(RunTest, ReportsAnExistingMirrorFolderAndGoesOn) {
@@ -164,6 +321,8 @@ TEST_F(RunTest, ReportsEveryStartThatFails) {
     EXPECT_THAT(run.err, HasSubstr("cannot start '" + program + "' for '" + ws.At(input) + "': "));
   }
   EXPECT_EQ(Lines(run.err), 2) << run.err;
+  // A Windows message with an insert left unfilled; POSIX messages have
+  // none, so there this cannot fail.
   EXPECT_THAT(run.err, Not(HasSubstr("%1")));
 }
 
@@ -181,20 +340,33 @@ TEST_F(RunTest, SkipsPipesThatWouldHoldAnEncoderForever) {
 }
 
 TEST_F(RunTest, RunsNoMoreEncodersAtOnceThanTheMachineHasProcessors) {
-  for (int i = 0; i < 12; ++i) ws.File("pics/" + std::to_string(i) + ".png");
-  ws.Run("pics\n", {"FAKE_CWEBP_SLEEP_MS=300"});
+  // Top-level starts follow one another at once, and each encoder works a
+  // second: a run that allowed more would have more at once.
+  int bound = EncoderBound(), images = 3 * bound + 1;
+  for (int i = 0; i < images; ++i) ws.File("pics/" + std::to_string(i) + ".png");
+  ws.Run("pics\n", {"FAKE_CWEBP_SLEEP_MS=1000"});
   auto records = ws.Records();
-  EXPECT_EQ(records.size(), 12u);
-  EXPECT_LE(PeakOverlap(records), EncoderBound());
-  EXPECT_GE(PeakOverlap(records), 2) << "encoders should run side by side";
+  EXPECT_EQ(records.size(), static_cast<size_t>(images));
+  EXPECT_EQ(PeakOverlap(records), bound) << "at most max(2, processors), and that many";
 }
 
 TEST_F(RunTest, PausesAfterEveryStartOfASubfolderFile) {
   for (const char* name : {"1.png", "2.png", "3.jpg", "4.jpg"})
     ws.File(std::string("pics/s/") + name);
   Outcome run = ws.Run("pics\n");
-  EXPECT_EQ(Started().size(), 4u);
-  EXPECT_GE(run.seconds, 0.4);
+  auto records = ws.Records();
+  ASSERT_EQ(records.size(), 4u);
+  // 100 ms from each start to the next, give or take how much longer one
+  // encoder takes than another to begin: natively a few milliseconds, more
+  // on a loaded machine, hence the margin. Under Wine a start can take
+  // 100 ms more or less than the one before, so there only the whole span
+  // of three pauses is checked.
+  EXPECT_GE(records.back().start - records.front().start, 0.25);
+  for (size_t i = 1; i < records.size() && platform::kProgramSuffix[0] == '\0'; ++i) {
+    EXPECT_GE(records[i].start - records[i - 1].start, 0.08)
+        << "between starts " << i << " and " << i + 1;
+  }
+  EXPECT_GE(run.seconds, 0.4) << "the last start is paused after too";
 }
 
 TEST_F(RunTest, ConvertsHostileNamesAsPlainNames) {
@@ -228,7 +400,9 @@ TEST_F(RunTest, ConvertsHostileNamesAsPlainNames) {
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(Sorted(Started()), Sorted(expected));
   ExpectOnlyMirrorChanged(before, Snapshot(ws.work()), dir_name);
-  EXPECT_EQ(Snapshot(ws.At("..")).count("pwned"), 0u);
+  // Where a shell would have made it: in the working directory of the
+  // encoder, the run's own.
+  EXPECT_EQ(Snapshot(ws.work()).count("pwned"), 0u);
 }
 
 TEST_F(RunTest, ConvertsNamesInAnyScriptExactly) {

@@ -102,6 +102,8 @@ TEST_F(RunTest, StartsThousandsOfFilesOnceEachWithinTheBound) {
   EXPECT_EQ(records.size(), images.size()) << "a file started twice, or one of no image";
   EXPECT_LE(PeakOverlap(records), EncoderBound());
   // Ended encoders are reaped before the next start: they never pile up.
+  // Only Linux counts them; the Windows build's encoder records 0, so there
+  // this cannot fail.
   EXPECT_LE(zombies, EncoderBound());
 }
 
