@@ -7,8 +7,8 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXPORT_COMPILE_COMMAND
   -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 cmake --build build-asan -j "$(nproc)"
 ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure --output-log build-asan/ctest.log
-scripts/show-skips.sh build-asan/ctest.log
+  GTEST_OUTPUT=xml:gtest/ ctest --test-dir build-asan --output-on-failure
+scripts/show-skips.sh build-asan
 
 # The Windows files (and Windows-only tests) need the cross build's headers;
 # cppcheck reads them all.

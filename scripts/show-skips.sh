@@ -1,5 +1,22 @@
 #!/usr/bin/env bash
-# Names every test that a ctest log says was skipped, with its reason: ctest
-# shows no test's own output when the test passes.
+# Names every test that was skipped, and every case a test could not set up,
+# with the reason, from the XML reports that GTEST_OUTPUT=xml:gtest/ makes in
+# each build folder given: ctest shows no test's own output when it passes.
 set -euo pipefail
-grep -h -B1 -E '^\[  SKIPPED \] [^ ]+ \([0-9]+ ms\)|^not set up here: ' "$@" | grep -v '^--$' || true
+for folder in "$@"; do
+  for report in "$folder"/gtest/*.xml; do
+    [ -e "$report" ] || continue
+    awk '
+      /<testcase / {
+        match($0, /classname="[^"]*"/); suite = substr($0, RSTART + 11, RLENGTH - 12)
+        match($0, / name="[^"]*"/); name = substr($0, RSTART + 7, RLENGTH - 8)
+        if (match($0, /not_set_up_here="[^"]*"/))
+          print "not set up here: " suite "." name ": " substr($0, RSTART + 17, RLENGTH - 18)
+      }
+      /<skipped message="/ {
+        match($0, /message="[^"]*"/); why = substr($0, RSTART + 9, RLENGTH - 10)
+        gsub(/&#x0A;/, ": ", why)
+        print "skipped: " suite "." name ": " why
+      }' "$report"
+  done
+done

@@ -28,11 +28,9 @@ trap '/usr/lib/wine/wineserver64 -k || true' EXIT
 # lets us.
 no_aslr=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then no_aslr=(setarch "$(uname -m)" -R); fi
-"${no_aslr[@]}" ctest --test-dir build-win-x86_64 --output-on-failure \
-  --output-log build-win-x86_64/ctest.log
-ctest --test-dir build-win-i686 --output-on-failure -R unit_tests \
-  --output-log build-win-i686/ctest.log
-scripts/show-skips.sh build-win-x86_64/ctest.log build-win-i686/ctest.log
+export GTEST_OUTPUT=xml:gtest/  # read by scripts/show-skips.sh
+"${no_aslr[@]}" ctest --test-dir build-win-x86_64 --output-on-failure
+ctest --test-dir build-win-i686 --output-on-failure -R unit_tests
 # A representative set on the 32-bit build. It starts the 64-bit test
 # encoder, so each run pays the slow start once, for the program alone.
 i686_set=TypicalRun:ConvertsNamesInAnyScriptExactly:ConvertsHostileNamesAsPlainNames
@@ -41,3 +39,4 @@ i686_set+=:RefusesAWordThatNamesNoFolderInside:NeverRunsTwoEncodersIntoOneOutput
 encoder="Z:$(realpath build-win-x86_64/fake_cwebp.exe | tr / '\\')"  # Wine's Z: is /
 (cd build-win-i686 && TEST_ENCODER="$encoder" \
   /usr/lib/wine/wine run_tests.exe --gtest_filter="RunTest.${i686_set//:/:RunTest.}" </dev/null)
+scripts/show-skips.sh build-win-x86_64 build-win-i686

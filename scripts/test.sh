@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh
-ctest --test-dir build --output-on-failure --output-log build/ctest.log
-scripts/show-skips.sh build/ctest.log
+GTEST_OUTPUT=xml:gtest/ ctest --test-dir build --output-on-failure
+scripts/show-skips.sh build
 scripts/check.sh
 scripts/test-windows.sh

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <iostream>
 
 #include "platform.h"
 #include "run_fixture.h"
@@ -262,12 +261,13 @@ TEST(Messages, SaysEachProblemInTheWordsOfTheReadme) {
                       "' has the same output '" + ws.At("pics_lin/pics/p.webp") + "'"};
        }},
   };
+  std::string not_set_up;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
     Workspace ws;
     ws.InstallEncoder();
     if (!c.set_up(ws)) {
-      std::cout << "not set up here: " << c.row << "\n";
+      not_set_up += not_set_up.empty() ? c.row : std::string("; ") + c.row;
       continue;
     }
     Outcome run = ws.Run(c.word);
@@ -284,6 +284,7 @@ TEST(Messages, SaysEachProblemInTheWordsOfTheReadme) {
     EXPECT_THAT(LinesOf(run.err), ElementsAreArray(expected)) << run.err;
     EXPECT_EQ(run.exit_code, 0);
   }
+  if (!not_set_up.empty()) RecordProperty("not_set_up_here", not_set_up);
 }
 
 TEST_F(RunTest, ReportsAnExistingMirrorFolderAndGoesOn) {
