@@ -10,8 +10,10 @@ for folder in "$@"; do
       /<testcase / {
         match($0, /classname="[^"]*"/); suite = substr($0, RSTART + 11, RLENGTH - 12)
         match($0, / name="[^"]*"/); name = substr($0, RSTART + 7, RLENGTH - 8)
-        if (match($0, /not_set_up_here="[^"]*"/))
-          print "not set up here: " suite "." name ": " substr($0, RSTART + 17, RLENGTH - 18)
+      }
+      /<property name="not_set_up_here" value="/ {
+        match($0, /value="[^"]*"/)
+        print "not set up here: " suite "." name ": " substr($0, RSTART + 7, RLENGTH - 8)
       }
       /<skipped message="/ {
         match($0, /message="[^"]*"/); why = substr($0, RSTART + 9, RLENGTH - 10)
