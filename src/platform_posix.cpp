@@ -49,10 +49,11 @@ void Catch(int signal) {
   sigaction(signal, &action, nullptr);
 }
 
-// Waits until a handler ran or timeout_ms passed (-1: no limit).
+// Waits until a handler ran or timeout_ms passed (-1: no limit). Without
+// the pipe (it could not be made) it looks again every 10 ms.
 void WaitForSignal(int timeout_ms) {
   struct pollfd wake = {wake_pipe[0], POLLIN, 0};
-  poll(&wake, 1, timeout_ms);
+  poll(&wake, 1, wake_pipe[0] < 0 && timeout_ms < 0 ? 10 : timeout_ms);
   char bytes[64];
   while (read(wake_pipe[0], bytes, sizeof bytes) > 0) {
   }
