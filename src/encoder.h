@@ -41,8 +41,9 @@ class Encoders {
     platform::FileVersion before;  // the output before the start
   };
 
-  // An image whose encoder failed, or left no file, has no copy, and what
-  // that encoder wrote is deleted: a cut-short file looks like a copy.
+  // An image whose encoder failed, or left no file, an empty one or one cut
+  // short, has no copy, and what that encoder wrote is deleted: a broken
+  // file looks like a copy.
   // After an interrupt, an encoder that did not succeed is taken as stopped.
   void Check(const platform::Ended& ended);
   void CheckAll(const std::vector<platform::Ended>& ended);
