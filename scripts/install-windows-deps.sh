@@ -1,16 +1,10 @@
 #!/usr/bin/env bash
 # Installs, as root, the MinGW cross compilers and Wine for the Windows builds.
 set -euo pipefail
-packages=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine wine64 wine32:i386 qemu-user)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  dpkg --add-architecture i386
-  apt-get update
-  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+# dpkg-dev and webp: the encoder is built from Debian's libwebp source, and
+# its outputs compared with Debian's cwebp.
+"$(dirname "$0")"/install-packages.sh g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix \
+  wine wine64 wine32:i386 qemu-user dpkg-dev webp
 
 # Some kernels cannot run 32-bit x86 programs, and 32-bit Wine is one; there
 # qemu-user runs them instead.

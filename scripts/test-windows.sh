@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Cross-builds for Windows and runs the tests under Wine: the whole suite on
-# the 64-bit build, and on the 32-bit build, which Wine runs far slower here
-# (see README), the unit tests and a representative set of runs.
+# Cross-builds for Windows, each build with its own cwebp.exe, and runs the
+# tests under Wine: the whole suite on the 64-bit build, and on the 32-bit
+# build too where the kernel runs 32-bit programs; where they go through
+# qemu-user instead (see README), the unit tests and a representative set.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-windows-deps.sh
+libwebp=$(scripts/fetch-libwebp.sh)
 for arch in i686 x86_64; do
-  cmake -S . -B "build-win-$arch" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw.cmake -DMINGW_ARCH="$arch"
+  cmake -S . -B "build-win-$arch" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw.cmake -DMINGW_ARCH="$arch" \
+    -DLIBWEBP_SOURCE_DIR="$libwebp"
   cmake --build "build-win-$arch" -j "$(nproc)"
 done
 file build-win-i686/webpmirror.exe | grep -q 'PE32 executable (console) Intel 80386'
@@ -30,13 +33,19 @@ no_aslr=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then no_aslr=(setarch "$(uname -m)" -R); fi
 export GTEST_OUTPUT=xml:gtest/  # read by scripts/show-skips.sh
 "${no_aslr[@]}" ctest --test-dir build-win-x86_64 --output-on-failure
-ctest --test-dir build-win-i686 --output-on-failure -R unit_tests
-# A representative set on the 32-bit build. It starts the 64-bit test
-# encoder, so each run pays the slow start once, for the program alone.
-i686_set=TypicalRun:ConvertsNamesInAnyScriptExactly:ConvertsHostileNamesAsPlainNames
-i686_set+=:RunsNoMoreEncodersAtOnceThanTheMachineHasProcessors:ReportsEveryStartThatFails
-i686_set+=:RefusesAWordThatNamesNoFolderInside:NeverRunsTwoEncodersIntoOneOutputAtOnce
-encoder="Z:$(realpath build-win-x86_64/fake_cwebp.exe | tr / '\\')"  # Wine's Z: is /
-(cd build-win-i686 && TEST_ENCODER="$encoder" \
-  /usr/lib/wine/wine run_tests.exe --gtest_filter="RunTest.${i686_set//:/:RunTest.}" </dev/null)
+# The install script registers qemu-user for 32-bit programs where the
+# kernel cannot run them.
+if ! grep -qx enabled /proc/sys/fs/binfmt_misc/qemu-i386 2>/dev/null; then
+  "${no_aslr[@]}" ctest --test-dir build-win-i686 --output-on-failure
+else
+  ctest --test-dir build-win-i686 --output-on-failure -R unit_tests
+  # A representative set on the 32-bit build. It starts the 64-bit test
+  # encoder, so each run pays the slow start once, for the program alone.
+  i686_set=TypicalRun:ConvertsNamesInAnyScriptExactly:ConvertsHostileNamesAsPlainNames
+  i686_set+=:RunsNoMoreEncodersAtOnceThanTheMachineHasProcessors:ReportsEveryStartThatFails
+  i686_set+=:RefusesAWordThatNamesNoFolderInside:NeverRunsTwoEncodersIntoOneOutputAtOnce
+  encoder="Z:$(realpath build-win-x86_64/fake_cwebp.exe | tr / '\\')"  # Wine's Z: is /
+  (cd build-win-i686 && TEST_ENCODER="$encoder" \
+    /usr/lib/wine/wine run_tests.exe --gtest_filter="RunTest.${i686_set//:/:RunTest.}" </dev/null)
+fi
 scripts/show-skips.sh build-win-x86_64 build-win-i686

@@ -1,3 +1,4 @@
+// platform.h on POSIX systems: Linux, and others with the same calls.
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>

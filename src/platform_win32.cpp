@@ -1,3 +1,5 @@
+// platform.h on Windows, through the 8-bit ("A") calls, whose code page the
+// manifest makes UTF-8, and the wide calls where those fall short.
 #include <windows.h>
 
 #include <direct.h>

@@ -1,3 +1,5 @@
+// The text rules of Windows: command-line quoting, UTF-8 and UTF-16, and
+// the inserts of system messages.
 #include "wintext.h"
 
 #include <cctype>

@@ -1,0 +1,38 @@
+# The real encoder for Windows, cwebp.exe (and dwebp.exe for the tests),
+# cross-built once per build folder from Debian's libwebp source into
+# libwebp/ there. Static, Unicode file names, PNG and JPEG read through
+# Windows' own WIC.
+include(ExternalProject)
+set(LIBWEBP_FOLDER ${CMAKE_BINARY_DIR}/libwebp)
+ExternalProject_Add(
+  libwebp
+  SOURCE_DIR ${LIBWEBP_SOURCE_DIR}
+  CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw.cmake
+             -DMINGW_ARCH=${MINGW_ARCH}
+             -DCMAKE_BUILD_TYPE=Release
+             # MinGW's own printf takes the tools' wide %s as narrow: names
+             # would show only their first letter.
+             -DCMAKE_C_FLAGS=-D__USE_MINGW_ANSI_STDIO=0
+             -DBUILD_SHARED_LIBS=OFF
+             -DWEBP_UNICODE=ON
+             # WIC, not libpng or libjpeg of the build machine.
+             -DCMAKE_DISABLE_FIND_PACKAGE_PNG=ON
+             -DCMAKE_DISABLE_FIND_PACKAGE_JPEG=ON
+             -DCMAKE_DISABLE_FIND_PACKAGE_TIFF=ON
+             -DCMAKE_DISABLE_FIND_PACKAGE_GIF=ON
+             -DWEBP_BUILD_ANIM_UTILS=OFF
+             -DWEBP_BUILD_GIF2WEBP=OFF
+             -DWEBP_BUILD_IMG2WEBP=OFF
+             -DWEBP_BUILD_VWEBP=OFF
+             -DWEBP_BUILD_WEBPINFO=OFF
+             -DWEBP_BUILD_WEBPMUX=OFF
+             -DWEBP_BUILD_LIBWEBPMUX=OFF
+             -DWEBP_BUILD_EXTRAS=OFF
+  INSTALL_COMMAND ${CMAKE_COMMAND} -E make_directory ${LIBWEBP_FOLDER}
+  COMMAND ${CMAKE_COMMAND} -E copy <BINARY_DIR>/cwebp.exe <BINARY_DIR>/dwebp.exe ${LIBWEBP_FOLDER}
+  COMMAND ${CMAKE_STRIP} ${LIBWEBP_FOLDER}/cwebp.exe ${LIBWEBP_FOLDER}/dwebp.exe
+  BUILD_BYPRODUCTS ${LIBWEBP_FOLDER}/cwebp.exe ${LIBWEBP_FOLDER}/dwebp.exe)
+
+file(READ ${LIBWEBP_SOURCE_DIR}/configure.ac configure_ac)
+string(REGEX MATCH "AC_INIT\\(\\[libwebp\\], \\[([0-9.]+)\\]" _ "${configure_ac}")
+set(LIBWEBP_VERSION ${CMAKE_MATCH_1})
