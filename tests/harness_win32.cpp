@@ -11,7 +11,9 @@
 
 namespace {
 
-const DWORD kTimeoutMs = 300 * 1000;
+// Generous: where the kernel runs 32-bit Wine itself, a start of the 32-bit
+// build takes most of a second, and the largest run starts 2,000 encoders.
+const DWORD kTimeoutMs = 20 * 60 * 1000;
 
 HANDLE Inheritable(HANDLE handle) {
   SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
