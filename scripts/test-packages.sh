@@ -43,13 +43,13 @@ cp tests/images/rgb.png "$photos/東京.png"
 cp sample/photos/harbour.jpg "$photos/Ελλάδα.jpg"
 cp tests/images/rgba.png "$photos/été/😀 smile.png"
 cp sample/photos/trip/hills.jpg "$photos/été/хлеб.jpg"
-export WINEPREFIX="$PWD/build-win-x86_64/wineprefix" WINEDEBUG=-all
-[ -e "$WINEPREFIX/system.reg" ] || /usr/lib/wine/wine64 wineboot --init </dev/null >/dev/null 2>&1
-/usr/lib/wine/wineserver64 -k 2>/dev/null || true
-(cd "$app" && echo photos | /usr/lib/wine/wine webpmirror.exe >/dev/null 2>"$try/windows.err") ||
-  fail "webpmirror.exe failed: $(cat "$try/windows.err")"
-# The server ends when the last encoder has.
-/usr/lib/wine/wineserver64 -w
+source scripts/wine-env.sh
+/usr/lib/wine/wineserver64 -k 2>/dev/null || true  # a server of its own, which -w waits for
+(cd "$app" && echo photos | "${no_aslr[@]}" /usr/lib/wine/wine webpmirror.exe >/dev/null \
+  2>"$try/windows.err") || fail "webpmirror.exe failed: $(cat "$try/windows.err")"
+# The server ends when the last encoder has; through qemu-user each takes
+# a minute or two.
+timeout 1800 /usr/lib/wine/wineserver64 -w || fail "the encoders did not end within 30 minutes"
 no_program_lines "$try/windows.err"
 expect_outputs "$app/photos_lin/photos" 4
 
@@ -65,7 +65,8 @@ mkdir -p "$try/debian/libwebp"
 cp -r sample/photos "$try/debian/"
 ln -s "$(command -v cwebp)" "$try/debian/libwebp/cwebp"
 # The encoders share the program's output: the pipe closes when the last one ends.
-(cd "$try/debian" && echo photos | /usr/bin/webpmirror 2>"$try/debian.err" | cat >/dev/null)
+(cd "$try/debian" && echo photos | timeout 300 /usr/bin/webpmirror 2>"$try/debian.err" |
+  timeout 300 cat >/dev/null) || fail "the run or its encoders did not end within 5 minutes"
 no_program_lines "$try/debian.err"
 expect_outputs "$try/debian/photos_lin/photos" 4
 DEBIAN_FRONTEND=noninteractive apt-get remove -y webpmirror

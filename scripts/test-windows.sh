@@ -14,9 +14,7 @@ for arch in i686 x86_64; do
 done
 file build-win-i686/webpmirror.exe | grep -q 'PE32 executable (console) Intel 80386'
 
-# One Wine prefix for the whole run: making it takes minutes.
-export WINEPREFIX="$PWD/build-win-x86_64/wineprefix" WINEDEBUG=-all
-[ -e "$WINEPREFIX/system.reg" ] || /usr/lib/wine/wine64 wineboot --init </dev/null >/dev/null 2>&1
+source scripts/wine-env.sh
 # A server that stays up between the tests' many Wine processes.
 /usr/lib/wine/wineserver64 -k 2>/dev/null || true
 /usr/lib/wine/wineserver64 -p </dev/null >/dev/null 2>&1
@@ -25,12 +23,6 @@ export WINEPREFIX="$PWD/build-win-x86_64/wineprefix" WINEDEBUG=-all
 /usr/lib/wine/wine64 cmd /c exit </dev/null >/dev/null 2>&1
 trap '/usr/lib/wine/wineserver64 -k || true' EXIT
 
-# With address-space randomisation, about one 64-bit Wine start in a few
-# thousand fails ("failed to map the shared user data"), and a test sees a
-# file that was not converted. Turned off for the tests, where the system
-# lets us.
-no_aslr=()
-if setarch "$(uname -m)" -R true 2>/dev/null; then no_aslr=(setarch "$(uname -m)" -R); fi
 export GTEST_OUTPUT=xml:gtest/  # read by scripts/show-skips.sh
 "${no_aslr[@]}" ctest --test-dir build-win-x86_64 --output-on-failure
 # The install script registers qemu-user for 32-bit programs where the

@@ -1,0 +1,12 @@
+# Sourced by the scripts that run Windows programs: the Wine prefix they
+# share, and how to start Wine without address-space randomisation.
+
+# One prefix for all: making it takes minutes.
+export WINEPREFIX="$PWD/build-win-x86_64/wineprefix" WINEDEBUG=-all
+[ -e "$WINEPREFIX/system.reg" ] || /usr/lib/wine/wine64 wineboot --init </dev/null >/dev/null 2>&1
+
+# With address-space randomisation, about one 64-bit Wine start in a few
+# thousand fails ("failed to map the shared user data"), and a test sees a
+# file that was not converted. Turned off, where the system lets us.
+no_aslr=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then no_aslr=(setarch "$(uname -m)" -R); fi
