@@ -124,12 +124,12 @@ TEST_F(RunTest, ReportsAMissingFolderAndCleansUp) {
 
 TEST_F(RunTest, ExitsWithoutWaitingForItsEncoders) {
   ws.File("pics/a.png");
-  Outcome run = ws.Run("pics\n", {"FAKE_CWEBP_SLEEP_MS=5000"});
+  Outcome run = ws.Run("pics\n", {"FAKE_CWEBP_SLEEP_MS=10000"});
   EXPECT_EQ(run.exit_code, 0);
   ASSERT_EQ(ws.Records().size(), 1u) << "the encoder worked to its end";
-  // The encoder works 5 s; the run itself takes well under a second, under
-  // Wine too.
-  EXPECT_LT(run.seconds, 2.5) << "the run waited for its encoder";
+  // The encoder works 10 s; the run itself takes a second or two where a
+  // Wine start, its own and the encoder's, takes most of a second.
+  EXPECT_LT(run.seconds, 5) << "the run waited for its encoder";
 }
 
 TEST_F(RunTest, SaysNothingWhenNothingWentWrong) {
