@@ -1,12 +1,14 @@
 # The real encoder for Windows, cwebp.exe (and dwebp.exe for the tests),
-# cross-built once per build folder from Debian's libwebp source into
-# libwebp/ there. Static, Unicode file names, PNG and JPEG read through
-# Windows' own WIC.
+# cross-built from Debian's libwebp source and copied into libwebp/ of the
+# build folder. Static, Unicode file names, PNG and JPEG read through
+# Windows' own WIC. Its build sits beside the source, one per
+# architecture, so that every build folder after the first finds it made.
 include(ExternalProject)
 set(LIBWEBP_FOLDER ${CMAKE_BINARY_DIR}/libwebp)
 ExternalProject_Add(
   libwebp
   SOURCE_DIR ${LIBWEBP_SOURCE_DIR}
+  BINARY_DIR ${LIBWEBP_SOURCE_DIR}-build-${MINGW_ARCH}
   CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw.cmake
              -DMINGW_ARCH=${MINGW_ARCH}
              -DCMAKE_BUILD_TYPE=Release
@@ -30,7 +32,6 @@ ExternalProject_Add(
              -DWEBP_BUILD_EXTRAS=OFF
   INSTALL_COMMAND ${CMAKE_COMMAND} -E make_directory ${LIBWEBP_FOLDER}
   COMMAND ${CMAKE_COMMAND} -E copy <BINARY_DIR>/cwebp.exe <BINARY_DIR>/dwebp.exe ${LIBWEBP_FOLDER}
-  COMMAND ${CMAKE_STRIP} ${LIBWEBP_FOLDER}/cwebp.exe ${LIBWEBP_FOLDER}/dwebp.exe
   BUILD_BYPRODUCTS ${LIBWEBP_FOLDER}/cwebp.exe ${LIBWEBP_FOLDER}/dwebp.exe)
 
 file(READ ${LIBWEBP_SOURCE_DIR}/configure.ac configure_ac)

@@ -11,6 +11,13 @@ if(WIN32)
     configure_file(package/README.txt README.txt @ONLY NEWLINE_STYLE CRLF)
     install(FILES ${CMAKE_BINARY_DIR}/README.txt LICENSE DESTINATION ${folder})
     install(PROGRAMS ${LIBWEBP_FOLDER}/cwebp.exe DESTINATION ${folder}/libwebp)
+    # Stripped where the program is (CPACK_STRIP_FILES, cmake --install
+    # --strip), which install(PROGRAMS) alone leaves out.
+    install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_STRIP}\"
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${folder}/libwebp/cwebp.exe\"
+        COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
     install(FILES ${LIBWEBP_SOURCE_DIR}/COPYING ${LIBWEBP_SOURCE_DIR}/PATENTS
             DESTINATION ${folder}/libwebp)
   endif()
@@ -23,12 +30,33 @@ if(WIN32)
   endif()
 else()
   include(GNUInstallDirs)
+  set(WEBPMIRROR_MAINTAINER "The webpmirror developers <maintainers@webpmirror.invalid>"
+      CACHE STRING "The Debian package's Maintainer, as Name <address>")
   install(TARGETS webpmirror)
-  install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # The manual page and the changelog go in compressed, as Debian's policy
+  # asks; -n keeps the bytes the same from one build to the next.
+  configure_file(package/webpmirror.1 webpmirror.1 @ONLY)
+  configure_file(package/changelog.in changelog @ONLY)
+  foreach(file webpmirror.1 changelog)
+    add_custom_command(OUTPUT ${file}.gz COMMAND gzip -9nkf ${file}
+                       DEPENDS ${CMAKE_BINARY_DIR}/${file})
+  endforeach()
+  add_custom_target(compressed_docs ALL DEPENDS webpmirror.1.gz changelog.gz)
+  install(FILES ${CMAKE_BINARY_DIR}/webpmirror.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES README.md package/copyright ${CMAKE_BINARY_DIR}/changelog.gz
+          DESTINATION ${CMAKE_INSTALL_DOCDIR})
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The webpmirror developers")
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${WEBPMIRROR_MAINTAINER})
+  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+      "webpmirror turns one folder of images into low-quality WebP copies (cwebp at
+quality 10) in a mirror tree beside it, one cwebp process per image, as many
+at once as the machine has processors. It takes every file at the folder's
+top level and the .png and .jpg files one level down, names each image that
+did not convert, and deletes what a failed encoder left. The folder's name is
+typed at its prompt or given on the command line; with --wait it waits for
+every encoder, and its exit status tells whether every image has its copy.")
   set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
   # The C++ runtime, as dpkg-shlibdeps finds it, and the encoder the run starts.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

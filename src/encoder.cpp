@@ -1,3 +1,5 @@
+// Starting the encoders within the bound, and judging each one's end by
+// what it left in its output.
 #include "encoder.h"
 
 #include <algorithm>
@@ -72,11 +74,12 @@ bool Encoders::StartEncoder(const std::string& input, const std::string& output)
   return true;
 }
 
-void Encoders::Finish() {
-  if (!platform::Interrupted()) {
-    CheckAll(children_.Reap());
-    return;
+void Encoders::Finish(bool wait) {
+  CheckAll(children_.Reap());
+  while (wait && children_.Running() > 0 && !platform::Interrupted()) {
+    CheckAll(children_.WaitForOne());
   }
+  if (!platform::Interrupted()) return;
   CheckAll(children_.Stop());
   Report("interrupted: " + std::to_string(unstarted_) + " images not started");
 }

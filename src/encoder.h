@@ -24,9 +24,10 @@ class Encoders {
   // interrupt nothing starts: the image is only counted.
   bool StartEncoder(const std::string& input, const std::string& output);
 
-  // Checks the encoders that have ended, without waiting for the others.
-  // After an interrupt, stops them all first, and says what was not started.
-  void Finish();
+  // Checks the encoders that have ended; with wait, waits for the others
+  // and checks them too. After an interrupt, stops them all first, and says
+  // what was not started.
+  void Finish(bool wait);
 
  private:
   struct Output {

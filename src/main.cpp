@@ -1,11 +1,13 @@
-// webpmirror: asks for a folder's name and converts its images to WebP at
-// quality 10 into {dirName}_lin/{dirName} beside it.
+// webpmirror: asks for a folder's name, or takes it from the command line,
+// and converts its images to WebP at quality 10 into {dirName}_lin/{dirName}
+// beside it.
 #include <iostream>
 #include <sstream>
 #include <string>
 
 #include "batch.h"
 #include "encoder.h"
+#include "options.h"
 #include "platform.h"
 #include "report.h"
 
@@ -43,7 +45,7 @@ void MakeFolder(const std::string& folder, bool report_existing) {
     case platform::MakeResult::kMade:
       break;
     case platform::MakeResult::kExisted:
-      if (report_existing) Report("folder '" + folder + "' already exists");
+      if (report_existing) Notice("folder '" + folder + "' already exists");
       break;
     case platform::MakeResult::kFailed:
       Report("cannot make folder '" + folder + "': " + error);
@@ -120,32 +122,36 @@ void DeleteScratch(const char* scratch) {
     Report("cannot delete '" + std::string(scratch) + "': " + error);
 }
 
-}  // namespace
+// The folder's name as given: on the command line, or typed at the prompt.
+bool GetWord(const Options& options, std::string* word) {
+  if (options.folder_given) {
+    *word = options.folder;
+    return true;
+  }
+  std::cout << "input dirName:" << std::flush;
+  return platform::ReadWord(word);
+}
 
-int main() {
-  // First, before any file of the run is open and could take the place of
-  // a closed standard stream.
-  platform::SetUpProcess();
+void ConvertFolder(const Options& options) {
   // The encoders' start-up record, made once for every start of the run.
   Run run;
-  std::cout << "input dirName:" << std::flush;
   std::string word;
-  if (!platform::ReadWord(&word)) {
+  if (!GetWord(options, &word)) {
     Report("no folder name given");
-    return 0;
+    return;
   }
   // From here on there are scratch lists and encoders to clean up after.
   platform::CatchInterrupts();
   std::string dir_name = WithoutTrailingSeparators(word);
   if (!IsFolderName(dir_name)) {
     Report("'" + word + "' does not name a folder in the working directory");
-    return 0;
+    return;
   }
   std::string error;
   run.path = platform::WorkingDirectory(&error);
   if (run.path.empty()) {
     Report("cannot read the working directory: " + error);
-    return 0;
+    return;
   }
   if (!run.encoders.Find(run.path, &error)) Report("cannot use the encoder " + error);
   run.source = platform::JoinPath(run.path, dir_name);
@@ -160,9 +166,32 @@ int main() {
     for (int i = 1; i <= entry_count && ReadLine(entries, &entry); ++i) ConvertEntry(run, entry);
   }
 
-  run.encoders.Finish();
+  run.encoders.Finish(options.wait);
   DeleteScratch(kFileList);
   DeleteScratch(kDirList);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // First, before any file of the run is open and could take the place of
+  // a closed standard stream.
+  platform::SetUpProcess();
+  Options options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  switch (options.action) {
+    case Options::Action::kHelp:
+      std::cout << UsageText() << std::flush;
+      return 0;
+    case Options::Action::kVersion:
+      std::cout << VersionText() << std::flush;
+      return 0;
+    case Options::Action::kRefuse:
+      Report(options.refusal + " (see --help)");
+      return 2;
+    case Options::Action::kRun:
+      break;
+  }
+  ConvertFolder(options);
   if (platform::Interrupted()) platform::EndByInterrupt();
-  return 0;
+  return options.wait && ProblemReported() ? 1 : 0;
 }

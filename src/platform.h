@@ -18,6 +18,8 @@ extern const char kProgramSuffix[];
 // Characters that no file name here can hold: a listed name with one of
 // them is not the name on disk but what the code page made of it.
 extern const char kNotInNames[];
+// The system's own way to ask a program for help ("/?"), or "".
+extern const char kHelpSwitch[];
 
 inline std::string JoinPath(const std::string& folder, const std::string& name) {
   return folder + kSeparator + name;

@@ -25,6 +25,7 @@ const char kSeparator = '/';
 const char kSeparators[] = "/";
 const char kProgramSuffix[] = "";
 const char kNotInNames[] = "/";
+const char kHelpSwitch[] = "";
 
 namespace {
 

@@ -21,6 +21,7 @@ const char kSeparator = '\\';
 const char kSeparators[] = "\\/";
 const char kProgramSuffix[] = ".exe";
 const char kNotInNames[] = "\\/:*?\"<>|";
+const char kHelpSwitch[] = "/?";
 
 // CreateProcess takes no program path this long, long paths or not.
 const size_t kLongestProgramPath = MAX_PATH - 1;

@@ -113,6 +113,7 @@ TEST_F(RunTest, AnInterruptStopsTheEncodersAndKeepsNothingTheyLeft) {
     }
     EXPECT_EQ(tree.count("pics_lin/pics/s"), 0u) << "a mirror folder made after the interrupt";
     RemoveTree(ws.At("pics_lin"));
+    if (HasFailure()) return;  // the next signal's run would fail as slowly
   }
   EXPECT_EQ(Started(), Calls{}) << "an encoder that worked to its end";
 }

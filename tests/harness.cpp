@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,10 @@
 #include "platform.h"
 
 using platform::JoinPath;
+
+double SharedClock() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 std::string Program(const std::string& name) {
   return JoinPath(BuildFolder(), name + platform::kProgramSuffix);
@@ -153,6 +158,13 @@ Outcome RunAndWaitAll(const std::vector<std::string>& argv, const std::string& c
 Outcome Workspace::Run(const std::string& input, const std::vector<std::string>& env,
                        ErrorStream stream) const {
   return RunAndWaitAll({Program("webpmirror")}, work_, input, RunEnv(env), stream);
+}
+
+Outcome Workspace::RunWith(const std::vector<std::string>& args, const std::string& input,
+                           const std::vector<std::string>& env) const {
+  std::vector<std::string> argv = {Program("webpmirror")};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return RunAndWaitAll(argv, work_, input, RunEnv(env));
 }
 
 std::vector<Outcome> Workspace::RunTogether(const std::vector<std::string>& inputs) const {

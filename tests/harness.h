@@ -11,7 +11,8 @@ struct Outcome {
   int exit_code = -1;
   std::string out;
   std::string err;
-  double seconds = 0;  // until the program itself exited
+  double seconds = 0;    // until the program itself exited
+  double exited_at = 0;  // when it did, on the clock of EncoderRecord
 };
 
 // What the program gets as its standard error.
@@ -71,8 +72,11 @@ std::string BuildFolder();
 std::string Program(const std::string& name);
 
 // One start of the test encoder, as it recorded itself.
+// Seconds on a clock that all processes of the machine share.
+double SharedClock();
+
 struct EncoderRecord {
-  double start = 0;  // seconds on a clock shared by all processes
+  double start = 0;  // on SharedClock
   double end = 0;
   int zombies = 0;                // ended, unreaped siblings it saw at its start
   std::vector<std::string> args;  // argv[0] first
@@ -101,6 +105,9 @@ class Workspace {
 
   Outcome Run(const std::string& input, const std::vector<std::string>& env = {},
               ErrorStream stream = ErrorStream::kCaptured) const;
+  // The same, with args after the program's name.
+  Outcome RunWith(const std::vector<std::string>& args, const std::string& input,
+                  const std::vector<std::string>& env = {}) const;
   // Runs the program once for each input, all at once, in the same folder.
   std::vector<Outcome> RunTogether(const std::vector<std::string>& inputs) const;
   // Runs as a user whom file permissions stop, even when the tests run as
@@ -112,6 +119,8 @@ class Workspace {
   Outcome RunInDeletedFolder(const std::string& input) const;
   // Runs the program and, once ready() holds, sends it signal: to its
   // process group, as a terminal's Ctrl+C does, or to it alone (POSIX only).
+  // When ready() does not hold within a minute, the test fails and the run
+  // and its encoders are killed.
   Outcome RunInterrupted(const std::string& input, const std::vector<std::string>& env,
                          const std::function<bool()>& ready, int signal, bool to_group) const;
   std::vector<EncoderRecord> Records() const { return ReadRecords(log_); }

@@ -19,6 +19,7 @@
 namespace {
 
 const unsigned kTimeoutSeconds = 300;
+const int kReadySeconds = 60;
 
 void OnAlarm(int /*signal*/) {}
 
@@ -129,6 +130,7 @@ std::vector<Outcome> WaitAll(const std::vector<Started>& runs,
       if (runs[i].pid != ended) continue;
       outcomes[i].seconds =
           std::chrono::duration<double>(std::chrono::steady_clock::now() - start_time).count();
+      outcomes[i].exited_at = SharedClock();
       outcomes[i].exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
   }
@@ -171,10 +173,13 @@ Outcome Workspace::RunInterrupted(const std::string& input, const std::vector<st
   auto start_time = std::chrono::steady_clock::now();
   Started run =
       StartOne({Program("webpmirror")}, work_, input, RunEnv(env), ErrorStream::kCaptured);
-  auto limit = start_time + std::chrono::seconds(kTimeoutSeconds);
+  // Natively the encoders start within milliseconds.
+  auto limit = start_time + std::chrono::seconds(kReadySeconds);
   while (!ready()) {
     if (std::chrono::steady_clock::now() > limit) {
-      ADD_FAILURE() << "the run was not ready for the signal within " << kTimeoutSeconds << " s";
+      ADD_FAILURE() << "the run was not ready for the signal within " << kReadySeconds << " s";
+      signal = SIGKILL;  // the run and its encoders, which share its group
+      to_group = true;
       break;
     }
     usleep(1000);  // polls for ready(); the signal waits for it, not for a time

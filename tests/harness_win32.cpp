@@ -130,6 +130,7 @@ std::vector<Outcome> RunTogetherAndWaitAll(const std::vector<std::string>& argv,
     }
     outcomes[i].seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start_time).count();
+    outcomes[i].exited_at = SharedClock();
     DWORD code;
     GetExitCodeProcess(runs[i].process, &code);
     outcomes[i].exit_code = static_cast<int>(code);

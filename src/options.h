@@ -1,0 +1,27 @@
+// The command line: what the user asked for, or why it cannot be done.
+#ifndef WEBPMIRROR_OPTIONS_H_
+#define WEBPMIRROR_OPTIONS_H_
+
+#include <string>
+#include <vector>
+
+struct Options {
+  enum class Action { kRun, kHelp, kVersion, kRefuse };
+  Action action = Action::kRun;
+  bool wait = false;          // wait for every encoder; a problem makes the status 1
+  bool folder_given = false;  // no prompt then
+  std::string folder;
+  std::string refusal;  // for kRefuse, one line: "unknown option '--x'"
+};
+
+// The arguments after the program's name, left to right: the first help,
+// version or refusal decides; "--" ends the options.
+Options ParseOptions(const std::vector<std::string>& args);
+
+// What --help prints.
+std::string UsageText();
+
+// What --version prints.
+std::string VersionText();
+
+#endif  // WEBPMIRROR_OPTIONS_H_

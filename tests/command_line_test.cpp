@@ -1,0 +1,152 @@
+// The command line: options, a folder given as an argument, and --wait.
+#include "run_fixture.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+bool IsWindows() { return platform::kProgramSuffix[0] != '\0'; }
+
+// Help is usage on stdout, and names every option, the exit statuses and
+// where the encoder is looked for.
+void ExpectHelp(const Outcome& run) {
+  EXPECT_THAT(run.out, StartsWith("Usage: webpmirror [--wait] [FOLDER]\n"));
+  for (const char* text : {"--wait", "-h, --help", "--version", "  --  ", "Exit status",
+                           "libwebp/cwebp", "input dirName:"}) {
+    EXPECT_THAT(run.out, HasSubstr(text));
+  }
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exit_code, 0);
+}
+
+TEST_F(RunTest, TakesTheOptionsAndRefusesWhatItDoesNotKnow) {
+  ws.File("pics/a.png");
+  ws.File("other/b.png");
+  struct Case {
+    Args args;
+    std::string out;  // "help": the usage text
+    std::string err;
+    int exit_code;
+  };
+  const std::string see = " (see --help)\n";
+  const Case cases[] = {
+      {{"--help"}, "help", "", 0},
+      {{"-h"}, "help", "", 0},
+      {{"--wait", "--help", "--x"}, "help", "", 0},
+      {{"--version"}, "webpmirror " PROJECT_VERSION "\n", "", 0},
+      {{"--x"}, "", "webpmirror: unknown option '--x'" + see, 2},
+      {{"-x", "pics"}, "", "webpmirror: unknown option '-x'" + see, 2},
+      {{"pics", "--wait", "-"},
+       "",
+       "webpmirror: one folder at a time: '-' is a second one" + see,
+       2},
+      {{"pics", "other"}, "", "webpmirror: one folder at a time: 'other' is a second one" + see, 2},
+      {{"--", "pics", "--help"},
+       "",
+       "webpmirror: one folder at a time: '--help' is a second one" + see,
+       2},
+      // Windows' own switch; elsewhere a name with a separator.
+      {{"/?"},
+       IsWindows() ? "help" : "",
+       IsWindows() ? "" : "webpmirror: '/?' does not name a folder in the working directory\n",
+       0},
+  };
+  auto before = Snapshot(ws.work());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    Outcome run = ws.RunWith(c.args, "pics\n");  // read, it would convert pics
+    if (c.out == "help") {
+      ExpectHelp(run);
+    } else {
+      EXPECT_EQ(run.out, c.out);
+      EXPECT_EQ(run.err, c.err);
+      EXPECT_EQ(run.exit_code, c.exit_code);
+    }
+    EXPECT_EQ(Snapshot(ws.work()), before) << "made or changed something";
+  }
+  EXPECT_EQ(Started(), Calls{});
+}
+
+TEST_F(RunTest, TakesTheFolderFromTheCommandLineWholeAndNeverPrompts) {
+  const std::string tokyo = "\xe6\x9d\xb1\xe4\xba\xac";
+  for (const std::string& folder : {std::string("my pics"), std::string("-dash"), tokyo}) {
+    ws.File(folder + "/a.png");
+  }
+  struct Case {
+    Args args;
+    std::string folder;
+  };
+  const Case cases[] = {
+      {{"my pics"}, "my pics"},
+      {{"--", "-dash"}, "-dash"},
+      {{tokyo + platform::kSeparator}, tokyo},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    Outcome run = ws.RunWith(c.args, "other\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(ReadBytes(ws.At(c.folder + "_lin/" + c.folder + "/a.webp")),
+              FakeWebp(ws.At(c.folder + "/a.png")));
+  }
+  EXPECT_EQ(Started().size(), 3u);
+}
+
+TEST_F(RunTest, RefusesAFolderArgumentByTheRulesOfATypedWord) {
+  ws.File("pics/s/a.png");
+  auto before = Snapshot(ws.work());
+  for (const std::string& word :
+       {std::string(""), std::string(".."), std::string("pics") + platform::kSeparator + "s"}) {
+    SCOPED_TRACE(word);
+    for (bool wait : {false, true}) {
+      Outcome run = ws.RunWith(wait ? Args{"--wait", word} : Args{word}, "pics\n");
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(run.err,
+                "webpmirror: '" + word + "' does not name a folder in the working directory\n");
+      EXPECT_EQ(run.exit_code, wait ? 1 : 0) << "wait " << wait;
+    }
+  }
+  EXPECT_EQ(Snapshot(ws.work()), before);
+  EXPECT_EQ(Started(), Calls{});
+}
+
+// Encoders that work a second, more of them than run at once, the last
+// one started in a subfolder.
+void MakeImagesForLongEncodes(const Workspace& ws) {
+  for (int i = 0; i < EncoderBound() + 1; ++i) ws.File("pics/" + std::to_string(i) + ".png");
+  ws.File("pics/s/y.jpg");
+  ws.File("pics/s/z.png");
+}
+
+TEST_F(RunTest, WaitsForEveryEncoderAndChecksIt) {
+  MakeImagesForLongEncodes(ws);
+  Outcome run = ws.RunWith({"--wait", "pics"}, "", {"FAKE_CWEBP_SLEEP_MS=1000"});
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exit_code, 0);
+  auto records = ws.Records();
+  EXPECT_EQ(records.size(), static_cast<size_t>(EncoderBound() + 3));
+  for (const EncoderRecord& record : records) {
+    EXPECT_LE(record.end, run.exited_at) << record.args.at(3) << " ended after the run";
+  }
+}
+
+TEST_F(RunTest, WaitsForTheLastEncoderAndExitsWithOneWhenItFailed) {
+  MakeImagesForLongEncodes(ws);
+  Outcome run =
+      ws.RunWith({"--wait", "pics"}, "", {"FAKE_CWEBP_SLEEP_MS=1000", "FAKE_CWEBP_FAIL=z.png"});
+  EXPECT_EQ(run.err, "webpmirror: '" + ws.At("pics/s/z.png") +
+                         "' has no copy: the encoder ended with status 1\n");
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(Snapshot(ws.work()).count("pics_lin/pics/s/z.webp"), 0u);
+}
+
+TEST_F(RunTest, WaitsWithoutCountingAnEarlierRunsMirrorFolderAsAProblem) {
+  ws.File("pics/s/a.png");
+  ws.Folder("pics_lin/pics/s");
+  Outcome run = ws.RunWith({"--wait", "pics"}, "");
+  EXPECT_EQ(run.err, "webpmirror: folder '" + ws.At("pics_lin/pics/s") + "' already exists\n");
+  EXPECT_EQ(run.exit_code, 0) << "every image has its copy";
+}
+
+}  // namespace
