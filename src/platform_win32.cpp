@@ -38,27 +38,9 @@ static std::string ErrorText(DWORD code, const std::string& subject) {
   return FillInserts(message, "'" + subject + "'");
 }
 
-// What Windows gives a process that Ctrl+C ended.
-const DWORD kEndedByCtrlC = 0xC000013A;
-
 static volatile LONG interrupted = 0;
 // Set with it, so that the pause and the waits wake up.
 static HANDLE interrupt_event = nullptr;
-
-// The system's text for a crash's NTSTATUS code; "" where it has none, or
-// one with blanks for details it does not give here (addresses).
-static std::string CrashText(DWORD code) {
-  char* text = nullptr;
-  DWORD length = FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_IGNORE_INSERTS,
-      GetModuleHandleA("ntdll.dll"), code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-  std::string message = length > 0 ? std::string(text, length) : "";
-  LocalFree(text);
-  std::replace(message.begin(), message.end(), '\r', ' ');
-  std::replace(message.begin(), message.end(), '\n', ' ');
-  while (!message.empty() && message.back() == ' ') message.pop_back();
-  return message.find('%') == std::string::npos ? message : "";
-}
 
 // The C runtime keeps descriptors 0-2 for closed standard streams, and a
 // closed pipe fails a write without a signal: only the dialogs are left.
@@ -67,13 +49,18 @@ void SetUpProcess() {
   interrupt_event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
 }
 
+// Wakes the pause and the waits.
+static void NoteInterrupt() {
+  InterlockedExchange(&interrupted, 1);
+  SetEvent(interrupt_event);
+}
+
 // Runs on a thread of its own that Windows starts for the event.
 static BOOL WINAPI OnConsoleEvent(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) {
     return FALSE;
   }
-  InterlockedExchange(&interrupted, 1);
-  SetEvent(interrupt_event);
+  NoteInterrupt();
   // Windows ends the process once this returns from a close: the run ends
   // it itself, after its clean-up.
   if (event == CTRL_CLOSE_EVENT) Sleep(INFINITE);
@@ -84,7 +71,7 @@ void CatchInterrupts() { SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
 
 bool Interrupted() { return InterlockedCompareExchange(&interrupted, 0, 0) != 0; }
 
-void EndByInterrupt() { ExitProcess(kEndedByCtrlC); }
+void EndByInterrupt() { ExitProcess(kControlCExit); }
 
 // Whether the manifest made UTF-8 the code page of the 8-bit calls; where
 // Windows ignores it, text stays in the code page, as the calls have it.
@@ -376,7 +363,9 @@ int ProcessorCount() {
   return static_cast<int>(info.dwNumberOfProcessors);
 }
 
-// How a child ended, from its exit code: an NTSTATUS error is a crash.
+// How a child ended, from its exit code. One that Ctrl+C or Ctrl+Break
+// ended tells of an interrupt that the run's own handler may not have
+// seen yet: from then on nothing more starts.
 static Ended EndedOf(int id, HANDLE process) {
   Ended ended;
   ended.id = id;
@@ -385,17 +374,9 @@ static Ended EndedOf(int id, HANDLE process) {
     ended.how = "could not be asked how it ended (" + ErrorText(GetLastError(), "") + ")";
     return ended;
   }
+  if (code == kControlCExit) NoteInterrupt();
   ended.success = code == 0;
-  if (code < 0xC0000000) {
-    ended.how = "ended with status " + std::to_string(code);
-    return ended;
-  }
-  char hex[16];
-  snprintf(hex, sizeof hex, "0x%08lX", static_cast<unsigned long>(code));
-  ended.how = std::string("crashed (") + hex;
-  std::string text = CrashText(code);
-  if (!text.empty()) ended.how += ", " + text;
-  ended.how += ")";
+  ended.how = ExitCodeText(code);
   return ended;
 }
 
@@ -432,8 +413,11 @@ Children::~Children() {
 int Children::Start(const std::vector<std::string>& args, std::string* error) {
   std::string cmd = CommandLine(args);
   PROCESS_INFORMATION pi;
-  if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &impl_->si,
-                      &pi)) {
+  // A group of its own, which Ctrl+C does not reach: the run alone sees it
+  // and stops the encoders, so that whoever sees it first, they all end the
+  // same way. Ctrl+Break and closing the console still reach them.
+  if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, CREATE_NEW_PROCESS_GROUP, nullptr,
+                      nullptr, &impl_->si, &pi)) {
     DWORD code = GetLastError();
     *error = PathTooLong(args[0]);
     if (error->empty()) *error = ErrorText(code, args[0]);
@@ -471,18 +455,8 @@ std::vector<Ended> Children::WaitForOne() {
 }
 
 std::vector<Ended> Children::Stop() {
-  // They share the console and had the Ctrl+C too: a moment to end on
-  // their own, then the rest are ended.
-  std::vector<HANDLE> processes;
   for (const Impl::Child& child : impl_->running) {
-    if (processes.size() == MAXIMUM_WAIT_OBJECTS) break;
-    processes.push_back(child.process);
-  }
-  if (!processes.empty()) {
-    WaitForMultipleObjects(static_cast<DWORD>(processes.size()), processes.data(), TRUE, 1000);
-  }
-  for (const Impl::Child& child : impl_->running) {
-    TerminateProcess(child.process, kEndedByCtrlC);  // fails harmlessly once it has ended
+    TerminateProcess(child.process, kControlCExit);  // fails harmlessly once it has ended
     WaitForSingleObject(child.process, INFINITE);
   }
   return Reap();

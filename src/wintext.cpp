@@ -1,8 +1,10 @@
-// The text rules of Windows: command-line quoting, UTF-8 and UTF-16, and
-// the inserts of system messages.
+// The text rules of Windows: command-line quoting, UTF-8 and UTF-16, the
+// inserts of system messages, and the words for exit codes.
 #include "wintext.h"
 
 #include <cctype>
+#include <cstdio>
+#include <iterator>
 
 // Backslashes are literal, except before a quote: there each one is doubled
 // and the quote escaped, and so are those before the closing quote.
@@ -120,4 +122,69 @@ std::string FillInserts(const std::string& message, const std::string& subject) 
     i = end - 1;
   }
   return out;
+}
+
+namespace {
+
+struct CodeWords {
+  uint32_t code;
+  const char* words;
+};
+
+// The exceptions that end a process which does not handle them.
+const CodeWords kCrashes[] = {
+    {0x80000002, "datatype misalignment"},
+    {0x80000003, "breakpoint"},
+    {0xC0000005, "access violation"},
+    {0xC0000006, "in-page error"},
+    {0xC0000008, "invalid handle"},
+    {0xC000001D, "illegal instruction"},
+    {0xC0000025, "noncontinuable exception"},
+    {0xC0000026, "invalid disposition"},
+    {0xC000008C, "array bounds exceeded"},
+    {0xC000008D, "floating-point denormal operand"},
+    {0xC000008E, "floating-point division by zero"},
+    {0xC000008F, "floating-point inexact result"},
+    {0xC0000090, "floating-point invalid operation"},
+    {0xC0000091, "floating-point overflow"},
+    {0xC0000092, "floating-point stack check"},
+    {0xC0000093, "floating-point underflow"},
+    {0xC0000094, "integer division by zero"},
+    {0xC0000095, "integer overflow"},
+    {0xC0000096, "privileged instruction"},
+    {0xC00000FD, "stack overflow"},
+    {0xC0000374, "heap corruption"},
+    {0xC0000409, "stack buffer overrun or fast fail"},
+    {0xC0000420, "assertion failure"},
+    {0xE06D7363, "unhandled C++ exception"},
+};
+
+// The loader's: the program never ran.
+const CodeWords kNotStarted[] = {
+    {0xC0000135, "a DLL it needs is missing"},
+    {0xC0000139, "an entry point it needs is missing"},
+    {0xC0000142, "a DLL it needs failed to start"},
+    {0xC000007B, "it is no program for this Windows"},
+};
+
+const char* WordsFor(const CodeWords* table, size_t size, uint32_t code) {
+  for (size_t i = 0; i < size; ++i) {
+    if (table[i].code == code) return table[i].words;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::string ExitCodeText(uint32_t code) {
+  char hex[16];
+  snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(code));
+  if (const char* words = WordsFor(kCrashes, std::size(kCrashes), code)) {
+    return std::string("crashed (") + hex + ", " + words + ")";
+  }
+  if (const char* words = WordsFor(kNotStarted, std::size(kNotStarted), code)) {
+    return std::string("could not start: ") + words + " (" + hex + ")";
+  }
+  if (code == kControlCExit) return std::string("was ended by Ctrl+C (") + hex + ")";
+  return "ended with status " + std::to_string(static_cast<int32_t>(code));
 }

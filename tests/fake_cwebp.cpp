@@ -7,8 +7,11 @@
 // FAKE_CWEBP_HALF writes half the output and exits with 1, FAKE_CWEBP_SHORT
 // does so and exits with 0 (as cwebp does when the disk fills up as it closes
 // the file), FAKE_CWEBP_EMPTY exits with 0 and writes nothing; FAKE_CWEBP_REMOVE, "name=path": the
-// start for that input file name removes path and ends at once. A write that fails ends it with 2.
+// start for that input file name removes path and ends at once; FAKE_CWEBP_EXIT,
+// "name=code,name=code": those inputs write nothing and exit with that code (unsigned, all 32
+// bits on Windows). A write that fails ends it with 2.
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +31,16 @@ static double Now() {
 static std::string Env(const char* name) {
   const char* value = std::getenv(name);
   return value == nullptr ? "" : value;
+}
+
+// The code that FAKE_CWEBP_EXIT gives the input file name, or -1 for none.
+static long long ExitCodeFor(const std::string& name) {
+  std::istringstream list(Env("FAKE_CWEBP_EXIT"));
+  for (std::string pair; std::getline(list, pair, ',');) {
+    size_t equals = pair.find('=');
+    if (pair.compare(0, equals, name) == 0) return std::stoll(pair.substr(equals + 1));
+  }
+  return -1;
 }
 
 static std::string FileName(const std::string& path) {
@@ -65,6 +78,7 @@ int main(int argc, char** argv) {
   bool fail = name == Env("FAKE_CWEBP_FAIL"), crash = name == Env("FAKE_CWEBP_CRASH");
   bool half = name == Env("FAKE_CWEBP_HALF"), short_ = name == Env("FAKE_CWEBP_SHORT");
   bool empty = name == Env("FAKE_CWEBP_EMPTY");
+  long long exit_code = ExitCodeFor(name);
   size_t equals = remove.find('=');
   std::string webp = FakeWebp(input);
   auto write = [&output](const std::string& bytes) {
@@ -80,7 +94,7 @@ int main(int argc, char** argv) {
   }
   if (crash) webp.clear();
   if (half || short_) webp.resize(webp.size() / 2);
-  bool written = fail || empty || write(webp);
+  bool written = fail || empty || exit_code >= 0 || write(webp);
 
   std::string log = Env("FAKE_CWEBP_LOG");
   if (!log.empty()) {
@@ -94,6 +108,7 @@ int main(int argc, char** argv) {
     for (const std::string& arg : args) record << arg << '\0';
   }
   if (crash) Crash();
+  if (exit_code >= 0) return static_cast<int>(static_cast<uint32_t>(exit_code));
   if (!written) return 2;
   return fail || half ? 1 : 0;
 }

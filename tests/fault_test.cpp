@@ -5,10 +5,12 @@
 
 namespace {
 
+bool IsWindows() { return platform::kProgramSuffix[0] != '\0'; }
+
 // How the run names an image whose encoder crashed.
 std::string Crashed() {
-  bool windows = platform::kProgramSuffix[0] != '\0';
-  return windows ? "the encoder crashed (0xC0000005" : "the encoder was killed by signal 11 (";
+  return IsWindows() ? "the encoder crashed (0xC0000005, access violation)"
+                     : "the encoder was killed by signal 11 (";
 }
 
 TEST_F(RunTest, NamesEachImageWhoseEncoderFailedAndKeepsNothingItLeft) {
@@ -20,6 +22,13 @@ TEST_F(RunTest, NamesEachImageWhoseEncoderFailedAndKeepsNothingItLeft) {
       {"fail.png", "the encoder ended with status 1"},
       {"half.png", "the encoder ended with status 1"},
       {"short.png", "the encoder left its output cut short"},
+      // As cwebp.exe ends on any failure, and as Windows' loader ends a
+      // program whose DLL is missing; POSIX keeps the low byte of a status.
+      {"minus.png",
+       IsWindows() ? "the encoder ended with status -1" : "the encoder ended with status 255"},
+      {"nodll.png", IsWindows()
+                        ? "the encoder could not start: a DLL it needs is missing (0xC0000135)"
+                        : "the encoder ended with status 53"},
   };
   std::vector<std::string> images = {"pics/a.png", "pics/z/a.png"};
   for (const auto& failure : failures) {
@@ -33,7 +42,8 @@ TEST_F(RunTest, NamesEachImageWhoseEncoderFailedAndKeepsNothingItLeft) {
 
   Outcome run = ws.Run("pics\n", {"FAKE_CWEBP_CRASH=crash.png", "FAKE_CWEBP_EMPTY=empty.png",
                                   "FAKE_CWEBP_FAIL=fail.png", "FAKE_CWEBP_HALF=half.png",
-                                  "FAKE_CWEBP_SHORT=short.png"});
+                                  "FAKE_CWEBP_SHORT=short.png",
+                                  "FAKE_CWEBP_EXIT=minus.png=4294967295,nodll.png=3221225781"});
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(Started().size(), images.size());
   std::vector<std::string> lines = LinesOf(run.err);

@@ -74,3 +74,30 @@ TEST(FillInserts, NamesTheSubjectAndDropsOtherInserts) {
   };
   for (const Case& c : cases) EXPECT_EQ(FillInserts(c.message, "'c.exe'"), c.filled) << c.message;
 }
+
+TEST(ExitCodeText, NamesCrashesAndTheLoadersCodesAndSignsTheRest) {
+  // An exception status is a crash, named; the loader's codes say why the
+  // program never ran; any other code is a status as cmd shows it, signed.
+  struct Case {
+    uint32_t code;
+    const char* text;
+  } cases[] = {
+      {0, "ended with status 0"},
+      {1, "ended with status 1"},
+      {0xFFFFFFFF, "ended with status -1"},  // the real cwebp.exe on any failure
+      {0x7FFFFFFF, "ended with status 2147483647"},
+      {0xC0000001, "ended with status -1073741823"},  // an error status, no exception
+      {0xC0000005, "crashed (0xC0000005, access violation)"},
+      {0xC00000FD, "crashed (0xC00000FD, stack overflow)"},
+      {0xC000001D, "crashed (0xC000001D, illegal instruction)"},
+      {0xC0000094, "crashed (0xC0000094, integer division by zero)"},
+      {0xC0000096, "crashed (0xC0000096, privileged instruction)"},
+      {0xC0000006, "crashed (0xC0000006, in-page error)"},
+      {0xC0000374, "crashed (0xC0000374, heap corruption)"},
+      {0xC0000409, "crashed (0xC0000409, stack buffer overrun or fast fail)"},
+      {0xC0000135, "could not start: a DLL it needs is missing (0xC0000135)"},
+      {0xC0000139, "could not start: an entry point it needs is missing (0xC0000139)"},
+      {0xC000013A, "was ended by Ctrl+C (0xC000013A)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ExitCodeText(c.code), c.text) << std::hex << c.code;
+}
