@@ -53,12 +53,16 @@ void MakeFolder(const std::string& folder, bool report_existing) {
   }
 }
 
-// A mirror folder that a link makes the source folder itself: copies there
-// would replace the images' neighbours. Reported.
-bool IsItsOwnSource(const std::string& source, const std::string& mirror) {
-  if (!platform::SameFile(platform::VersionOf(source), platform::VersionOf(mirror))) return false;
-  Report("folder '" + mirror + "' is the folder '" + source +
-         "' itself: nothing is converted into it");
+// A mirror folder that links put into the source folder, or onto it: copies
+// there would replace the images or sit among them. Reported.
+bool IsInSource(const std::string& source, const std::string& mirror) {
+  std::string folder = platform::SameFileKey(platform::FinalPath(source));
+  std::string inner = platform::SameFileKey(platform::FinalPath(mirror));
+  if (inner != folder && inner.compare(0, folder.size() + 1, folder + platform::kSeparator) != 0) {
+    return false;
+  }
+  Report("folder '" + mirror + "' is the source folder '" + source +
+         "' or inside it: nothing is converted into it");
   return true;
 }
 
@@ -111,7 +115,7 @@ void ConvertEntry(Run& run, const std::string& entry) {
   Listing listing = WriteListing(entry_path, kFileList);
   ReportProblems(listing);
   std::string mirror = platform::JoinPath(run.mirror, entry);
-  if (IsItsOwnSource(entry_path, mirror)) return;
+  if (IsInSource(run.source, mirror)) return;
   if (!platform::Interrupted()) MakeFolder(mirror, true);
   if (listing.written) ConvertSubdirectory(run, entry, listing.text);
 }
@@ -157,7 +161,7 @@ void ConvertFolder(const Options& options) {
   run.source = platform::JoinPath(run.path, dir_name);
   run.mirror = platform::JoinPath(platform::JoinPath(run.path, dir_name + "_lin"), dir_name);
 
-  if (!IsItsOwnSource(run.source, run.mirror)) {
+  if (!IsInSource(run.source, run.mirror)) {
     Listing listing = WriteListing(run.source, kDirList);
     ReportProblems(listing);
     int entry_count = CountLines(listing.text);

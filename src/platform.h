@@ -70,6 +70,10 @@ inline bool SameVersion(const FileVersion& a, const FileVersion& b) {
          (!a.exists || (SameFile(a, b) && a.size == b.size && a.modified == b.modified));
 }
 
+// The path as the file system finally reaches it, every link resolved; for
+// a path not made yet, its nearest existing folder's, with the rest after it.
+std::string FinalPath(const std::string& path);
+
 // A key that two paths share exactly when the file system takes them for
 // one file: the path itself, or its upper case where case does not count.
 std::string SameFileKey(const std::string& path);

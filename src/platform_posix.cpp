@@ -130,6 +130,18 @@ FileVersion VersionOf(const std::string& path) {
   return version;
 }
 
+std::string FinalPath(const std::string& path) {
+  char* resolved = realpath(path.c_str(), nullptr);
+  if (resolved != nullptr) {
+    std::string final_path = resolved;
+    free(resolved);
+    return final_path;
+  }
+  size_t slash = path.find_last_of(kSeparator);
+  if (errno != ENOENT || slash == std::string::npos || slash == 0) return path;
+  return JoinPath(FinalPath(path.substr(0, slash)), path.substr(slash + 1));
+}
+
 std::string SameFileKey(const std::string& path) { return path; }
 
 bool ListFolder(const std::string& folder, std::vector<std::string>* names, std::string* error) {

@@ -181,6 +181,39 @@ FileVersion VersionOf(const std::string& path) {
   return version;
 }
 
+// The wide text in the code page of the 8-bit calls.
+static std::string Narrow(const std::wstring& wide) {
+  int length = static_cast<int>(wide.size());
+  int bytes = WideCharToMultiByte(CP_ACP, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+  std::string text(static_cast<size_t>(bytes), '\0');
+  WideCharToMultiByte(CP_ACP, 0, wide.data(), length, &text[0], bytes, nullptr, nullptr);
+  return text;
+}
+
+std::string FinalPath(const std::string& path) {
+  HANDLE file =
+      CreateFileW(LongPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    DWORD code = GetLastError();
+    size_t slash = path.find_last_of(kSeparators);
+    if ((code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) ||
+        slash == std::string::npos || slash == 0) {
+      return path;
+    }
+    return JoinPath(FinalPath(path.substr(0, slash)), path.substr(slash + 1));
+  }
+  wchar_t buf[32768];
+  DWORD length = GetFinalPathNameByHandleW(file, buf, 32768, FILE_NAME_NORMALIZED);
+  CloseHandle(file);
+  if (length == 0 || length >= 32768) return path;
+  std::wstring final_path(buf, length);
+  // The long form it gives back, as the run writes paths.
+  if (final_path.compare(0, 8, L"\\\\?\\UNC\\") == 0) return Narrow(L"\\" + final_path.substr(7));
+  if (final_path.compare(0, 4, L"\\\\?\\") == 0) return Narrow(final_path.substr(4));
+  return Narrow(final_path);
+}
+
 std::string SameFileKey(const std::string& path) {
   std::wstring wide = Wide(path);
   int length = static_cast<int>(wide.size());
@@ -277,9 +310,26 @@ static bool Replace(HANDLE file, const std::string& text, std::string* read_back
   }
 }
 
+// Opens a scratch file that another run may be deleting: refused while the
+// delete is pending, it is gone once that run closes it, a moment later.
+// One that is there, readable, and still refused is refused for good.
+static HANDLE OpenScratch(const std::string& path, std::string* error) {
+  const ULONGLONG kGiveUpMs = 10000;
+  ULONGLONG give_up = GetTickCount64() + kGiveUpMs;
+  for (;;) {
+    HANDLE file = OpenRegular(path, OPEN_ALWAYS, error);
+    if (file != INVALID_HANDLE_VALUE) return file;
+    DWORD code = GetLastError();
+    bool pending = (code == ERROR_ACCESS_DENIED || code == ERROR_DELETE_PENDING) &&
+                   GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES;
+    if (!pending || GetTickCount64() > give_up) return file;
+    Sleep(1);
+  }
+}
+
 bool WriteScratch(const std::string& path, const std::string& text, std::string* read_back,
                   std::string* error) {
-  HANDLE file = OpenRegular(path, OPEN_ALWAYS, error);
+  HANDLE file = OpenScratch(path, error);
   if (file == INVALID_HANDLE_VALUE) return false;
   OVERLAPPED whole = {};
   // Emptied only once locked: another run may be reading it back.

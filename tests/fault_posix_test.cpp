@@ -118,34 +118,40 @@ TEST_F(RunTest, AnInterruptStopsTheEncodersAndKeepsNothingTheyLeft) {
   EXPECT_EQ(Started(), Calls{}) << "an encoder that worked to its end";
 }
 
-TEST_F(RunTest, ConvertsNothingIntoAMirrorFolderThatIsItsSource) {
+TEST_F(RunTest, ConvertsNothingIntoAMirrorFolderThatLinksPutInTheSource) {
+  // A mirror folder is refused when, links resolved, it is the source
+  // folder or lies in it; the others are converted as ever.
   struct Case {
     const char* link;    // in the working directory
     const char* target;  // from the link's folder
-    const char* mirror;  // that is its own source
-    const char* source;
+    const char* mirror;  // refused
     std::set<std::string> outputs;
   };
+  const std::set<std::string> all_but_s = {"pics_lin/pics/a.webp", "pics_lin/pics/b.webp",
+                                           "pics_lin/pics/t/d.webp"};
   const Case cases[] = {
-      {"pics_lin", ".", "pics_lin/pics", "pics", {}},
-      {"pics_lin/pics/s",
-       "../../pics/s",
-       "pics_lin/pics/s",
-       "pics/s",
-       {"pics_lin/pics/a.webp", "pics_lin/pics/b.webp"}},
+      {"pics_lin", ".", "pics_lin/pics", {}},     // the mirror root is the source
+      {"pics_lin", "pics", "pics_lin/pics", {}},  // the whole mirror tree in it
+      {"pics_lin/pics/s", "../../pics/s", "pics_lin/pics/s", all_but_s},    // its own source
+      {"pics_lin/pics/s", "../../pics/t", "pics_lin/pics/s", all_but_s},    // another subfolder
+      {"pics_lin/pics/s", "../../pics", "pics_lin/pics/s", all_but_s},      // the source folder
+      {"pics_lin/pics/s", "../../pics/t/u", "pics_lin/pics/s", all_but_s},  // deeper in it
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.link);
+    SCOPED_TRACE(std::string(c.link) + " -> " + c.target);
     ws.File("pics/a.png");
     ws.File("pics/b.webp", "quality 95");
     ws.File("pics/s/c.png");
     ws.File("pics/s/c.webp", "quality 95");
+    ws.File("pics/t/d.png");
+    ws.File("pics/t/u/e.png");
+    ws.File("pics/t/u/e.webp", "quality 95");
     if (const char* slash = strrchr(c.link, '/')) ws.Folder(std::string(c.link, slash));
     ASSERT_EQ(symlink(c.target, ws.At(c.link).c_str()), 0);
     auto before = Snapshot(ws.At("pics"));
     Outcome run = ws.Run("pics\n");
-    EXPECT_EQ(run.err, "webpmirror: folder '" + ws.At(c.mirror) + "' is the folder '" +
-                           ws.At(c.source) + "' itself: nothing is converted into it\n");
+    EXPECT_EQ(run.err, "webpmirror: folder '" + ws.At(c.mirror) + "' is the source folder '" +
+                           ws.At("pics") + "' or inside it: nothing is converted into it\n");
     EXPECT_EQ(Snapshot(ws.At("pics")), before);
     std::set<std::string> outputs;
     for (const auto& file : Snapshot(ws.work())) {

@@ -182,4 +182,30 @@ TEST_F(RunTest, TwoRunsInOneWorkingDirectoryEachConvertTheirWholeFolder) {
   }
 }
 
+TEST_F(RunTest, FourRunsAtOnceInOneWorkingDirectoryReportNothing) {
+  // Each run rewrites the two scratch files once a subfolder, and deletes
+  // them at its end, while the others still write theirs: one may meet a
+  // file another is deleting, at either end. The runs are of different
+  // lengths, so that their ends fall among the others' writes.
+  const std::vector<std::string> folders = {"one", "two", "three", "four"};
+  std::vector<std::string> inputs;
+  for (size_t k = 0; k < folders.size(); ++k) {
+    for (size_t i = 0; i < (size_t{10} << k); ++i) {
+      ws.File(folders[k] + "/s" + std::to_string(i) + "/notes.txt");
+    }
+    inputs.push_back(folders[k] + "\n");
+  }
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    for (const Outcome& run : ws.RunTogether(inputs)) {
+      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(run.exit_code, 0);
+    }
+    for (const std::string& folder : folders) RemoveTree(ws.At(folder + "_lin"));
+    auto tree = Snapshot(ws.work());
+    EXPECT_EQ(tree.count("dirlist.txt") + tree.count("filelist.txt"), 0u);
+    if (HasFailure()) return;
+  }
+}
+
 }  // namespace
