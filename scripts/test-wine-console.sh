@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# Runs the 64-bit Windows build under Wine at a real console, as a user at
+# a terminal meets it: tmux is the terminal, send-keys types and
+# capture-pane reads the screen. Called by scripts/test-windows.sh once the
+# build is made.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/wine-env.sh
+build="$PWD/build-win-x86_64"
+try="$build/console-try"
+socket=webpmirror-console-test
+fail() {
+  echo "test-wine-console: $*" >&2
+  exit 1
+}
+# A test that fails ends what it started: the terminal's end hangs up the
+# program and its encoders.
+trap 'tmux -L "$socket" kill-server 2>/dev/null || true' EXIT
+
+screen() { tmux -L "$socket" capture-pane -p -J -t console; }
+# Polls the screen until the pattern is on it, or fails after the limit.
+wait_for() {  # pattern [seconds]
+  local deadline=$((SECONDS + ${2:-120}))
+  until screen | grep -qE -- "$1"; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "'$1' not on the screen within ${2:-120} s:
+$(screen)"
+    sleep 0.1
+  done
+}
+# Starts the program at the console and waits for its prompt: Wine's console
+# garbles what is typed before the prompt is read. Wine's console of the
+# last run lets the terminal go a few seconds after it, and discards what
+# was typed by then.
+start() {  # environment assignments...
+  local deadline=$((SECONDS + 120))
+  until [ "$(ps -t "$tty" -o pid= | wc -l)" -eq 1 ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the last run's processes hold the terminal: $(ps -t "$tty")"
+    sleep 0.1
+  done
+  tmux -L "$socket" send-keys -t console \
+    "clear; $* /usr/lib/wine/wine64 webpmirror.exe; echo status=\$?" Enter
+  # Every earlier prompt on the screen has what was typed after it.
+  wait_for '^input dirName:$'
+}
+type_line() { tmux -L "$socket" send-keys -t console -l "$1" && tmux -L "$socket" send-keys -t console Enter; }
+expect_line() {  # text
+  screen | grep -qxF -- "$1" || fail "no line '$1' on the screen:
+$(screen)"
+}
+windows_path() { echo "Z:${1//\//\\}"; }  # Wine's Z: is /
+
+rm -rf "$try" && mkdir -p "$try/libwebp"
+cp "$build/webpmirror.exe" "$try/"
+cp "$build/fake_cwebp.exe" "$try/libwebp/cwebp.exe"
+mkdir -p "$try/東京" "$try/été/s" "$try/pics"
+echo image >"$try/東京/a.png"
+echo image >"$try/été/s/b.jpg"
+# Ctrl+Z reaches the console as a character, as on Windows, only where the
+# terminal does not take it to suspend the job.
+tmux -L "$socket" new-session -d -s console -x 250 -y 50 -c "$try" \
+  -e LANG=C.UTF-8 -e WINEPREFIX="$WINEPREFIX" -e WINEDEBUG=-all "stty susp undef; exec bash --norc"
+tty=$(tmux -L "$socket" display -p -t console '#{pane_tty}')
+tty=${tty#/dev/}
+no_aslr="${no_aslr[*]}"
+
+# A name typed in another script is read as typed.
+for folder in 東京 été; do
+  start "$no_aslr"
+  type_line "$folder"
+  wait_for '^status=[0-9]+$'
+  expect_line "status=0"
+done
+[ -s "$try/東京_lin/東京/a.webp" ] || fail "東京/a.png not converted"
+[ -s "$try/été_lin/été/s/b.webp" ] || fail "été/s/b.jpg not converted"
+screen | grep -q '^webpmirror: ' && fail "problems reported: $(screen)"
+
+# Ctrl+Z and Enter end the input.
+start "$no_aslr"
+tmux -L "$socket" send-keys -t console C-z Enter
+wait_for '^status=[0-9]+$'
+expect_line "webpmirror: no folder name given"
+expect_line "status=0"
+screen | grep -q 'Press Enter' && fail "a run at a terminal waited for Enter"
+
+# Ctrl+C while encoders that work a minute fill every slot: each running
+# image is named, the rest counted, nothing left behind, and the run ends
+# as Ctrl+C ends a program (0xC000013A, of which the shell sees 58).
+slots=$(nproc)
+[ "$slots" -ge 2 ] || slots=2
+images=$((slots + 3))
+for i in $(seq 1 "$images"); do echo image >"$try/pics/$i.png"; done
+start FAKE_CWEBP_SLEEP_MS=60000 "$no_aslr"
+type_line pics
+deadline=$((SECONDS + 120))
+until [ "$(find "$try/pics_lin" -name '*.webp' 2>/dev/null | wc -l)" -eq "$slots" ]; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "$slots encoders did not start within 120 s"
+  sleep 0.1
+done
+tmux -L "$socket" send-keys -t console C-c
+wait_for '^status=[0-9]+$' 60
+for i in $(seq 1 "$slots"); do
+  expect_line "webpmirror: '$(windows_path "$try/pics/$i.png")' has no copy: interrupted"
+done
+expect_line "webpmirror: interrupted: $((images - slots)) images not started"
+[ "$(screen | grep -c '^webpmirror: ')" -eq $((slots + 1)) ] || fail "other lines: $(screen)"
+expect_line "status=58"
+[ ! -e "$try/dirlist.txt" ] && [ ! -e "$try/filelist.txt" ] || fail "scratch lists left"
+[ -z "$(find "$try/pics_lin" -type f)" ] || fail "outputs left: $(find "$try/pics_lin" -type f)"
+
+# Ctrl+Break has no key at a Unix terminal, and closing the terminal hangs
+# up Wine's processes with no close event: neither can be tested here.
+echo "test-wine-console: names in other scripts, Ctrl+Z, Ctrl+C at a console: passed"
