@@ -26,6 +26,7 @@ trap '/usr/lib/wine/wineserver64 -k || true' EXIT
 export GTEST_OUTPUT=xml:gtest/  # read by scripts/show-skips.sh
 "${no_aslr[@]}" ctest --test-dir build-win-x86_64 --output-on-failure
 scripts/test-wine-console.sh
+scripts/test-wine-window.sh
 # The install script registers qemu-user for 32-bit programs where the
 # kernel cannot run them.
 if ! grep -qx enabled /proc/sys/fs/binfmt_misc/qemu-i386 2>/dev/null; then

@@ -14,8 +14,13 @@ fail() {
   exit 1
 }
 # A test that fails ends what it started: the terminal's end hangs up the
-# program and its encoders.
-trap 'tmux -L "$socket" kill-server 2>/dev/null || true' EXIT
+# program; its encoders, in groups of their own, go with the rest of Wine's.
+end_all() {
+  local status=$?
+  tmux -L "$socket" kill-server 2>/dev/null || true
+  [ "$status" -eq 0 ] || /usr/lib/wine/wineserver64 -k 2>/dev/null || true
+}
+trap end_all EXIT
 
 screen() { tmux -L "$socket" capture-pane -p -J -t console; }
 # Polls the screen until the pattern is on it, or fails after the limit.

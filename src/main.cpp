@@ -10,6 +10,7 @@
 #include "options.h"
 #include "platform.h"
 #include "report.h"
+#include "window.h"
 
 namespace {
 
@@ -136,7 +137,8 @@ bool GetWord(const Options& options, std::string* word) {
   return platform::ReadWord(word);
 }
 
-void ConvertFolder(const Options& options) {
+// With wait, every encoder is waited for and checked before it returns.
+void ConvertFolder(const Options& options, bool wait) {
   // The encoders' start-up record, made once for every start of the run.
   Run run;
   std::string word;
@@ -170,7 +172,7 @@ void ConvertFolder(const Options& options) {
     for (int i = 1; i <= entry_count && ReadLine(entries, &entry); ++i) ConvertEntry(run, entry);
   }
 
-  run.encoders.Finish(options.wait);
+  run.encoders.Finish(wait);
   DeleteScratch(kFileList);
   DeleteScratch(kDirList);
 }
@@ -195,7 +197,15 @@ int main(int argc, char** argv) {
     case Options::Action::kRun:
       break;
   }
-  ConvertFolder(options);
+  // Before any encoder shares the console.
+  platform::ConsoleFacts console = platform::ConsoleAtStart();
+  // In a window of its own the run waits for its encoders in any case: the
+  // window stays while they work, and so their failures are seen too.
+  ConvertFolder(options, options.wait || OwnsWindow(console));
   if (platform::Interrupted()) platform::EndByInterrupt();
+  if (HoldsWindowOpen(console, ProblemReported())) {
+    std::cout << "Press Enter to close this window." << std::flush;
+    platform::WaitForEnter();
+  }
   return options.wait && ProblemReported() ? 1 : 0;
 }

@@ -37,6 +37,17 @@ void SetUpProcess();
 // False at the end of the input.
 bool ReadWord(std::string* word);
 
+// What the process finds of its console as it starts.
+struct ConsoleFacts {
+  int processes = 0;           // on it, this one included; 0 for no console
+  bool window = false;         // it shows in a window of its own
+  bool streams_on_it = false;  // standard input, output and error all are it
+};
+ConsoleFacts ConsoleAtStart();
+
+// Waits for Enter at the console, or for the end of the input.
+void WaitForEnter();
+
 // Writes text to standard error, shown as it is meant on a console.
 void WriteError(const std::string& text);
 

@@ -95,6 +95,14 @@ void EndByInterrupt() {
 
 bool ReadWord(std::string* word) { return static_cast<bool>(std::cin >> *word); }
 
+// A terminal is no console window that closes with the program.
+ConsoleFacts ConsoleAtStart() { return {}; }
+
+void WaitForEnter() {
+  std::string line;
+  std::getline(std::cin, line);
+}
+
 void WriteError(const std::string& text) { std::cerr << text << std::flush; }
 
 std::string WorkingDirectory(std::string* error) {

@@ -106,6 +106,24 @@ bool ReadWord(std::string* word) {
   return false;
 }
 
+ConsoleFacts ConsoleAtStart() {
+  ConsoleFacts console;
+  DWORD ids[2];
+  console.processes = static_cast<int>(GetConsoleProcessList(ids, 2));
+  // Wine's console at a terminal has a window too, never shown.
+  HWND window = GetConsoleWindow();
+  console.window = window != nullptr && IsWindowVisible(window);
+  console.streams_on_it = IsConsole(GetStdHandle(STD_INPUT_HANDLE)) &&
+                          IsConsole(GetStdHandle(STD_OUTPUT_HANDLE)) &&
+                          IsConsole(GetStdHandle(STD_ERROR_HANDLE));
+  return console;
+}
+
+void WaitForEnter() {
+  std::string line;
+  ReadConsoleLine(GetStdHandle(STD_INPUT_HANDLE), &line);
+}
+
 void WriteError(const std::string& text) {
   HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
   if (!Utf8CodePage() || !IsConsole(err)) {
