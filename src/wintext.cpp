@@ -3,7 +3,6 @@
 #include "wintext.h"
 
 #include <cctype>
-#include <cstdio>
 #include <iterator>
 
 // Backslashes are literal, except before a quote: there each one is doubled
@@ -174,17 +173,24 @@ const char* WordsFor(const CodeWords* table, size_t size, uint32_t code) {
   return nullptr;
 }
 
+// 0xC0000005: eight digits, as Windows shows its status codes.
+std::string Hex(uint32_t code) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string hex = "0x";
+  for (int shift = 28; shift >= 0; shift -= 4) hex += kDigits[(code >> shift) & 0xF];
+  return hex;
+}
+
 }  // namespace
 
 std::string ExitCodeText(uint32_t code) {
-  char hex[16];
-  snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(code));
+  std::string hex = Hex(code);
   if (const char* words = WordsFor(kCrashes, std::size(kCrashes), code)) {
-    return std::string("crashed (") + hex + ", " + words + ")";
+    return "crashed (" + hex + ", " + words + ")";
   }
   if (const char* words = WordsFor(kNotStarted, std::size(kNotStarted), code)) {
-    return std::string("could not start: ") + words + " (" + hex + ")";
+    return "could not start: " + std::string(words) + " (" + hex + ")";
   }
-  if (code == kControlCExit) return std::string("was ended by Ctrl+C (") + hex + ")";
+  if (code == kControlCExit) return "was ended by Ctrl+C (" + hex + ")";
   return "ended with status " + std::to_string(static_cast<int32_t>(code));
 }
