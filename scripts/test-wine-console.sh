@@ -6,11 +6,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/wine-env.sh
+source scripts/poll.sh
 build="$PWD/build-win-x86_64"
 try="$build/console-try"
 socket=webpmirror-console-test
+# What went wrong, and the screen as it was then.
 fail() {
-  echo "test-wine-console: $*" >&2
+  echo "test-wine-console: $*; the screen:" >&2
+  screen >&2 || true
   exit 1
 }
 # A test that fails ends what it started: the terminal's end hangs up the
@@ -23,25 +26,18 @@ end_all() {
 trap end_all EXIT
 
 screen() { tmux -L "$socket" capture-pane -p -J -t console; }
-# Polls the screen until the pattern is on it, or fails after the limit.
+on_screen() { screen | grep -qE -- "$1"; }
 wait_for() {  # pattern [seconds]
-  local deadline=$((SECONDS + ${2:-120}))
-  until screen | grep -qE -- "$1"; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "'$1' not on the screen within ${2:-120} s:
-$(screen)"
-    sleep 0.1
-  done
+  poll "${2:-120}" "no '$1' on the screen" on_screen "$1"
 }
+terminal_free() { [ "$(ps -t "$tty" -o pid= | wc -l)" -eq 1 ]; }
+outputs_begun() { [ "$(find "$try/pics_lin" -name '*.webp' 2>/dev/null | wc -l)" -eq "$1" ]; }
 # Starts the program at the console and waits for its prompt: Wine's console
 # garbles what is typed before the prompt is read. Wine's console of the
 # last run lets the terminal go a few seconds after it, and discards what
 # was typed by then.
 start() {  # environment assignments...
-  local deadline=$((SECONDS + 120))
-  until [ "$(ps -t "$tty" -o pid= | wc -l)" -eq 1 ]; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "the last run's processes hold the terminal: $(ps -t "$tty")"
-    sleep 0.1
-  done
+  poll 120 "the last run's processes did not let the terminal go" terminal_free
   tmux -L "$socket" send-keys -t console \
     "clear; $* /usr/lib/wine/wine64 webpmirror.exe; echo status=\$?" Enter
   # Every earlier prompt on the screen has what was typed after it.
@@ -49,8 +45,7 @@ start() {  # environment assignments...
 }
 type_line() { tmux -L "$socket" send-keys -t console -l "$1" && tmux -L "$socket" send-keys -t console Enter; }
 expect_line() {  # text
-  screen | grep -qxF -- "$1" || fail "no line '$1' on the screen:
-$(screen)"
+  screen | grep -qxF -- "$1" || fail "no line '$1' on the screen"
 }
 windows_path() { echo "Z:${1//\//\\}"; }  # Wine's Z: is /
 
@@ -77,7 +72,7 @@ for folder in 東京 été; do
 done
 [ -s "$try/東京_lin/東京/a.webp" ] || fail "東京/a.png not converted"
 [ -s "$try/été_lin/été/s/b.webp" ] || fail "été/s/b.jpg not converted"
-screen | grep -q '^webpmirror: ' && fail "problems reported: $(screen)"
+screen | grep -q '^webpmirror: ' && fail "problems reported"
 
 # Ctrl+Z and Enter end the input.
 start "$no_aslr"
@@ -96,18 +91,14 @@ images=$((slots + 3))
 for i in $(seq 1 "$images"); do echo image >"$try/pics/$i.png"; done
 start FAKE_CWEBP_SLEEP_MS=60000 "$no_aslr"
 type_line pics
-deadline=$((SECONDS + 120))
-until [ "$(find "$try/pics_lin" -name '*.webp' 2>/dev/null | wc -l)" -eq "$slots" ]; do
-  [ "$SECONDS" -lt "$deadline" ] || fail "$slots encoders did not start within 120 s"
-  sleep 0.1
-done
+poll 120 "$slots encoders did not start" outputs_begun "$slots"
 tmux -L "$socket" send-keys -t console C-c
 wait_for '^status=[0-9]+$' 60
 for i in $(seq 1 "$slots"); do
   expect_line "webpmirror: '$(windows_path "$try/pics/$i.png")' has no copy: interrupted"
 done
 expect_line "webpmirror: interrupted: $((images - slots)) images not started"
-[ "$(screen | grep -c '^webpmirror: ')" -eq $((slots + 1)) ] || fail "other lines: $(screen)"
+[ "$(screen | grep -c '^webpmirror: ')" -eq $((slots + 1)) ] || fail "other lines"
 expect_line "status=58"
 [ ! -e "$try/dirlist.txt" ] && [ ! -e "$try/filelist.txt" ] || fail "scratch lists left"
 [ -z "$(find "$try/pics_lin" -type f)" ] || fail "outputs left: $(find "$try/pics_lin" -type f)"

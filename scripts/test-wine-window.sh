@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/wine-env.sh
+source scripts/poll.sh
 build="$PWD/build-win-x86_64"
 try="$build/window-try"
 fail() {
@@ -28,25 +29,26 @@ while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do dis
 export DISPLAY=":$display"
 Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 started+=($!)
-deadline=$((SECONDS + 60))
-until xdotool getdisplaygeometry >/dev/null 2>&1; do
-  [ "$SECONDS" -lt "$deadline" ] || fail "Xvfb did not start within 60 s"
-  sleep 0.1
-done
+display_up() { xdotool getdisplaygeometry >/dev/null 2>&1; }
+poll 60 "Xvfb did not start" display_up
 
 # Wine's desktop of an earlier program, made without the display, lingers
 # a few seconds after it, and a window made while it is there would not be
 # on the display.
-deadline=$((SECONDS + 60))
-while pgrep -f 'explorer\.exe /desktop' >/dev/null; do
-  [ "$SECONDS" -lt "$deadline" ] || fail "Wine's desktop of an earlier program did not end within 60 s"
-  sleep 0.1
-done
+no_desktop() { ! pgrep -f 'explorer\.exe /desktop' >/dev/null; }
+poll 60 "Wine's desktop of an earlier program did not end" no_desktop
 
 rm -rf "$try" && mkdir -p "$try/libwebp" "$try/pics"
 cp "$build/webpmirror.exe" "$try/"
 cp "$build/fake_cwebp.exe" "$try/libwebp/cwebp.exe"
 echo image >"$try/pics/a.png"
+
+# The program's window, if it shows: its id.
+program_window() { xdotool search --onlyvisible --name 'webpmirror\.exe$' 2>/dev/null | head -1; }
+window_shows() { window=$(program_window) && [ -n "$window" ]; }
+# The program has ended and its window is gone.
+closed() { ! kill -0 "$run" 2>/dev/null && [ -z "$(program_window)" ]; }
+running() { kill -0 "$run" 2>/dev/null; }
 
 # Opens the program in its window and waits for the window; sets $run to
 # the pid of `start /wait`, which ends when the program does.
@@ -55,30 +57,17 @@ open_window() {
   (cd "$try" && exec "${no_aslr[@]}" /usr/lib/wine/wine64 start /wait webpmirror.exe 2>>wine.log) &
   run=$!
   started+=("$run")
-  local deadline=$((SECONDS + 120))
-  until window=$(xdotool search --onlyvisible --name 'webpmirror\.exe$' 2>/dev/null | head -1) &&
-    [ -n "$window" ]; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "no window within 120 s"
-    sleep 0.1
-  done
+  poll 120 "no window" window_shows
 }
 # Keys sent to the window; xdotool warns that Xvfb has no window manager.
 press() { xdotool "$@" 2>/dev/null; }
 type_line() { press type --window "$window" "$1" && press key --window "$window" Return; }
-# The program ended and its window is gone, so that the next window found
-# is the next program's.
-expect_closed_within() {  # seconds what
-  local deadline=$((SECONDS + $1))
-  while kill -0 "$run" 2>/dev/null || xdotool search --onlyvisible --name 'webpmirror\.exe$' >/dev/null 2>&1; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "the window stayed open $1 s after $2"
-    sleep 0.1
-  done
-}
 
 # A run with no problem closes its window by itself, with every copy made.
 open_window
 type_line pics
-expect_closed_within 120 "a run with no problem"
+# Gone, so that the next window found is the next program's.
+poll 120 "the window did not close after a run with no problem" closed
 [ -s "$try/pics_lin/pics/a.webp" ] || fail "pics/a.png was not converted when the window closed"
 
 # A refused name keeps the window open until Enter. Nothing shows that the
@@ -87,9 +76,9 @@ open_window
 type_line nope
 deadline=$((SECONDS + 5))
 while [ "$SECONDS" -lt "$deadline" ]; do
-  kill -0 "$run" 2>/dev/null || fail "the window closed on a report without waiting for Enter"
+  running || fail "the window closed on a report without waiting for Enter"
   sleep 0.1
 done
 press key --window "$window" Return
-expect_closed_within 60 "Enter"
+poll 60 "the window did not close after Enter" closed
 echo "test-wine-window: a window of its own waits for Enter on a problem only: passed"

@@ -20,9 +20,10 @@ const char kFileList[] = "filelist.txt";
 // What every step of the run shares.
 struct Run {
   Encoders encoders;
-  std::string path;    // the working directory
-  std::string source;  // {path}/{dirName}
-  std::string mirror;  // {path}/{dirName}_lin/{dirName}
+  std::string path;        // the working directory
+  std::string source;      // {path}/{dirName}
+  std::string source_key;  // its final path's platform::SameFileKey, links resolved
+  std::string mirror;      // {path}/{dirName}_lin/{dirName}
   bool mirror_made = false;
 };
 
@@ -56,13 +57,13 @@ void MakeFolder(const std::string& folder, bool report_existing) {
 
 // A mirror folder that links put into the source folder, or onto it: copies
 // there would replace the images or sit among them. Reported.
-bool IsInSource(const std::string& source, const std::string& mirror) {
-  std::string folder = platform::SameFileKey(platform::FinalPath(source));
+bool IsInSource(const Run& run, const std::string& mirror) {
+  const std::string& folder = run.source_key;
   std::string inner = platform::SameFileKey(platform::FinalPath(mirror));
   if (inner != folder && inner.compare(0, folder.size() + 1, folder + platform::kSeparator) != 0) {
     return false;
   }
-  Report("folder '" + mirror + "' is the source folder '" + source +
+  Report("folder '" + mirror + "' is the source folder '" + run.source +
          "' or inside it: nothing is converted into it");
   return true;
 }
@@ -116,7 +117,7 @@ void ConvertEntry(Run& run, const std::string& entry) {
   Listing listing = WriteListing(entry_path, kFileList);
   ReportProblems(listing);
   std::string mirror = platform::JoinPath(run.mirror, entry);
-  if (IsInSource(run.source, mirror)) return;
+  if (IsInSource(run, mirror)) return;
   if (!platform::Interrupted()) MakeFolder(mirror, true);
   if (listing.written) ConvertSubdirectory(run, entry, listing.text);
 }
@@ -161,9 +162,10 @@ void ConvertFolder(const Options& options, bool wait) {
   }
   if (!run.encoders.Find(run.path, &error)) Report("cannot use the encoder " + error);
   run.source = platform::JoinPath(run.path, dir_name);
+  run.source_key = platform::SameFileKey(platform::FinalPath(run.source));
   run.mirror = platform::JoinPath(platform::JoinPath(run.path, dir_name + "_lin"), dir_name);
 
-  if (!IsInSource(run.source, run.mirror)) {
+  if (!IsInSource(run, run.mirror)) {
     Listing listing = WriteListing(run.source, kDirList);
     ReportProblems(listing);
     int entry_count = CountLines(listing.text);

@@ -5,8 +5,6 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-bool IsWindows() { return platform::kProgramSuffix[0] != '\0'; }
-
 // Help is usage on stdout, and names every option, the exit statuses and
 // where the encoder is looked for.
 void ExpectHelp(const Outcome& run) {

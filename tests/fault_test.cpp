@@ -5,8 +5,6 @@
 
 namespace {
 
-bool IsWindows() { return platform::kProgramSuffix[0] != '\0'; }
-
 // How the run names an image whose encoder crashed.
 std::string Crashed() {
   return IsWindows() ? "the encoder crashed (0xC0000005, access violation)"

@@ -58,12 +58,14 @@ class RunTest : public ::testing::Test {
 // The most encoders a run may have at once.
 inline int EncoderBound() { return std::max(2, OnlineProcessors()); }
 
+inline bool IsWindows() { return platform::kProgramSuffix[0] != '\0'; }
+
 // Whether a run sees each test encoder end. Natively one ends within the
 // 100 ms pause after a subfolder start (a few milliseconds, some tens under
 // the sanitizers), so a subfolder's last one ends before the run's last
 // check. Under Wine a start alone can take longer, and up to a full set of
 // encoders may still be running when the run ends, unchecked.
-inline bool EncodersEndWithinThePause() { return platform::kProgramSuffix[0] == '\0'; }
+inline bool EncodersEndWithinThePause() { return !IsWindows(); }
 
 inline int Lines(const std::string& text) {
   return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
