@@ -3,18 +3,13 @@
 # a terminal meets it: tmux is the terminal, send-keys types and
 # capture-pane reads the screen. Called by scripts/test-windows.sh once the
 # build is made.
-set -euo pipefail
-cd "$(dirname "$0")/.."
-source scripts/wine-env.sh
-source scripts/poll.sh
-build="$PWD/build-win-x86_64"
-try="$build/console-try"
+source "$(dirname "$0")/wine-ui.sh"
+new_try console-try
 socket=webpmirror-console-test
-# What went wrong, and the screen as it was then.
-fail() {
-  echo "test-wine-console: $*; the screen:" >&2
-  screen >&2 || true
-  exit 1
+screen() { tmux -L "$socket" capture-pane -p -J -t console; }
+seen() {
+  echo "the screen:"
+  screen
 }
 # A test that fails ends what it started: the terminal's end hangs up the
 # program; its encoders, in groups of their own, go with the rest of Wine's.
@@ -25,7 +20,6 @@ end_all() {
 }
 trap end_all EXIT
 
-screen() { tmux -L "$socket" capture-pane -p -J -t console; }
 on_screen() { screen | grep -qE -- "$1"; }
 wait_for() {  # pattern [seconds]
   poll "${2:-120}" "no '$1' on the screen" on_screen "$1"
@@ -49,9 +43,6 @@ expect_line() {  # text
 }
 windows_path() { echo "Z:${1//\//\\}"; }  # Wine's Z: is /
 
-rm -rf "$try" && mkdir -p "$try/libwebp"
-cp "$build/webpmirror.exe" "$try/"
-cp "$build/fake_cwebp.exe" "$try/libwebp/cwebp.exe"
 mkdir -p "$try/東京" "$try/été/s" "$try/pics"
 echo image >"$try/東京/a.png"
 echo image >"$try/été/s/b.jpg"

@@ -3,16 +3,24 @@
 # as a double click in Explorer gives it: `start /wait` on a virtual X
 # display makes the window, xdotool types into it. Called by
 # scripts/test-windows.sh once the build is made.
-set -euo pipefail
-cd "$(dirname "$0")/.."
-source scripts/wine-env.sh
-source scripts/poll.sh
-build="$PWD/build-win-x86_64"
-try="$build/window-try"
-fail() {
-  echo "test-wine-window: $*" >&2
-  exit 1
+source "$(dirname "$0")/wine-ui.sh"
+new_try window-try
+mkdir "$try/pics" && echo image >"$try/pics/a.png"
+
+# What a failure shows: the windows with a name, the Windows processes, and
+# what Wine said.
+seen() {
+  echo "windows (id, pid, name):"
+  local id
+  for id in $(xdotool search --name . 2>/dev/null); do
+    echo "  $id $(xdotool getwindowpid "$id" 2>/dev/null || echo '-') $(xdotool getwindowname "$id" 2>&1)"
+  done
+  echo "the window the test used: ${window:-none}; Windows processes, but those ended:"
+  pgrep -a -r D,R,S,T '\.exe$' | sed 's/^/  /' || true
+  echo "the end of wine.log:"
+  tail -n 20 "$try/wine.log" 2>/dev/null | sed 's/^/  /' || true
 }
+
 started=()
 # A test that fails ends what it started, Wine's processes for the window
 # (the program, its console, the desktop) with the rest of Wine's.
@@ -38,11 +46,6 @@ poll 60 "Xvfb did not start" display_up
 no_desktop() { ! pgrep -f 'explorer\.exe /desktop' >/dev/null; }
 poll 60 "Wine's desktop of an earlier program did not end" no_desktop
 
-rm -rf "$try" && mkdir -p "$try/libwebp" "$try/pics"
-cp "$build/webpmirror.exe" "$try/"
-cp "$build/fake_cwebp.exe" "$try/libwebp/cwebp.exe"
-echo image >"$try/pics/a.png"
-
 # The program's window, if it shows: its id.
 program_window() { xdotool search --onlyvisible --name 'webpmirror\.exe$' 2>/dev/null | head -1; }
 window_shows() { window=$(program_window) && [ -n "$window" ]; }
@@ -59,9 +62,22 @@ open_window() {
   started+=("$run")
   poll 120 "no window" window_shows
 }
-# Keys sent to the window; xdotool warns that Xvfb has no window manager.
-press() { xdotool "$@" 2>/dev/null; }
-type_line() { press type --window "$window" "$1" && press key --window "$window" Return; }
+
+# xdotool ARGS... sent to the program's window, which must still be the one
+# found when it opened. What xdotool says goes into the failure's message;
+# with no window manager under Xvfb it warns of the input focus every time.
+press() {
+  [ "$(program_window)" = "$window" ] || fail "window $window is not the program's now"
+  local said
+  said=$(xdotool "$@" 2>&1 >/dev/null) || fail "xdotool $* failed: $said"
+}
+# Enter is pressed and never released: the program may end on the press,
+# and its window with it, which would refuse the release (BadWindow), as a
+# real key's release goes to whatever window is under it then.
+type_line() {
+  press type --window "$window" "$1"
+  press keydown --window "$window" Return
+}
 
 # A run with no problem closes its window by itself, with every copy made.
 open_window
@@ -79,6 +95,6 @@ while [ "$SECONDS" -lt "$deadline" ]; do
   running || fail "the window closed on a report without waiting for Enter"
   sleep 0.1
 done
-press key --window "$window" Return
+press keydown --window "$window" Return
 poll 60 "the window did not close after Enter" closed
 echo "test-wine-window: a window of its own waits for Enter on a problem only: passed"
