@@ -3,25 +3,9 @@
 #include "encoder.h"
 
 #include <algorithm>
-#include <cstring>
-#include <fstream>
 
+#include "copy.h"
 #include "report.h"
-
-// Whether a WebP file is shorter than its RIFF header says: cwebp can end
-// with status 0 when the disk fills up as it closes the file. A file that
-// cannot be read, or holds no such header, is not judged.
-static bool IsCutShort(const std::string& path, uint64_t size) {
-  const size_t kHeader = 12;
-  if (size < kHeader) return true;
-  unsigned char head[kHeader];
-  std::ifstream file(path, std::ios::binary);
-  if (!file.read(reinterpret_cast<char*>(head), kHeader)) return false;
-  if (memcmp(head, "RIFF", 4) != 0 || memcmp(head + 8, "WEBP", 4) != 0) return false;
-  uint64_t riff_size =
-      head[4] | head[5] << 8 | head[6] << 16 | static_cast<uint64_t>(head[7]) << 24;
-  return riff_size + 8 > size;
-}
 
 Encoders::Encoders() : limit_(std::max(2, platform::ProcessorCount())) {}
 
@@ -99,7 +83,8 @@ void Encoders::Check(const platform::Ended& ended) {
     why = platform::Interrupted() ? "interrupted" : "the encoder " + ended.how;
   } else if (!after.exists || after.size == 0) {
     why = "the encoder wrote nothing";
-  } else if (IsCutShort(encode.output, after.size)) {
+  } else if (CheckWebp(ReadHead(encode.output), after.size) == WebpCheck::kCutShort) {
+    // cwebp can end with status 0 when the disk fills up as it closes the file.
     why = "the encoder left its output cut short";
   } else {
     return;

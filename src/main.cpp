@@ -1,11 +1,14 @@
 // webpmirror: asks for a folder's name, or takes it from the command line,
 // and converts its images to WebP at quality 10 into {dirName}_lin/{dirName}
 // beside it.
+#include <algorithm>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 
 #include "batch.h"
+#include "copy.h"
 #include "encoder.h"
 #include "options.h"
 #include "platform.h"
@@ -25,7 +28,40 @@ struct Run {
   std::string source_key;  // its final path's platform::SameFileKey, links resolved
   std::string mirror;      // {path}/{dirName}_lin/{dirName}
   bool mirror_made = false;
+  bool update = false;  // keep the copies that are up to date
 };
+
+// With --update: the images of one listing that share an output, by its
+// platform::SameFileKey.
+struct OutputGroup {
+  int64_t newest_image = 0;  // modification time
+  bool judged = false;       // once, before any of them starts: their encoders renew it
+  bool kept = false;
+};
+using OutputGroups = std::unordered_map<std::string, OutputGroup>;
+
+// Only regular files: the others are not converted, or fail to be.
+void NoteImage(const std::string& input, const std::string& output, OutputGroups* groups) {
+  platform::FileVersion image = platform::VersionOf(input);
+  if (!image.regular) return;
+  auto noted = groups->emplace(platform::SameFileKey(output), OutputGroup{image.modified});
+  OutputGroup& group = noted.first->second;
+  group.newest_image = std::max(group.newest_image, image.modified);
+}
+
+// Whether --update keeps the output as it is: no encoder, no pause.
+bool KeepsCopy(const Run& run, OutputGroups& groups, const std::string& output) {
+  if (!run.update) return false;
+  auto noted = groups.find(platform::SameFileKey(output));
+  if (noted == groups.end()) return false;
+  OutputGroup& group = noted->second;
+  if (!group.judged) {
+    platform::FileVersion version = platform::VersionOf(output);
+    group.kept = IsUpToDate(version, version.exists ? ReadHead(output) : "", group.newest_image);
+    group.judged = true;
+  }
+  return group.kept;
+}
 
 // "pics/" names the same folder as "pics".
 std::string WithoutTrailingSeparators(std::string word) {
@@ -79,7 +115,22 @@ void ReportProblems(const Listing& listing) {
   for (const std::string& problem : listing.problems) Report(problem);
 }
 
-void ConvertTopLevelFile(Run& run, const std::string& entry, const platform::PathStatus& status) {
+std::string TopLevelOutput(const Run& run, const std::string& entry) {
+  return platform::JoinPath(run.mirror, StemOf(entry) + ".webp");
+}
+
+// Every top-level entry that is a file is converted.
+OutputGroups TopLevelImages(const Run& run, const std::string& dir_list) {
+  OutputGroups groups;
+  std::istringstream entries(dir_list);
+  for (std::string entry; ReadLine(entries, &entry);) {
+    NoteImage(platform::JoinPath(run.source, entry), TopLevelOutput(run, entry), &groups);
+  }
+  return groups;
+}
+
+void ConvertTopLevelFile(Run& run, const std::string& entry, const platform::PathStatus& status,
+                         OutputGroups& groups) {
   std::string input = platform::JoinPath(run.source, entry);
   if (!IsEncodable(input, status)) return;
   // After an interrupt the walk only counts: nothing is made.
@@ -87,30 +138,53 @@ void ConvertTopLevelFile(Run& run, const std::string& entry, const platform::Pat
     MakeFolder(run.mirror, false);
     run.mirror_made = true;
   }
-  run.encoders.StartEncoder(input, platform::JoinPath(run.mirror, StemOf(entry) + ".webp"));
+  std::string output = TopLevelOutput(run, entry);
+  if (!KeepsCopy(run, groups, output)) run.encoders.StartEncoder(input, output);
+}
+
+bool IsConverted(const std::string& file) {
+  std::string suffix = SuffixOf(file);
+  return suffix == ".png" || suffix == ".jpg";
+}
+
+std::string SubfolderOutput(const Run& run, const std::string& entry, const std::string& file) {
+  return platform::JoinPath(platform::JoinPath(run.mirror, entry), StemOf(file) + ".webp");
+}
+
+OutputGroups SubfolderImages(const Run& run, const std::string& entry,
+                             const std::string& file_list) {
+  OutputGroups groups;
+  std::istringstream files(file_list);
+  for (std::string file; ReadLine(files, &file);) {
+    if (!IsConverted(file)) continue;
+    NoteImage(platform::JoinPath(platform::JoinPath(run.source, entry), file),
+              SubfolderOutput(run, entry, file), &groups);
+  }
+  return groups;
 }
 
 // Converts the .png and .jpg files named in the file list of one entry.
 void ConvertSubdirectory(Run& run, const std::string& entry, const std::string& file_list) {
+  OutputGroups groups = run.update ? SubfolderImages(run, entry, file_list) : OutputGroups();
   std::istringstream files(file_list);
   std::string file;
   while (ReadLine(files, &file)) {
-    std::string suffix = SuffixOf(file);
-    if (suffix != ".png" && suffix != ".jpg") continue;
+    if (!IsConverted(file)) continue;
     std::string input = platform::JoinPath(platform::JoinPath(run.source, entry), file);
     if (!IsEncodable(input, platform::StatusOf(input))) continue;
-    std::string output =
-        platform::JoinPath(platform::JoinPath(run.mirror, entry), StemOf(file) + ".webp");
+    std::string output = SubfolderOutput(run, entry, file);
     // The pause paces starts; a start that did not happen needs none.
-    if (run.encoders.StartEncoder(input, output)) platform::Pause(100);
+    if (!KeepsCopy(run, groups, output) && run.encoders.StartEncoder(input, output)) {
+      platform::Pause(100);
+    }
   }
 }
 
-void ConvertEntry(Run& run, const std::string& entry) {
+void ConvertEntry(Run& run, const std::string& entry, OutputGroups& top_level) {
   std::string entry_path = platform::JoinPath(run.source, entry);
   platform::PathStatus status = platform::StatusOf(entry_path);
   if (isdir(status) == 0) {
-    ConvertTopLevelFile(run, entry, status);
+    ConvertTopLevelFile(run, entry, status, top_level);
     return;
   }
   // Anything else, even an entry whose status cannot be read, is a folder.
@@ -118,7 +192,8 @@ void ConvertEntry(Run& run, const std::string& entry) {
   ReportProblems(listing);
   std::string mirror = platform::JoinPath(run.mirror, entry);
   if (IsInSource(run, mirror)) return;
-  if (!platform::Interrupted()) MakeFolder(mirror, true);
+  // A rerun expects the mirror folders of the run before.
+  if (!platform::Interrupted()) MakeFolder(mirror, !run.update);
   if (listing.written) ConvertSubdirectory(run, entry, listing.text);
 }
 
@@ -142,6 +217,7 @@ bool GetWord(const Options& options, std::string* word) {
 void ConvertFolder(const Options& options, bool wait) {
   // The encoders' start-up record, made once for every start of the run.
   Run run;
+  run.update = options.update;
   std::string word;
   if (!GetWord(options, &word)) {
     Report("no folder name given");
@@ -169,9 +245,12 @@ void ConvertFolder(const Options& options, bool wait) {
     Listing listing = WriteListing(run.source, kDirList);
     ReportProblems(listing);
     int entry_count = CountLines(listing.text);
+    OutputGroups top_level = run.update ? TopLevelImages(run, listing.text) : OutputGroups();
     std::istringstream entries(listing.text);
     std::string entry;
-    for (int i = 1; i <= entry_count && ReadLine(entries, &entry); ++i) ConvertEntry(run, entry);
+    for (int i = 1; i <= entry_count && ReadLine(entries, &entry); ++i) {
+      ConvertEntry(run, entry, top_level);
+    }
   }
 
   run.encoders.Finish(wait);

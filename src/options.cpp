@@ -25,6 +25,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
       options_ended = true;
     } else if (is_option && arg == "--wait") {
       options.wait = true;
+    } else if (is_option && arg == "--update") {
+      options.update = true;
     } else if (is_option) {
       options.action = Options::Action::kRefuse;
       options.refusal = "unknown option '" + arg + "'";
@@ -44,7 +46,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
 // The same text on every system, so that the manual page and the READMEs
 // can say it word for word.
 std::string UsageText() {
-  return "Usage: webpmirror [--wait] [FOLDER]\n"
+  return "Usage: webpmirror [--wait] [--update] [FOLDER]\n"
          "Makes a low-quality WebP copy (cwebp -q 10) of the images of FOLDER, a folder\n"
          "of the working directory, in the mirror tree FOLDER_lin/FOLDER beside it:\n"
          "every file at its top level, and the .png and .jpg files of each subfolder\n"
@@ -56,6 +58,9 @@ std::string UsageText() {
          "\n"
          "Options:\n"
          "  --wait       wait for every encoder and check what it wrote before exiting\n"
+         "  --update     convert only the images without an up-to-date copy: a copy is\n"
+         "               kept when it is a whole WebP file and not older than its image\n"
+         "               (than each image, where several share one copy)\n"
          "  -h, --help   show this help and exit (on Windows /? too)\n"
          "  --version    show the version and exit\n"
          "  --           end of the options: a FOLDER that starts with - follows\n"

@@ -66,8 +66,9 @@ PathStatus StatusOf(const std::string& path);
 // same volume and index.
 struct FileVersion {
   bool exists = false;
-  uint64_t volume = 0;  // device, or volume serial number
-  uint64_t index = 0;   // inode, or file index
+  bool regular = false;  // a regular file, or a link to one
+  uint64_t volume = 0;   // device, or volume serial number
+  uint64_t index = 0;    // inode, or file index
   uint64_t size = 0;
   int64_t modified = 0;  // in the system's own unit
 };

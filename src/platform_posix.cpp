@@ -131,6 +131,7 @@ FileVersion VersionOf(const std::string& path) {
   struct stat buf;
   if (stat(path.c_str(), &buf) != 0) return version;
   version.exists = true;
+  version.regular = S_ISREG(buf.st_mode);
   version.volume = buf.st_dev;
   version.index = buf.st_ino;
   version.size = static_cast<uint64_t>(buf.st_size);

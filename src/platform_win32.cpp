@@ -188,6 +188,8 @@ FileVersion VersionOf(const std::string& path) {
   BY_HANDLE_FILE_INFORMATION info;
   if (GetFileInformationByHandle(file, &info)) {
     version.exists = true;
+    version.regular = GetFileType(file) == FILE_TYPE_DISK &&
+                      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
     version.volume = info.dwVolumeSerialNumber;
     version.index = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
     version.size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;

@@ -8,8 +8,8 @@ using Args = std::vector<std::string>;
 // Help is usage on stdout, and names every option, the exit statuses and
 // where the encoder is looked for.
 void ExpectHelp(const Outcome& run) {
-  EXPECT_THAT(run.out, StartsWith("Usage: webpmirror [--wait] [FOLDER]\n"));
-  for (const char* text : {"--wait", "-h, --help", "--version", "  --  ", "Exit status",
+  EXPECT_THAT(run.out, StartsWith("Usage: webpmirror [--wait] [--update] [FOLDER]\n"));
+  for (const char* text : {"--wait", "--update", "-h, --help", "--version", "  --  ", "Exit status",
                            "libwebp/cwebp", "input dirName:"}) {
     EXPECT_THAT(run.out, HasSubstr(text));
   }

@@ -118,6 +118,41 @@ TEST_F(RunTest, AnInterruptStopsTheEncodersAndKeepsNothingTheyLeft) {
   EXPECT_EQ(Started(), Calls{}) << "an encoder that worked to its end";
 }
 
+TEST_F(RunTest, AnUpdateAfterAnInterruptConvertsExactlyTheImagesLeftWithoutAWholeCopy) {
+  // An earlier run converted every image; then the first bound + 2 changed.
+  // An update is interrupted with every slot working on them, and run again.
+  int bound = EncoderBound(), images = bound + 4, changed = bound + 2;
+  auto image = [](int i) { return "pics/" + std::to_string(100 + i) + ".png"; };
+  auto output = [](int i) { return "pics_lin/pics/" + std::to_string(100 + i) + ".webp"; };
+  for (int i = 0; i < images; ++i) {
+    ws.File(image(i));
+    ws.File(output(i), FakeWebp("earlier"));
+    SetModified(ws.At(image(i)), i < changed ? 60 : 0);
+    SetModified(ws.At(output(i)), 30);
+  }
+  auto every_slot_working = [&] {
+    int emptied = 0;
+    for (int i = 0; i < images; ++i) emptied += ReadBytes(ws.At(output(i))).empty();
+    return emptied == bound;
+  };
+  Outcome run = ws.RunInterrupted("", {"FAKE_CWEBP_SLEEP_MS=600000"}, every_slot_working, SIGINT,
+                                  true, {"--update", "pics"});
+  // The interrupted encoders end with nothing to record, and what they began is gone.
+  ASSERT_EQ(Started(), Calls{});
+  for (int i = 0; i < bound; ++i) EXPECT_EQ(Snapshot(ws.work()).count(output(i)), 0u) << i;
+  EXPECT_EQ(LinesOf(run.err).back(),
+            "webpmirror: interrupted: " + std::to_string(changed - bound) + " images not started");
+
+  run = ws.RunWith({"--update", "--wait", "pics"}, "");
+  EXPECT_EQ(run.err, "");
+  Calls expected;
+  for (int i = 0; i < changed; ++i) expected.push_back(Call(image(i), output(i)));
+  EXPECT_EQ(Sorted(Started()), expected);
+  for (int i = changed; i < images; ++i) {
+    EXPECT_EQ(ReadBytes(ws.At(output(i))), FakeWebp("earlier")) << output(i) << " replaced";
+  }
+}
+
 TEST_F(RunTest, ConvertsNothingIntoAMirrorFolderThatLinksPutInTheSource) {
   // A mirror folder is refused when, links resolved, it is the source
   // folder or lies in it; the others are converted as ever.

@@ -30,6 +30,15 @@ std::string BuildFolder() {
   return folder;
 }
 
+void SetModified(const std::string& path, int seconds) {
+  using Clock = std::filesystem::file_time_type::clock;
+  static const auto base = Clock::now() - std::chrono::hours(1);
+  std::error_code error;
+  std::filesystem::last_write_time(std::filesystem::u8path(path),
+                                   base + std::chrono::seconds(seconds), error);
+  EXPECT_FALSE(error) << path << ": " << error.message();
+}
+
 void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;

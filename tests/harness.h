@@ -60,6 +60,9 @@ void MakeRunnable(const std::string& path);
 void HideFile(const std::string& folder, const std::string& name);
 
 void WriteBytes(const std::string& path, const std::string& bytes);
+// Sets a file's or folder's modification time to seconds after a moment an
+// hour before the tests began: the same seconds give the same time.
+void SetModified(const std::string& path, int seconds);
 std::string ReadBytes(const std::string& path);
 
 // The processors online, as the tests count them themselves, apart from the
@@ -117,12 +120,13 @@ class Workspace {
   // Runs the program in a folder of work() that is deleted just before it
   // starts (POSIX only: Windows deletes no folder a process works in).
   Outcome RunInDeletedFolder(const std::string& input) const;
-  // Runs the program and, once ready() holds, sends it signal: to its
-  // process group, as a terminal's Ctrl+C does, or to it alone (POSIX only).
-  // When ready() does not hold within a minute, the test fails and the run
-  // and its encoders are killed.
+  // Runs the program, with args after its name, and once ready() holds,
+  // sends it signal: to its process group, as a terminal's Ctrl+C does, or
+  // to it alone (POSIX only). When ready() does not hold within a minute,
+  // the test fails and the run and its encoders are killed.
   Outcome RunInterrupted(const std::string& input, const std::vector<std::string>& env,
-                         const std::function<bool()>& ready, int signal, bool to_group) const;
+                         const std::function<bool()>& ready, int signal, bool to_group,
+                         const std::vector<std::string>& args = {}) const;
   std::vector<EncoderRecord> Records() const { return ReadRecords(log_); }
 
  private:

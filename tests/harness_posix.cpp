@@ -167,12 +167,13 @@ Outcome Workspace::RunInDeletedFolder(const std::string& input) const {
 }
 
 Outcome Workspace::RunInterrupted(const std::string& input, const std::vector<std::string>& env,
-                                  const std::function<bool()>& ready, int signal,
-                                  bool to_group) const {
+                                  const std::function<bool()>& ready, int signal, bool to_group,
+                                  const std::vector<std::string>& args) const {
   PrepareToRun();
   auto start_time = std::chrono::steady_clock::now();
-  Started run =
-      StartOne({Program("webpmirror")}, work_, input, RunEnv(env), ErrorStream::kCaptured);
+  std::vector<std::string> argv = {Program("webpmirror")};
+  argv.insert(argv.end(), args.begin(), args.end());
+  Started run = StartOne(argv, work_, input, RunEnv(env), ErrorStream::kCaptured);
   // Natively the encoders start within milliseconds.
   auto limit = start_time + std::chrono::seconds(kReadySeconds);
   while (!ready()) {

@@ -1,0 +1,106 @@
+// Reruns with --update: only the images without an up-to-date copy are
+// converted.
+#include "run_fixture.h"
+
+namespace {
+
+// Modification times, in seconds from one moment: an output is up to date
+// when it is a whole WebP file not older than its image.
+const int kImageTime = 0, kOlder = -60, kNewer = 60;
+// What an earlier run's encoder left: a whole WebP file.
+const std::string kWhole = FakeWebp("earlier");
+
+class UpdateTest : public RunTest {
+ protected:
+  void Image(const std::string& relative, int time = kImageTime) {
+    ws.File(relative);
+    SetModified(ws.At(relative), time);
+  }
+  // An earlier run's output: by default the whole copy it would have left.
+  void Output(const std::string& relative, int time, const std::string& bytes = kWhole) {
+    ws.File(relative, bytes);
+    SetModified(ws.At(relative), time);
+  }
+};
+
+TEST_F(UpdateTest, KeepsWholeCopiesNotOlderThanTheirImagesAndConvertsTheRest) {
+  struct Case {
+    const char* name;
+    bool has_output;
+    int output_time;
+    std::string bytes;
+    bool kept;
+  } cases[] = {
+      {"newer", true, kNewer, kWhole, true},
+      {"equal", true, kImageTime, kWhole, true},
+      {"older", true, kOlder, kWhole, false},
+      {"empty", true, kNewer, "", false},
+      {"short", true, kNewer, kWhole.substr(0, kWhole.size() - 2), false},
+      {"notwebp", true, kNewer, "an earlier run's notes", false},
+      {"missing", false, 0, "", false},
+  };
+  Calls expected;
+  for (const Case& c : cases) {
+    for (std::string folder : {"pics/", "pics/s/"}) {
+      std::string image = folder + c.name + ".png";
+      std::string output = "pics_lin/" + folder + c.name + ".webp";
+      Image(image);
+      if (c.has_output) Output(output, c.output_time, c.bytes);
+      if (!c.kept) expected.push_back(Call(image, output));
+    }
+  }
+  // An output that is a folder is no copy: the encoder is started and fails.
+  Image("pics/s/folder.png");
+  ws.Folder("pics_lin/pics/s/folder.webp");
+  SetModified(ws.At("pics_lin/pics/s/folder.webp"), kNewer);
+  expected.push_back(Call("pics/s/folder.png", "pics_lin/pics/s/folder.webp"));
+
+  Outcome run = ws.RunWith({"--update", "--wait", "pics"}, "");
+  EXPECT_EQ(Sorted(Started()), Sorted(expected));
+  // The existing mirror folders are expected, and not reported.
+  EXPECT_THAT(LinesOf(run.err),
+              ElementsAreArray(
+                  {StartsWith("webpmirror: '" + ws.At("pics/s/folder.png") + "' has no copy")}));
+  EXPECT_EQ(ReadBytes(ws.At("pics_lin/pics/newer.webp")), kWhole) << "a kept copy is untouched";
+}
+
+TEST_F(UpdateTest, ConvertsImagesWithOneOutputTogetherWhenAnyIsNewer) {
+  // p.jpg, p.old.jpg and p.png all have the output p.webp.
+  const char* group[] = {"pics/p.jpg", "pics/p.old.jpg", "pics/p.png"};
+  for (const char* image : group) Image(image);
+  Output("pics_lin/pics/p.webp", kImageTime);
+  Outcome run = ws.RunWith({"--update", "--wait", "pics"}, "");
+  EXPECT_EQ(Started(), Calls{}) << "not older than any of them";
+  EXPECT_EQ(run.err, "");
+
+  SetModified(ws.At("pics/p.old.jpg"), kNewer);
+  run = ws.RunWith({"--update", "--wait", "pics"}, "");
+  // As in a full run: each started in listing order, the later taking the output.
+  Calls expected;
+  for (const char* image : group) expected.push_back(Call(image, "pics_lin/pics/p.webp"));
+  EXPECT_EQ(Started(), expected);
+  auto lost = [&](const char* image, const char* later) {
+    return "webpmirror: '" + ws.At(image) + "' has no copy: '" + ws.At(later) +
+           "' has the same output '" + ws.At("pics_lin/pics/p.webp") + "'\n";
+  };
+  EXPECT_EQ(run.err, lost("pics/p.jpg", "pics/p.old.jpg") + lost("pics/p.old.jpg", "pics/p.png"));
+  EXPECT_EQ(ReadBytes(ws.At("pics_lin/pics/p.webp")), FakeWebp(ws.At("pics/p.png")));
+}
+
+TEST_F(UpdateTest, AtThePromptStartsNoEncoderAndPausesNotForCopiesUpToDate) {
+  // Fifty pauses after subfolder starts would take 5 s.
+  const int images = 50;
+  for (int i = 0; i < images; ++i) {
+    Image("pics/s/" + std::to_string(i) + ".png");
+    Output("pics_lin/pics/s/" + std::to_string(i) + ".webp", kNewer);
+  }
+  Image("pics/s/new.jpg");
+  Outcome run = ws.RunWith({"--update"}, "pics\n");
+  EXPECT_EQ(run.out, "input dirName:");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(Started(), (Calls{Call("pics/s/new.jpg", "pics_lin/pics/s/new.webp")}));
+  EXPECT_LT(run.seconds, images * 0.1) << "paused after copies it kept";
+}
+
+}  // namespace
