@@ -140,8 +140,12 @@ TEST_F(RunTest, AnUpdateAfterAnInterruptConvertsExactlyTheImagesLeftWithoutAWhol
   // The interrupted encoders end with nothing to record, and what they began is gone.
   ASSERT_EQ(Started(), Calls{});
   for (int i = 0; i < bound; ++i) EXPECT_EQ(Snapshot(ws.work()).count(output(i)), 0u) << i;
-  EXPECT_EQ(LinesOf(run.err).back(),
-            "webpmirror: interrupted: " + std::to_string(changed - bound) + " images not started");
+  std::vector<std::string> lines = {"webpmirror: interrupted: " + std::to_string(changed - bound) +
+                                    " images not started"};
+  for (int i = 0; i < bound; ++i) {
+    lines.push_back("webpmirror: '" + ws.At(image(i)) + "' has no copy: interrupted");
+  }
+  EXPECT_THAT(LinesOf(run.err), UnorderedElementsAreArray(lines));
 
   run = ws.RunWith({"--update", "--wait", "pics"}, "");
   EXPECT_EQ(run.err, "");
