@@ -35,11 +35,14 @@ else
   ctest --test-dir build-win-i686 --output-on-failure -R unit_tests
   # A representative set on the 32-bit build. It starts the 64-bit test
   # encoder, so each run pays the slow start once, for the program alone.
-  i686_set=TypicalRun:ConvertsNamesInAnyScriptExactly:ConvertsHostileNamesAsPlainNames
-  i686_set+=:RunsNoMoreEncodersAtOnceThanTheMachineHasProcessors:ReportsEveryStartThatFails
-  i686_set+=:RefusesAWordThatNamesNoFolderInside:NeverRunsTwoEncodersIntoOneOutputAtOnce
+  i686_set=RunTest.TypicalRun:RunTest.ConvertsNamesInAnyScriptExactly
+  i686_set+=:RunTest.ConvertsHostileNamesAsPlainNames
+  i686_set+=:RunTest.RunsNoMoreEncodersAtOnceThanTheMachineHasProcessors
+  i686_set+=:RunTest.ReportsEveryStartThatFails:RunTest.RefusesAWordThatNamesNoFolderInside
+  i686_set+=:RunTest.NeverRunsTwoEncodersIntoOneOutputAtOnce
+  i686_set+=:UpdateTest.KeepsWholeCopiesNotOlderThanTheirImagesAndConvertsTheRest
   encoder="Z:$(realpath build-win-x86_64/fake_cwebp.exe | tr / '\\')"  # Wine's Z: is /
   (cd build-win-i686 && TEST_ENCODER="$encoder" \
-    /usr/lib/wine/wine run_tests.exe --gtest_filter="RunTest.${i686_set//:/:RunTest.}" </dev/null)
+    /usr/lib/wine/wine run_tests.exe --gtest_filter="$i686_set" </dev/null)
 fi
 scripts/show-skips.sh build-win-x86_64 build-win-i686
