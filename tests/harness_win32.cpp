@@ -4,7 +4,9 @@
 
 #include <cctype>
 #include <chrono>
+#include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include "harness.h"
 #include "wintext.h"
@@ -61,6 +63,39 @@ class Environment {
  private:
   std::vector<std::pair<std::string, std::string>> saved_;
 };
+
+// Wine's desktop process, explorer.exe: Wine starts it for the first
+// program that needs a window (an encoder that decodes through Windows'
+// image library), inside that program's job, and it outlives them all.
+bool IsWinesDesktop(DWORD id) {
+  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+  if (process == nullptr) return false;
+  char name[MAX_PATH];
+  DWORD size = MAX_PATH;
+  bool desktop = QueryFullProcessImageNameA(process, 0, name, &size) &&
+                 lstrcmpiA(strrchr(name, '\\') != nullptr ? strrchr(name, '\\') + 1 : name,
+                           "explorer.exe") == 0;
+  CloseHandle(process);
+  return desktop;
+}
+
+// Whether the job holds nothing but Wine's desktop, if that.
+bool OnlyWinesDesktopLeft(HANDLE job) {
+  // The list ends in an array of one id, to be read past its end: read
+  // from the buffer, which the compiler knows the length of.
+  std::vector<ULONG_PTR> buffer(1024);
+  auto* list = reinterpret_cast<JOBOBJECT_BASIC_PROCESS_ID_LIST*>(buffer.data());
+  const size_t first = offsetof(JOBOBJECT_BASIC_PROCESS_ID_LIST, ProcessIdList) / sizeof(ULONG_PTR);
+  list->NumberOfAssignedProcesses = static_cast<DWORD>(buffer.size() - first);
+  if (!QueryInformationJobObject(job, JobObjectBasicProcessIdList, list,
+                                 static_cast<DWORD>(buffer.size() * sizeof(ULONG_PTR)), nullptr)) {
+    return false;
+  }
+  for (DWORD i = 0; i < list->NumberOfProcessIdsInList; ++i) {
+    if (!IsWinesDesktop(static_cast<DWORD>(buffer[first + i]))) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -137,7 +172,8 @@ std::vector<Outcome> RunTogetherAndWaitAll(const std::vector<std::string>& argv,
     CloseHandle(runs[i].process);
   }
 
-  for (;;) {
+  // Each process's end is a message, after which the job is looked at again.
+  while (!OnlyWinesDesktopLeft(job)) {
     DWORD message;
     ULONG_PTR key;
     OVERLAPPED* overlapped;
