@@ -74,9 +74,9 @@ for option in $(/usr/bin/webpmirror --help | grep -oE '(^| )--?[a-z]+' | sort -u
   grep -qe "$option" <<<"$page" || fail "the manual page does not name $option"
 done
 [ "$(/usr/bin/webpmirror --version)" = "webpmirror $(dpkg-deb -f "$deb" Version)" ] || fail "wrong --version"
-mkdir -p "$try/debian/libwebp"
+# No libwebp folder: the encoder is Debian's cwebp, found on PATH.
+mkdir -p "$try/debian"
 cp -r sample/photos "$try/debian/"
-ln -s "$(command -v cwebp)" "$try/debian/libwebp/cwebp"
 # With --wait every copy is there when the command returns.
 (cd "$try/debian" && timeout 300 /usr/bin/webpmirror --wait photos 2>"$try/debian.err" >/dev/null) ||
   fail "webpmirror --wait failed or did not end within 5 minutes: $(cat "$try/debian.err")"

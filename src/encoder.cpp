@@ -3,6 +3,7 @@
 #include "encoder.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "copy.h"
 #include "report.h"
@@ -10,14 +11,25 @@
 Encoders::Encoders() : limit_(std::max(2, platform::ProcessorCount())) {}
 
 bool Encoders::Find(const std::string& path, std::string* error) {
-  std::string program = platform::JoinPath(platform::JoinPath(path, "libwebp"),
-                                           std::string("cwebp") + platform::kProgramSuffix);
-  if (!platform::CanRun(program, error)) {
-    *error = "'" + program + "': " + *error;
-    return false;
+  std::string name = std::string("cwebp") + platform::kProgramSuffix;
+  std::vector<std::string> places = {platform::JoinPath(path, "libwebp")};
+  std::string own = platform::ProgramFolder();
+  // An unpacked zip used from its own folder has one place, not two.
+  if (!own.empty() && platform::JoinPath(own, "libwebp") != places[0]) {
+    places.push_back(platform::JoinPath(own, "libwebp"));
   }
-  program_ = program;
-  return true;
+  std::string looked;
+  for (const std::string& folder : places) {
+    std::string program = platform::JoinPath(folder, name), why;
+    if (platform::CanRun(program, &why)) {
+      program_ = program;
+      return true;
+    }
+    looked += "'" + program + "': " + why + "; ";
+  }
+  program_ = platform::FindOnPath(name);
+  *error = looked + "no '" + name + "' on PATH";
+  return !program_.empty();
 }
 
 bool Encoders::StartEncoder(const std::string& input, const std::string& output) {

@@ -14,8 +14,10 @@ class Encoders {
  public:
   Encoders();
 
-  // Looks for cwebp in {path}/libwebp. False with *error set when it cannot
-  // be run; every start then fails at once, unreported.
+  // Looks for cwebp where users keep it, and takes the first that can be
+  // run: libwebp/cwebp in the working directory path, then libwebp/cwebp
+  // beside the program, then cwebp on PATH. False with *error saying where
+  // it looked when there is none; every start then fails at once, unreported.
   bool Find(const std::string& path, std::string* error);
 
   // Starts cwebp -q 10 input -o output and returns without waiting for it

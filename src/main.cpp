@@ -236,7 +236,7 @@ void ConvertFolder(const Options& options, bool wait) {
     Report("cannot read the working directory: " + error);
     return;
   }
-  if (!run.encoders.Find(run.path, &error)) Report("cannot use the encoder " + error);
+  if (!run.encoders.Find(run.path, &error)) Report("no encoder found: " + error);
   run.source = platform::JoinPath(run.path, dir_name);
   run.source_key = platform::SameFileKey(platform::FinalPath(run.source));
   run.mirror = platform::JoinPath(platform::JoinPath(run.path, dir_name + "_lin"), dir_name);

@@ -114,6 +114,15 @@ bool RemoveFile(const std::string& path, std::string* error);
 // True when path names a program that can be started; else *error says why.
 bool CanRun(const std::string& path, std::string* error);
 
+// The folder of the running program's own file, links resolved; "" when it
+// cannot be found.
+std::string ProgramFolder();
+
+// The first program called name that can be started in a folder of the PATH
+// variable, as a full path; "" for none. Empty and relative entries are
+// passed over: they would name the working directory or a folder below it.
+std::string FindOnPath(const std::string& name);
+
 // From here on an interrupt (Ctrl+C, a hang-up, a request to end) no longer
 // ends the process but is noted, so that the run can clean up. One that was
 // ignored when the process started stays ignored.

@@ -301,6 +301,27 @@ bool CanRun(const std::string& path, std::string* error) {
   return false;
 }
 
+std::string ProgramFolder() {
+  char* program = realpath("/proc/self/exe", nullptr);
+  if (program == nullptr) return "";
+  std::string folder = program;
+  free(program);
+  return folder.substr(0, folder.rfind('/'));
+}
+
+std::string FindOnPath(const std::string& name) {
+  const char* value = getenv("PATH");
+  std::string folders = value == nullptr ? "" : value;
+  for (size_t start = 0; start <= folders.size();) {
+    size_t end = std::min(folders.find(':', start), folders.size());
+    std::string folder = folders.substr(start, end - start);
+    start = end + 1;
+    std::string program = JoinPath(folder, name), error;
+    if (!folder.empty() && folder[0] == '/' && CanRun(program, &error)) return program;
+  }
+  return "";
+}
+
 void Pause(int milliseconds) {
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   while (!Interrupted()) {

@@ -419,6 +419,41 @@ bool CanRun(const std::string& path, std::string* error) {
   return error->empty();
 }
 
+std::string ProgramFolder() {
+  wchar_t buf[32768];
+  DWORD length = GetModuleFileNameW(nullptr, buf, 32768);
+  if (length == 0 || length >= 32768) return "";
+  std::string program = FinalPath(Narrow(std::wstring(buf, length)));
+  size_t slash = program.find_last_of(kSeparators);
+  return slash == std::string::npos ? "" : program.substr(0, slash);
+}
+
+// "C:\x" or "\\server\share": the others depend on the working directory
+// or its drive.
+static bool IsAbsolute(const std::string& folder) {
+  return (folder.size() > 2 && folder[1] == ':' && strchr(kSeparators, folder[2]) != nullptr) ||
+         (folder.size() > 2 && strchr(kSeparators, folder[0]) != nullptr &&
+          strchr(kSeparators, folder[1]) != nullptr);
+}
+
+std::string FindOnPath(const std::string& name) {
+  char value[32768];
+  DWORD length = GetEnvironmentVariableA("PATH", value, sizeof value);
+  std::string folders = length < sizeof value ? std::string(value, length) : "";
+  for (size_t start = 0; start <= folders.size();) {
+    size_t end = std::min(folders.find(';', start), folders.size());
+    std::string folder = folders.substr(start, end - start);
+    start = end + 1;
+    // An entry may be quoted for the blanks in it.
+    if (folder.size() >= 2 && folder.front() == '"' && folder.back() == '"') {
+      folder = folder.substr(1, folder.size() - 2);
+    }
+    std::string program = JoinPath(folder, name), error;
+    if (IsAbsolute(folder) && CanRun(program, &error)) return program;
+  }
+  return "";
+}
+
 void Pause(int milliseconds) {
   if (interrupt_event == nullptr) {
     Sleep(milliseconds);

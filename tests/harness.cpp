@@ -146,10 +146,17 @@ static std::string TestEncoder() {
   return chosen != nullptr ? chosen : Program("fake_cwebp");
 }
 
-void Workspace::InstallEncoder(const std::string& program) const {
-  Folder("libwebp");
+void Workspace::InstallEncoder(const std::string& program, const std::string& folder) const {
+  Folder(folder);
   std::filesystem::copy_file(program.empty() ? TestEncoder() : program,
-                             At(std::string("libwebp/cwebp") + platform::kProgramSuffix));
+                             At(folder + "/cwebp" + platform::kProgramSuffix));
+}
+
+std::string Workspace::CopyProgram(const std::string& folder) const {
+  Folder(folder);
+  std::string copy = At(folder + "/webpmirror" + platform::kProgramSuffix);
+  std::filesystem::copy_file(Program("webpmirror"), copy);
+  return copy;
 }
 
 std::vector<std::string> Workspace::RunEnv(const std::vector<std::string>& env) const {
@@ -171,7 +178,12 @@ Outcome Workspace::Run(const std::string& input, const std::vector<std::string>&
 
 Outcome Workspace::RunWith(const std::vector<std::string>& args, const std::string& input,
                            const std::vector<std::string>& env) const {
-  std::vector<std::string> argv = {Program("webpmirror")};
+  return RunCopy(Program("webpmirror"), args, input, env);
+}
+
+Outcome Workspace::RunCopy(const std::string& program, const std::vector<std::string>& args,
+                           const std::string& input, const std::vector<std::string>& env) const {
+  std::vector<std::string> argv = {program};
   argv.insert(argv.end(), args.begin(), args.end());
   return RunAndWaitAll(argv, work_, input, RunEnv(env));
 }

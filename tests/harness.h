@@ -60,7 +60,7 @@ void MakeRunnable(const std::string& path);
 void HideFile(const std::string& folder, const std::string& name);
 
 void WriteBytes(const std::string& path, const std::string& bytes);
-// Sets a file's or folder's modification time to seconds after a moment an
+// Sets a file's modification time to seconds after a moment an
 // hour before the tests began: the same seconds give the same time.
 void SetModified(const std::string& path, int seconds);
 std::string ReadBytes(const std::string& path);
@@ -103,14 +103,20 @@ class Workspace {
 
   void Folder(const std::string& relative) const;
   void File(const std::string& relative, const std::string& bytes = "image") const;
-  // Puts the test encoder (or the named program) in place as libwebp/cwebp.
-  void InstallEncoder(const std::string& program = "") const;
+  // Puts the test encoder (or the named program) in place as libwebp/cwebp,
+  // or as cwebp in another folder below work().
+  void InstallEncoder(const std::string& program = "", const std::string& folder = "libwebp") const;
+  // Puts a copy of webpmirror in a folder below work(), and gives its path.
+  std::string CopyProgram(const std::string& folder) const;
 
   Outcome Run(const std::string& input, const std::vector<std::string>& env = {},
               ErrorStream stream = ErrorStream::kCaptured) const;
   // The same, with args after the program's name.
   Outcome RunWith(const std::vector<std::string>& args, const std::string& input,
                   const std::vector<std::string>& env = {}) const;
+  // The same, through another copy of the program.
+  Outcome RunCopy(const std::string& program, const std::vector<std::string>& args,
+                  const std::string& input, const std::vector<std::string>& env = {}) const;
   // Runs the program once for each input, all at once, in the same folder.
   std::vector<Outcome> RunTogether(const std::vector<std::string>& inputs) const;
   // Runs as a user whom file permissions stop, even when the tests run as

@@ -162,7 +162,7 @@ TEST(Messages, SaysEachProblemInTheWordsOfTheReadme) {
        [](const Workspace&) {
          return Lines{"'..' does not name a folder in the working directory"};
        }},
-      {"cannot use the encoder",
+      {"no encoder found",
        [](const Workspace& ws) {
          RemoveTree(ws.At("libwebp"));
          ws.File("pics/s/a.png");
@@ -170,7 +170,7 @@ TEST(Messages, SaysEachProblemInTheWordsOfTheReadme) {
        },
        "pics\n",
        [&cwebp](const Workspace& ws) {
-         return Lines{"cannot use the encoder '" + ws.At(cwebp) + "': "};
+         return Lines{"no encoder found: '" + ws.At(cwebp) + "': "};
        }},
       {"cannot list folder", none, "nothere\n",
        [](const Workspace& ws) {
@@ -270,7 +270,8 @@ TEST(Messages, SaysEachProblemInTheWordsOfTheReadme) {
       not_set_up += not_set_up.empty() ? c.row : std::string("; ") + c.row;
       continue;
     }
-    Outcome run = ws.Run(c.word);
+    // A copy of the program with no encoder beside it, and none on PATH.
+    Outcome run = ws.RunCopy(ws.CopyProgram("app"), {}, c.word, {"PATH=" + ws.At("app")});
     std::vector<Matcher<const std::string&>> expected;
     for (const std::string& line : c.lines(ws)) {
       // With the system's reason after it, or the whole line.
@@ -299,10 +300,11 @@ TEST_F(RunTest, ReportsAMissingEncoderOnceAndStartsNothing) {
   RemoveTree(ws.At("libwebp"));
   ws.File("pics/a.png");
   for (int i = 0; i < 5; ++i) ws.File("pics/s/" + std::to_string(i) + ".png");
-  Outcome run = ws.Run("pics\n");
+  // A copy of the program with no encoder beside it, and none on PATH.
+  Outcome run = ws.RunCopy(ws.CopyProgram("app"), {}, "pics\n", {"PATH=" + ws.At("app")});
   EXPECT_EQ(run.exit_code, 0);
   std::string program = ws.At(std::string("libwebp/cwebp") + platform::kProgramSuffix);
-  EXPECT_THAT(run.err, StartsWith("webpmirror: cannot use the encoder '" + program + "': "));
+  EXPECT_THAT(run.err, StartsWith("webpmirror: no encoder found: '" + program + "': "));
   EXPECT_EQ(Lines(run.err), 1) << run.err;
   auto tree = Snapshot(ws.work());
   EXPECT_EQ(tree.count("pics_lin/pics/s"), 1u);
