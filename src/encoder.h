@@ -31,6 +31,9 @@ class Encoders {
   // what was not started.
   void Finish(bool wait);
 
+  // Whether an encoder was started in this run.
+  bool StartedAny() const { return started_any_; }
+
  private:
   struct Output {
     std::string input;   // the image whose encode the output is to hold
@@ -55,6 +58,7 @@ class Encoders {
   int limit_;
   std::string program_;
   int unstarted_ = 0;
+  bool started_any_ = false;
   std::unordered_map<int, Encode> encodes_;          // the running ones, by child
   std::unordered_map<std::string, Output> outputs_;  // by platform::SameFileKey
 };

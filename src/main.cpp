@@ -256,6 +256,10 @@ void ConvertFolder(const Options& options, bool wait) {
   run.encoders.Finish(wait);
   DeleteScratch(kFileList);
   DeleteScratch(kDirList);
+  // Once every encoder has ended: its own lines may have buried the run's.
+  if (wait && run.encoders.StartedAny() && ProblemReported() && !platform::Interrupted()) {
+    RepeatProblems();
+  }
 }
 
 }  // namespace

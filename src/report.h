@@ -14,4 +14,10 @@ void Notice(const std::string& message);
 // Whether Report was called.
 bool ProblemReported();
 
+// Says how many problems were reported, then each of their lines again, so
+// that the end of a long run's output holds them: the first
+// kProblemsRepeated, then how many more stand above.
+const int kProblemsRepeated = 20;
+void RepeatProblems();
+
 #endif  // WEBPMIRROR_REPORT_H_

@@ -4,6 +4,7 @@
 namespace {
 
 using Args = std::vector<std::string>;
+using ::testing::UnorderedElementsAreArray;
 
 // Help is usage on stdout, and names every option, the exit statuses and
 // where the encoder is looked for.
@@ -133,10 +134,57 @@ TEST_F(RunTest, WaitsForTheLastEncoderAndExitsWithOneWhenItFailed) {
   MakeImagesForLongEncodes(ws);
   Outcome run =
       ws.RunWith({"--wait", "pics"}, "", {"FAKE_CWEBP_SLEEP_MS=1000", "FAKE_CWEBP_FAIL=z.png"});
-  EXPECT_EQ(run.err, "webpmirror: '" + ws.At("pics/s/z.png") +
-                         "' has no copy: the encoder ended with status 1\n");
+  EXPECT_EQ(run.err, WithProblemsRepeated("webpmirror: '" + ws.At("pics/s/z.png") +
+                                          "' has no copy: the encoder ended with status 1\n"));
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(Snapshot(ws.work()).count("pics_lin/pics/s/z.webp"), 0u);
+}
+
+TEST_F(RunTest, EndsAWaitedRunWithItsProblemsAfterEveryEncodersOwnLines) {
+  // 60 images whose encoder prints 40 lines each: a problem reported among
+  // them is said again once they have all ended, the first 20 of them.
+  const int images = 60;
+  auto image = [](int i) { return "pics/" + std::to_string(100 + i) + ".png"; };
+  for (int i = 0; i < images; ++i) ws.File(image(i));
+  auto problem = [&](int i) {
+    return "webpmirror: '" + ws.At(image(i)) + "' has no copy: the encoder ended with status 1";
+  };
+  struct Case {
+    bool wait;
+    int failing;  // the first ones from the 3rd on
+  } cases[] = {{true, 1}, {true, 25}, {false, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.failing) + (c.wait ? " failing, waited" : " failing"));
+    std::string exits;
+    for (int i = 2; i < 2 + c.failing; ++i) exits += image(i).substr(5) + "=1,";
+    Args args = c.wait ? Args{"--wait", "pics"} : Args{"pics"};
+    Outcome run = ws.RunWith(args, "", {"FAKE_CWEBP_LINES=40", "FAKE_CWEBP_EXIT=" + exits});
+    std::vector<std::string> lines = LinesOf(run.err);
+    if (!c.wait) {
+      EXPECT_THAT(lines, Not(Contains(HasSubstr("in this run:")))) << "a run that did not wait";
+      continue;
+    }
+    // The problems as they were reported, in the order the encoders ended.
+    std::vector<std::string> reported, expected;
+    for (const std::string& line : lines) {
+      if (line.rfind("webpmirror: ", 0) == 0) reported.push_back(line);
+    }
+    for (int i = 2; i < 2 + c.failing; ++i) expected.push_back(problem(i));
+    ASSERT_GE(reported.size(), expected.size());
+    reported.resize(expected.size());
+    EXPECT_THAT(reported, UnorderedElementsAreArray(expected));
+    std::vector<std::string> end = {"webpmirror: " + std::to_string(c.failing) +
+                                    (c.failing == 1 ? " problem" : " problems") + " in this run:"};
+    end.insert(end.end(), reported.begin(), reported.begin() + std::min(c.failing, 20));
+    if (c.failing > 20) {
+      end.push_back("webpmirror: and " + std::to_string(c.failing - 20) + " more above");
+    }
+    EXPECT_EQ(static_cast<int>(lines.size()),
+              images * 40 + c.failing + static_cast<int>(end.size()));
+    ASSERT_GE(lines.size(), end.size());
+    EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<long>(end.size()), lines.end()),
+              end);
+  }
 }
 
 TEST_F(RunTest, WaitsWithoutCountingAnEarlierRunsMirrorFolderAsAProblem) {

@@ -9,7 +9,8 @@
 // the file), FAKE_CWEBP_EMPTY exits with 0 and writes nothing; FAKE_CWEBP_REMOVE, "name=path": the
 // start for that input file name removes path and ends at once; FAKE_CWEBP_EXIT,
 // "name=code,name=code": those inputs write nothing and exit with that code (unsigned, all 32
-// bits on Windows). A write that fails ends it with 2.
+// bits on Windows); FAKE_CWEBP_LINES, how many lines of statistics each start prints on stderr,
+// as cwebp does. A write that fails ends it with 2.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -86,6 +87,10 @@ int main(int argc, char** argv) {
     return static_cast<bool>(out << bytes);
   };
 
+  std::string lines = Env("FAKE_CWEBP_LINES");
+  for (int i = 0, n = lines.empty() ? 0 : std::stoi(lines); i < n; ++i) {
+    std::fprintf(stderr, "statistics line %d of %s\n", i + 1, input.c_str());
+  }
   if (!remove.empty() && remove.compare(0, equals, name) == 0) {
     if (std::remove(remove.substr(equals + 1).c_str()) != 0) return 2;
   } else if (!sleep.empty()) {

@@ -78,6 +78,15 @@ inline std::vector<std::string> LinesOf(const std::string& text) {
   return lines;
 }
 
+// What a waited run that started encoders writes when it reported
+// problems, lines of "webpmirror: ...\n": the lines, and once every encoder
+// has ended, their count and the same lines again (up to 20 of them).
+inline std::string WithProblemsRepeated(const std::string& problems) {
+  int count = Lines(problems);
+  return problems + "webpmirror: " + std::to_string(count) +
+         (count == 1 ? " problem" : " problems") + " in this run:\n" + problems;
+}
+
 // Fails for anything outside the mirror tree {dirName}_lin that the run
 // made, changed or deleted.
 void ExpectOnlyMirrorChanged(const std::map<std::string, std::string>& before,

@@ -4,6 +4,8 @@
 
 namespace {
 
+using ::testing::ElementsAre;
+
 // Modification times, in seconds from one moment: an output is up to date
 // when it is a whole WebP file not older than its image.
 const int kImageTime = 0, kOlder = -60, kNewer = 60;
@@ -57,10 +59,12 @@ TEST_F(UpdateTest, KeepsWholeCopiesNotOlderThanTheirImagesAndConvertsTheRest) {
 
   Outcome run = ws.RunWith({"--update", "--wait", "pics"}, "");
   EXPECT_EQ(Sorted(Started()), Sorted(expected));
-  // The existing mirror folders are expected, and not reported.
+  // The existing mirror folders are expected, and not reported: the one
+  // problem is said, and said again at the end.
+  std::string folder_problem = "webpmirror: '" + ws.At("pics/s/folder.png") + "' has no copy";
   EXPECT_THAT(LinesOf(run.err),
-              ElementsAreArray(
-                  {StartsWith("webpmirror: '" + ws.At("pics/s/folder.png") + "' has no copy")}));
+              ElementsAre(StartsWith(folder_problem),
+                          "webpmirror: 1 problem in this run:", StartsWith(folder_problem)));
   EXPECT_EQ(ReadBytes(ws.At("pics_lin/pics/newer.webp")), kWhole) << "a kept copy is untouched";
 }
 
@@ -83,7 +87,8 @@ TEST_F(UpdateTest, ConvertsImagesWithOneOutputTogetherWhenAnyIsNewer) {
     return "webpmirror: '" + ws.At(image) + "' has no copy: '" + ws.At(later) +
            "' has the same output '" + ws.At("pics_lin/pics/p.webp") + "'\n";
   };
-  EXPECT_EQ(run.err, lost("pics/p.jpg", "pics/p.old.jpg") + lost("pics/p.old.jpg", "pics/p.png"));
+  EXPECT_EQ(run.err, WithProblemsRepeated(lost("pics/p.jpg", "pics/p.old.jpg") +
+                                          lost("pics/p.old.jpg", "pics/p.png")));
   EXPECT_EQ(ReadBytes(ws.At("pics_lin/pics/p.webp")), FakeWebp(ws.At("pics/p.png")));
 }
 
