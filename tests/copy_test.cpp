@@ -6,6 +6,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 // A WebP file as the RIFF container has it: "RIFF", the length of what
 // follows that field (little-endian), then "WEBP" and the chunks.
 std::string Webp(const std::string& chunks) {
@@ -29,8 +31,8 @@ TEST(Copy, WholeOnlyWithAWebpHeaderAndAsLongAsItSays) {
       {"the header alone", whole.substr(0, 12), 12, WebpCheck::kCutShort},
       {"shorter than a header", whole.substr(0, 7), 7, WebpCheck::kCutShort},
       {"empty", "", 0, WebpCheck::kCutShort},
-      {"another RIFF form", "RIFF\x04\0\0\0WAVE", 12, WebpCheck::kNotWebp},
-      {"no RIFF at all", "\x89PNG\r\n\x1a\n\0\0\0\r", 100, WebpCheck::kNotWebp},
+      {"another RIFF form", "RIFF\x04\0\0\0WAVE"s, 12, WebpCheck::kNotWebp},
+      {"no RIFF at all", "\x89PNG\r\n\x1a\n\0\0\0\r"s, 100, WebpCheck::kNotWebp},
       {"could not be read", "", 100, WebpCheck::kNotWebp},
   };
   for (const Case& c : cases) EXPECT_EQ(CheckWebp(c.head, c.size), c.check) << c.what;

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 
@@ -89,7 +90,8 @@ int main(int argc, char** argv) {
 
   std::string lines = Env("FAKE_CWEBP_LINES");
   for (int i = 0, n = lines.empty() ? 0 : std::stoi(lines); i < n; ++i) {
-    std::fprintf(stderr, "statistics line %d of %s\n", i + 1, input.c_str());
+    // One write a line, as cwebp's, so that the run's own lines stay whole.
+    std::cerr << "statistics line " + std::to_string(i + 1) + " of " + input + "\n";
   }
   if (!remove.empty() && remove.compare(0, equals, name) == 0) {
     if (std::remove(remove.substr(equals + 1).c_str()) != 0) return 2;

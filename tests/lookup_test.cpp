@@ -4,11 +4,11 @@
 
 namespace {
 
-const std::string kCwebp = std::string("cwebp") + platform::kProgramSuffix;
-
 using ::testing::AllOf;
 using ::testing::ElementsAre;
 using ::testing::EndsWith;
+
+std::string Cwebp() { return std::string("cwebp") + platform::kProgramSuffix; }
 
 // The PATH variable of a run, its folders in the system's list form.
 std::string PathList(const std::vector<std::string>& folders) {
@@ -27,12 +27,12 @@ TEST_F(RunTest, FindsTheEncoderInTheWorkingDirectoryThenBesideTheProgramThenOnPa
     bool work, beside, on_path;
     std::string used;
   } cases[] = {
-      {true, true, true, ws.At("libwebp/" + kCwebp)},
-      {true, false, false, ws.At("libwebp/" + kCwebp)},
+      {true, true, true, ws.At("libwebp/" + Cwebp())},
+      {true, false, false, ws.At("libwebp/" + Cwebp())},
       {false, true, true,
        platform::JoinPath(platform::FinalPath(ws.At("app")), "libwebp") + platform::kSeparator +
-           kCwebp},
-      {false, false, true, ws.At("tools/" + kCwebp)},
+           Cwebp()},
+      {false, false, true, ws.At("tools/" + Cwebp())},
   };
   ws.File("pics/a.png");
   for (const Case& c : cases) {
@@ -62,9 +62,9 @@ TEST_F(RunTest, SaysWhereItLookedWhenNoPlaceHoldsAnEncoder) {
   std::string beside = platform::JoinPath(platform::FinalPath(ws.At("app")), "libwebp");
   EXPECT_THAT(LinesOf(run.err),
               ElementsAre(AllOf(StartsWith("webpmirror: no encoder found: '" +
-                                           ws.At("libwebp/" + kCwebp) + "': "),
-                                HasSubstr("; '" + beside + platform::kSeparator + kCwebp + "': "),
-                                EndsWith("; no '" + kCwebp + "' on PATH"))));
+                                           ws.At("libwebp/" + Cwebp()) + "': "),
+                                HasSubstr("; '" + beside + platform::kSeparator + Cwebp() + "': "),
+                                EndsWith("; no '" + Cwebp() + "' on PATH"))));
   EXPECT_EQ(Started(), Calls{});
   EXPECT_EQ(Snapshot(ws.work()).count("pics_lin/pics/s"), 1u) << "the mirror folders are made";
 }

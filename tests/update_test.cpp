@@ -9,17 +9,17 @@ using ::testing::ElementsAre;
 // Modification times, in seconds from one moment: an output is up to date
 // when it is a whole WebP file not older than its image.
 const int kImageTime = 0, kOlder = -60, kNewer = 60;
-// What an earlier run's encoder left: a whole WebP file.
-const std::string kWhole = FakeWebp("earlier");
 
 class UpdateTest : public RunTest {
  protected:
+  // What an earlier run's encoder left: a whole WebP file.
+  static std::string Whole() { return FakeWebp("earlier"); }
   void Image(const std::string& relative, int time = kImageTime) {
     ws.File(relative);
     SetModified(ws.At(relative), time);
   }
   // An earlier run's output: by default the whole copy it would have left.
-  void Output(const std::string& relative, int time, const std::string& bytes = kWhole) {
+  void Output(const std::string& relative, int time, const std::string& bytes = Whole()) {
     ws.File(relative, bytes);
     SetModified(ws.At(relative), time);
   }
@@ -28,18 +28,18 @@ class UpdateTest : public RunTest {
 TEST_F(UpdateTest, KeepsWholeCopiesNotOlderThanTheirImagesAndConvertsTheRest) {
   struct Case {
     const char* name;
-    bool has_output;
-    int output_time;
     std::string bytes;
+    int output_time;
+    bool has_output;
     bool kept;
   } cases[] = {
-      {"newer", true, kNewer, kWhole, true},
-      {"equal", true, kImageTime, kWhole, true},
-      {"older", true, kOlder, kWhole, false},
-      {"empty", true, kNewer, "", false},
-      {"short", true, kNewer, kWhole.substr(0, kWhole.size() - 2), false},
-      {"notwebp", true, kNewer, "an earlier run's notes", false},
-      {"missing", false, 0, "", false},
+      {"newer", Whole(), kNewer, true, true},
+      {"equal", Whole(), kImageTime, true, true},
+      {"older", Whole(), kOlder, true, false},
+      {"empty", "", kNewer, true, false},
+      {"short", Whole().substr(0, Whole().size() - 2), kNewer, true, false},
+      {"notwebp", "an earlier run's notes", kNewer, true, false},
+      {"missing", "", 0, false, false},
   };
   Calls expected;
   for (const Case& c : cases) {
@@ -65,7 +65,7 @@ TEST_F(UpdateTest, KeepsWholeCopiesNotOlderThanTheirImagesAndConvertsTheRest) {
   EXPECT_THAT(LinesOf(run.err),
               ElementsAre(StartsWith(folder_problem),
                           "webpmirror: 1 problem in this run:", StartsWith(folder_problem)));
-  EXPECT_EQ(ReadBytes(ws.At("pics_lin/pics/newer.webp")), kWhole) << "a kept copy is untouched";
+  EXPECT_EQ(ReadBytes(ws.At("pics_lin/pics/newer.webp")), Whole()) << "a kept copy is untouched";
 }
 
 TEST_F(UpdateTest, ConvertsImagesWithOneOutputTogetherWhenAnyIsNewer) {
