@@ -9,6 +9,14 @@ std::string SuffixOf(const std::string& name) {
 
 std::string StemOf(const std::string& name) { return name.substr(0, name.find('.')); }
 
+bool IsNearMiss(const std::string& name) {
+  std::string suffix = SuffixOf(name);
+  if (suffix == ".png" || suffix == ".jpg") return false;
+  std::transform(suffix.begin(), suffix.end(), suffix.begin(),
+                 [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
+  return suffix == ".png" || suffix == ".jpg" || suffix == ".jpeg";
+}
+
 int isdir(const platform::PathStatus& status) {
   if (!status.read) return -1;
   return status.folder ? 1 : 0;

@@ -13,6 +13,10 @@
 std::string SuffixOf(const std::string& name);
 std::string StemOf(const std::string& name);
 
+// Whether a name of a subfolder would be converted but for the case of its
+// suffix (".PNG", ".Jpg"), or ends in ".jpeg" in any case.
+bool IsNearMiss(const std::string& name);
+
 // 1 for a folder, 0 for anything else that exists, -1 when the status could
 // not be read.
 int isdir(const platform::PathStatus& status);

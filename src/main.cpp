@@ -167,8 +167,10 @@ OutputGroups SubfolderImages(const Run& run, const std::string& entry,
 void ConvertSubdirectory(Run& run, const std::string& entry, const std::string& file_list) {
   OutputGroups groups = run.update ? SubfolderImages(run, entry, file_list) : OutputGroups();
   std::istringstream files(file_list);
-  std::string file;
+  std::string file, near_miss;
+  int near_misses = 0;
   while (ReadLine(files, &file)) {
+    if (IsNearMiss(file) && near_misses++ == 0) near_miss = file;
     if (!IsConverted(file)) continue;
     std::string input = platform::JoinPath(platform::JoinPath(run.source, entry), file);
     if (!IsEncodable(input, platform::StatusOf(input))) continue;
@@ -177,6 +179,13 @@ void ConvertSubdirectory(Run& run, const std::string& entry, const std::string& 
     if (!KeepsCopy(run, groups, output) && run.encoders.StartEncoder(input, output)) {
       platform::Pause(100);
     }
+  }
+  // A camera's IMG_0001.JPG would otherwise be left out in silence.
+  if (near_misses > 0) {
+    Notice("leaving out " + std::to_string(near_misses) +
+           (near_misses == 1 ? " image" : " images") + " in '" +
+           platform::JoinPath(run.source, entry) + "', such as '" + near_miss +
+           "': in a subfolder only names that end exactly in .png or .jpg are converted");
   }
 }
 

@@ -26,6 +26,21 @@ TEST(NameRules, SuffixFromFirstDotStemBeforeIt) {
   }
 }
 
+TEST(NameRules, ANearMissIsAPngOrJpegSuffixInAnotherCaseOrJpeg) {
+  // Converted in a subfolder: exactly ".png" or ".jpg" after the first dot.
+  // A near miss would be, but for case, or is ".jpeg" in any case.
+  struct Case {
+    const char* name;
+    bool near_miss;
+  } cases[] = {
+      {"a.png", false},   {"a.jpg", false},     {"IMG_0001.JPG", true}, {"a.PNG", true},
+      {"a.Jpg", true},    {"a.jpeg", true},     {"a.JPEG", true},       {"a.gif", false},
+      {"a.b.PNG", false}, {"a.png.JPG", false}, {"noext", false},       {"a.jpe", false},
+      {"a.Ã©png", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsNearMiss(c.name), c.near_miss) << c.name;
+}
+
 class InFolder : public ::testing::Test {
  protected:
   Workspace ws;

@@ -288,6 +288,23 @@ TEST(Messages, SaysEachProblemInTheWordsOfTheReadme) {
   if (!not_set_up.empty()) RecordProperty("not_set_up_here", not_set_up);
 }
 
+TEST_F(RunTest, NamesTheImagesASubfolderLeavesOutForTheCaseOfTheirSuffix) {
+  for (const char* name : {"IMG_0001.JPG", "IMG_0002.JPG", "b.Jpg", "c.jpeg", "d.PNG", "e.png"}) {
+    ws.File(std::string("pics/trip/") + name);
+  }
+  for (const char* name : {"a.png", "b.jpg", "notes.txt", "f.gif"}) {
+    ws.File(std::string("pics/exact/") + name);
+  }
+  ws.File("pics/TOP.JPG");  // the top level converts every file
+  Outcome run = ws.RunWith({"--wait", "pics"}, "");
+  // The first in listing order, upper case first.
+  EXPECT_EQ(run.err, "webpmirror: leaving out 5 images in '" + ws.At("pics/trip") +
+                         "', such as 'IMG_0001.JPG': in a subfolder only names that end exactly "
+                         "in .png or .jpg are converted\n");
+  EXPECT_EQ(run.exit_code, 0) << "a notice, not a problem";
+  EXPECT_EQ(Started().size(), 4u) << "trip/e.png, exact/a.png, exact/b.jpg, TOP.JPG";
+}
+
 TEST_F(RunTest, ReportsAnExistingMirrorFolderAndGoesOn) {
   ws.File("pics/s/a.png");
   EXPECT_EQ(ws.Run("pics\n").err, "");
