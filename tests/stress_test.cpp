@@ -42,6 +42,7 @@ TEST_F(RunTest, ConvertsRandomNamesExactlyAsTheRulesSay) {
   const std::string dir_name = "pics", mirror = "pics_lin/pics";
   std::set<std::string> taken;
   Calls expected;
+  int notices = 0;
   for (int i = 0; i < 80; ++i) {
     RandomName file = MakeRandomName(rng, &taken);
     ws.File(dir_name + "/" + file.name());
@@ -52,14 +53,17 @@ TEST_F(RunTest, ConvertsRandomNamesExactlyAsTheRulesSay) {
     std::string sub = MakeRandomName(rng, &taken).stem;
     ws.Folder(dir_name + "/" + sub);
     std::set<std::string> inside;
+    bool near_miss = false;  // ".PNG" or ".jpeg": one notice for the subfolder
     for (int k = 0; k < 40; ++k) {
       RandomName file = MakeRandomName(rng, &inside);
       ws.File(dir_name + "/" + sub + "/" + file.name());
+      near_miss = near_miss || file.suffix == ".PNG" || file.suffix == ".jpeg";
       // In a subfolder only names that end in exactly one ".png" or ".jpg".
       if (file.suffix != ".png" && file.suffix != ".jpg") continue;
       expected.push_back(Call(dir_name + "/" + sub + "/" + file.name(),
                               mirror + "/" + sub + "/" + file.stem + ".webp"));
     }
+    notices += near_miss;
   }
   // Names with a line break are left out, each with one report.
   int left_out = 0;
@@ -73,7 +77,7 @@ TEST_F(RunTest, ConvertsRandomNamesExactlyAsTheRulesSay) {
   Outcome run = ws.Run(dir_name + "\n");
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(Sorted(Started()), Sorted(expected));
-  EXPECT_EQ(Lines(run.err), left_out) << run.err;
+  EXPECT_EQ(Lines(run.err), left_out + notices) << run.err;
   ExpectOnlyMirrorChanged(before, Snapshot(ws.work()), dir_name);
 }
 
