@@ -4,21 +4,14 @@
 
 #include <string>
 
+#include "fake_webp.h"
+
 namespace {
 
 using namespace std::string_literals;
 
-// A WebP file as the RIFF container has it: "RIFF", the length of what
-// follows that field (little-endian), then "WEBP" and the chunks.
-std::string Webp(const std::string& chunks) {
-  std::string rest = "WEBP" + chunks;
-  std::string length;
-  for (int shift = 0; shift < 32; shift += 8) length += static_cast<char>(rest.size() >> shift);
-  return "RIFF" + length + rest;
-}
-
 TEST(Copy, WholeOnlyWithAWebpHeaderAndAsLongAsItSays) {
-  std::string whole = Webp("VP8 some image data");
+  std::string whole = FakeWebp("an image");
   struct Case {
     const char* what;
     std::string head;
@@ -41,7 +34,7 @@ TEST(Copy, WholeOnlyWithAWebpHeaderAndAsLongAsItSays) {
 TEST(Copy, KeptByUpdateOnlyWhenAWholeRegularFileNotOlderThanItsImage) {
   // The rule: kept exactly when the output is a regular file, holds a whole
   // WebP file, and its time is the image's or later.
-  std::string whole = Webp("VP8 some image data");
+  std::string whole = FakeWebp("an image");
   struct Contents {
     const char* what;
     std::string bytes;
