@@ -100,11 +100,13 @@ class Sampler(threading.Thread):
             time.sleep(0.05)
 
 
-def run_all(command, cwd, stdin=None):
+def run_all(command, cwd, stdin=None, check=True):
     """Runs command and waits for it and every process it left behind.
 
     As the subreaper, this process reaps orphaned encoders itself, so the
-    CPU time of every descendant is counted.
+    CPU time of every descendant is counted. Gives the wall and CPU time, the
+    peak count of encoders and their peak resident memory in KB, and the
+    largest peak resident memory of any one process in KB.
     """
     sampler = Sampler()
     sampler.start()
@@ -113,20 +115,21 @@ def run_all(command, cwd, stdin=None):
                             stderr=subprocess.DEVNULL)
     proc.stdin.write(stdin or b"")
     proc.stdin.close()
-    cpu = 0.0
+    cpu, maxrss = 0.0, 0
     while True:
         try:
             pid, status, usage = os.wait4(-1, 0)
         except ChildProcessError:
             break
         cpu += usage.ru_utime + usage.ru_stime
-        if pid == proc.pid and os.WEXITSTATUS(status) != 0:
+        maxrss = max(maxrss, usage.ru_maxrss)
+        if check and pid == proc.pid and os.WEXITSTATUS(status) != 0:
             sys.exit("failed: %s" % command)
     proc.returncode = 0  # reaped above
     wall = time.monotonic() - start
     sampler.stop = True
     sampler.join()
-    return wall, cpu, sampler.peak_count, sampler.peak_rss
+    return wall, cpu, sampler.peak_count, sampler.peak_rss, maxrss
 
 
 def tools(webpmirror, cwebp):
@@ -172,9 +175,13 @@ def cpu_limit(cwebp, files):
     total = 0.0
     with tempfile.TemporaryDirectory() as out:
         for path in files:
-            _, cpu, _, _ = run_all([cwebp, "-q", "10", path, "-o", os.path.join(out, "x.webp")], out)
+            _, cpu, _, _, _ = run_all([cwebp, "-q", "10", path, "-o", os.path.join(out, "x.webp")], out)
             total += cpu
     return total / NPROC
+
+
+def become_subreaper():
+    ctypes.CDLL(None).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
 
 
 def spread(values):
@@ -189,7 +196,7 @@ def main():
     args = parser.parse_args()
     webpmirror = os.path.abspath(args.webpmirror)
     cwebp = shutil.which("cwebp")
-    ctypes.CDLL(None).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
+    become_subreaper()
 
     corpora = make_corpora()
     print("%d processors; %d rounds, interleaved; times are the median ± half the range.\n"
