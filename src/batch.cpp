@@ -9,9 +9,14 @@ std::string SuffixOf(const std::string& name) {
 
 std::string StemOf(const std::string& name) { return name.substr(0, name.find('.')); }
 
-bool IsNearMiss(const std::string& name) {
+bool IsConverted(const std::string& name) {
   std::string suffix = SuffixOf(name);
-  if (suffix == ".png" || suffix == ".jpg") return false;
+  return suffix == ".png" || suffix == ".jpg";
+}
+
+bool IsNearMiss(const std::string& name) {
+  if (IsConverted(name)) return false;
+  std::string suffix = SuffixOf(name);
   std::transform(suffix.begin(), suffix.end(), suffix.begin(),
                  [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
   return suffix == ".png" || suffix == ".jpg" || suffix == ".jpeg";

@@ -13,6 +13,9 @@
 std::string SuffixOf(const std::string& name);
 std::string StemOf(const std::string& name);
 
+// Whether a name of a subfolder is converted: its suffix is ".png" or ".jpg".
+bool IsConverted(const std::string& name);
+
 // Whether a name of a subfolder would be converted but for the case of its
 // suffix (".PNG", ".Jpg"), or ends in ".jpeg" in any case.
 bool IsNearMiss(const std::string& name);

@@ -57,7 +57,6 @@ bool Encoders::StartEncoder(const std::string& input, const std::string& output)
     Report("cannot start '" + program_ + "' for '" + input + "': " + error);
     return false;
   }
-  started_any_ = true;
   encodes_.emplace(child, Encode{input, output, key, before});
   if (earlier == outputs_.end()) {
     outputs_.emplace(key, Output{input, child});

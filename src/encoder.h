@@ -31,8 +31,8 @@ class Encoders {
   // what was not started.
   void Finish(bool wait);
 
-  // Whether an encoder was started in this run.
-  bool StartedAny() const { return started_any_; }
+  // Whether an encoder was started in this run: each start has its output.
+  bool StartedAny() const { return !outputs_.empty(); }
 
  private:
   struct Output {
@@ -58,7 +58,6 @@ class Encoders {
   int limit_;
   std::string program_;
   int unstarted_ = 0;
-  bool started_any_ = false;
   std::unordered_map<int, Encode> encodes_;          // the running ones, by child
   std::unordered_map<std::string, Output> outputs_;  // by platform::SameFileKey
 };

@@ -142,9 +142,8 @@ void ConvertTopLevelFile(Run& run, const std::string& entry, const platform::Pat
   if (!KeepsCopy(run, groups, output)) run.encoders.StartEncoder(input, output);
 }
 
-bool IsConverted(const std::string& file) {
-  std::string suffix = SuffixOf(file);
-  return suffix == ".png" || suffix == ".jpg";
+std::string SubfolderInput(const Run& run, const std::string& entry, const std::string& file) {
+  return platform::JoinPath(platform::JoinPath(run.source, entry), file);
 }
 
 std::string SubfolderOutput(const Run& run, const std::string& entry, const std::string& file) {
@@ -157,8 +156,7 @@ OutputGroups SubfolderImages(const Run& run, const std::string& entry,
   std::istringstream files(file_list);
   for (std::string file; ReadLine(files, &file);) {
     if (!IsConverted(file)) continue;
-    NoteImage(platform::JoinPath(platform::JoinPath(run.source, entry), file),
-              SubfolderOutput(run, entry, file), &groups);
+    NoteImage(SubfolderInput(run, entry, file), SubfolderOutput(run, entry, file), &groups);
   }
   return groups;
 }
@@ -172,7 +170,7 @@ void ConvertSubdirectory(Run& run, const std::string& entry, const std::string& 
   while (ReadLine(files, &file)) {
     if (IsNearMiss(file) && near_misses++ == 0) near_miss = file;
     if (!IsConverted(file)) continue;
-    std::string input = platform::JoinPath(platform::JoinPath(run.source, entry), file);
+    std::string input = SubfolderInput(run, entry, file);
     if (!IsEncodable(input, platform::StatusOf(input))) continue;
     std::string output = SubfolderOutput(run, entry, file);
     // The pause paces starts; a start that did not happen needs none.

@@ -188,6 +188,10 @@ Outcome Workspace::RunCopy(const std::string& program, const std::vector<std::st
   return RunAndWaitAll(argv, work_, input, RunEnv(env));
 }
 
+Outcome Workspace::RunWithNoEncoderBesideOrOnPath(const std::string& input) const {
+  return RunCopy(CopyProgram("app"), {}, input, {"PATH=" + At("app")});
+}
+
 std::vector<Outcome> Workspace::RunTogether(const std::vector<std::string>& inputs) const {
   return RunTogetherAndWaitAll({Program("webpmirror")}, work_, inputs, RunEnv({}));
 }

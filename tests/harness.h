@@ -117,6 +117,9 @@ class Workspace {
   // The same, through another copy of the program.
   Outcome RunCopy(const std::string& program, const std::vector<std::string>& args,
                   const std::string& input, const std::vector<std::string>& env = {}) const;
+  // Runs a copy of the program that has no encoder beside it, with none on
+  // PATH: only libwebp/cwebp of work() can be found.
+  Outcome RunWithNoEncoderBesideOrOnPath(const std::string& input) const;
   // Runs the program once for each input, all at once, in the same folder.
   std::vector<Outcome> RunTogether(const std::vector<std::string>& inputs) const;
   // Runs as a user whom file permissions stop, even when the tests run as

@@ -270,8 +270,7 @@ TEST(Messages, SaysEachProblemInTheWordsOfTheReadme) {
       not_set_up += not_set_up.empty() ? c.row : std::string("; ") + c.row;
       continue;
     }
-    // A copy of the program with no encoder beside it, and none on PATH.
-    Outcome run = ws.RunCopy(ws.CopyProgram("app"), {}, c.word, {"PATH=" + ws.At("app")});
+    Outcome run = ws.RunWithNoEncoderBesideOrOnPath(c.word);
     std::vector<Matcher<const std::string&>> expected;
     for (const std::string& line : c.lines(ws)) {
       // With the system's reason after it, or the whole line.
@@ -317,8 +316,7 @@ TEST_F(RunTest, ReportsAMissingEncoderOnceAndStartsNothing) {
   RemoveTree(ws.At("libwebp"));
   ws.File("pics/a.png");
   for (int i = 0; i < 5; ++i) ws.File("pics/s/" + std::to_string(i) + ".png");
-  // A copy of the program with no encoder beside it, and none on PATH.
-  Outcome run = ws.RunCopy(ws.CopyProgram("app"), {}, "pics\n", {"PATH=" + ws.At("app")});
+  Outcome run = ws.RunWithNoEncoderBesideOrOnPath("pics\n");
   EXPECT_EQ(run.exit_code, 0);
   std::string program = ws.At(std::string("libwebp/cwebp") + platform::kProgramSuffix);
   EXPECT_THAT(run.err, StartsWith("webpmirror: no encoder found: '" + program + "': "));
