@@ -42,6 +42,7 @@ struct ConsoleFacts {
   int processes = 0;           // on it, this one included; 0 for no console
   bool window = false;         // it shows in a window of its own
   bool streams_on_it = false;  // standard input, output and error all are it
+  std::string window_class;    // the class of its window; "" for none
 };
 ConsoleFacts ConsoleAtStart();
 

@@ -113,6 +113,9 @@ ConsoleFacts ConsoleAtStart() {
   // Wine's console at a terminal has a window too, never shown.
   HWND window = GetConsoleWindow();
   console.window = window != nullptr && IsWindowVisible(window);
+  wchar_t window_class[256];
+  int length = window != nullptr ? GetClassNameW(window, window_class, 256) : 0;
+  console.window_class = Utf8FromUtf16(std::u16string(window_class, window_class + length));
   console.streams_on_it = IsConsole(GetStdHandle(STD_INPUT_HANDLE)) &&
                           IsConsole(GetStdHandle(STD_OUTPUT_HANDLE)) &&
                           IsConsole(GetStdHandle(STD_ERROR_HANDLE));

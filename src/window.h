@@ -6,8 +6,9 @@
 #include "platform.h"
 
 // Whether the console is the run's alone: made for it (no other process on
-// it), shown in a window, and every standard stream on it. Not so from a
-// console or a script, with a stream redirected, or at a terminal.
+// it), shown in a window or in a Windows Terminal tab, and every standard
+// stream on it. Not so from a console or a script, with a stream
+// redirected, or at a terminal.
 bool OwnsWindow(const platform::ConsoleFacts& console);
 
 // Whether the run holds its own window open until Enter: when it reported

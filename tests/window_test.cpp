@@ -4,21 +4,45 @@
 
 TEST(Window, HeldOpenOnlyWhenTheRunOwnsItAndReportedAProblem) {
   // A window is the run's own when Windows made the console for it alone
-  // (Explorer's double click): no other process on it, a window to show
-  // it, no stream redirected away from it. Only then does a report vanish
-  // with the window, and only a report is worth holding it for.
+  // (Explorer's double click): no other process on it, no stream
+  // redirected away from it, and a window that shows it, or a pseudo
+  // console's (class PseudoConsoleWindow, never shown), which Windows
+  // Terminal shows as a tab of its own. Only then does a report vanish with
+  // the window, and only a report is worth holding it for. Wine's consoles
+  // all have the class WineConsoleClass, shown in a window or not.
   struct Case {
     const char* what;
     platform::ConsoleFacts console;
     bool problem;
     bool owns, holds;
   } cases[] = {
-      {"double-clicked, a problem", {1, true, true}, true, true, true},
-      {"double-clicked, no problem", {1, true, true}, false, true, false},
-      {"from cmd: cmd shares the console", {2, true, true}, true, false, false},
-      {"a stream redirected", {1, true, false}, true, false, false},
-      {"a terminal under Wine: no window", {1, false, true}, true, false, false},
-      {"no console at all", {0, false, false}, true, false, false},
+      {"double-clicked, a problem", {1, true, true, "ConsoleWindowClass"}, true, true, true},
+      {"double-clicked, no problem", {1, true, true, "ConsoleWindowClass"}, false, true, false},
+      {"double-clicked under Wine", {1, true, true, "WineConsoleClass"}, true, true, true},
+      {"from cmd: cmd shares the console",
+       {2, true, true, "ConsoleWindowClass"},
+       true,
+       false,
+       false},
+      {"a stream redirected", {1, true, false, "ConsoleWindowClass"}, true, false, false},
+      {"Windows Terminal, double-clicked",
+       {1, false, true, "PseudoConsoleWindow"},
+       true,
+       true,
+       true},
+      {"Windows Terminal, no problem", {1, false, true, "PseudoConsoleWindow"}, false, true, false},
+      {"from cmd in Windows Terminal", {2, false, true, "PseudoConsoleWindow"}, true, false, false},
+      {"Windows Terminal, a stream redirected",
+       {1, false, false, "PseudoConsoleWindow"},
+       true,
+       false,
+       false},
+      {"a terminal or a pseudo console under Wine",
+       {1, false, true, "WineConsoleClass"},
+       true,
+       false,
+       false},
+      {"no console at all", {0, false, false, ""}, true, false, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(OwnsWindow(c.console), c.owns) << c.what;
