@@ -28,8 +28,9 @@ bool Encoders::Find(const std::string& path, std::string* error) {
     looked += "'" + program + "': " + why + "; ";
   }
   program_ = platform::FindOnPath(name);
+  if (!program_.empty()) return true;
   *error = looked + "no '" + name + "' on PATH";
-  return !program_.empty();
+  return false;
 }
 
 bool Encoders::StartEncoder(const std::string& input, const std::string& output) {

@@ -72,11 +72,10 @@ bool IsWinesDesktop(DWORD id) {
   if (process == nullptr) return false;
   char name[MAX_PATH];
   DWORD size = MAX_PATH;
-  bool desktop = QueryFullProcessImageNameA(process, 0, name, &size) &&
-                 lstrcmpiA(strrchr(name, '\\') != nullptr ? strrchr(name, '\\') + 1 : name,
-                           "explorer.exe") == 0;
+  bool named = QueryFullProcessImageNameA(process, 0, name, &size);
   CloseHandle(process);
-  return desktop;
+  const char* last = named ? strrchr(name, '\\') : nullptr;
+  return named && lstrcmpiA(last != nullptr ? last + 1 : name, "explorer.exe") == 0;
 }
 
 // Whether the job holds nothing but Wine's desktop, if that.

@@ -10,6 +10,12 @@ using ::testing::EndsWith;
 
 std::string Cwebp() { return std::string("cwebp") + platform::kProgramSuffix; }
 
+// libwebp/ beside the copy of the program in app/, as the run names it:
+// from the program's own file, links resolved.
+std::string BesideProgram(const Workspace& ws) {
+  return platform::JoinPath(platform::FinalPath(ws.At("app")), "libwebp");
+}
+
 // The PATH variable of a run, its folders in the system's list form.
 std::string PathList(const std::vector<std::string>& folders) {
   std::string list;
@@ -29,9 +35,7 @@ TEST_F(RunTest, FindsTheEncoderInTheWorkingDirectoryThenBesideTheProgramThenOnPa
   } cases[] = {
       {true, true, true, ws.At("libwebp/" + Cwebp())},
       {true, false, false, ws.At("libwebp/" + Cwebp())},
-      {false, true, true,
-       platform::JoinPath(platform::FinalPath(ws.At("app")), "libwebp") + platform::kSeparator +
-           Cwebp()},
+      {false, true, true, BesideProgram(ws) + platform::kSeparator + Cwebp()},
       {false, false, true, ws.At("tools/" + Cwebp())},
   };
   ws.File("pics/a.png");
@@ -59,12 +63,12 @@ TEST_F(RunTest, SaysWhereItLookedWhenNoPlaceHoldsAnEncoder) {
   ws.File("pics/s/a.png");
   Outcome run = ws.RunCopy(program, {}, "pics\n", {PathList({"", ".", "tools", ""})});
   EXPECT_EQ(run.out, "input dirName:");
-  std::string beside = platform::JoinPath(platform::FinalPath(ws.At("app")), "libwebp");
-  EXPECT_THAT(LinesOf(run.err),
-              ElementsAre(AllOf(StartsWith("webpmirror: no encoder found: '" +
-                                           ws.At("libwebp/" + Cwebp()) + "': "),
-                                HasSubstr("; '" + beside + platform::kSeparator + Cwebp() + "': "),
-                                EndsWith("; no '" + Cwebp() + "' on PATH"))));
+  EXPECT_THAT(
+      LinesOf(run.err),
+      ElementsAre(
+          AllOf(StartsWith("webpmirror: no encoder found: '" + ws.At("libwebp/" + Cwebp()) + "': "),
+                HasSubstr("; '" + BesideProgram(ws) + platform::kSeparator + Cwebp() + "': "),
+                EndsWith("; no '" + Cwebp() + "' on PATH"))));
   EXPECT_EQ(Started(), Calls{});
   EXPECT_EQ(Snapshot(ws.work()).count("pics_lin/pics/s"), 1u) << "the mirror folders are made";
 }

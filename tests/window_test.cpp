@@ -10,38 +10,24 @@ TEST(Window, HeldOpenOnlyWhenTheRunOwnsItAndReportedAProblem) {
   // Terminal shows as a tab of its own. Only then does a report vanish with
   // the window, and only a report is worth holding it for. Wine's consoles
   // all have the class WineConsoleClass, shown in a window or not.
+  const std::string classic = "ConsoleWindowClass", pseudo = "PseudoConsoleWindow",
+                    wine = "WineConsoleClass";
   struct Case {
     const char* what;
     platform::ConsoleFacts console;
     bool problem;
     bool owns, holds;
   } cases[] = {
-      {"double-clicked, a problem", {1, true, true, "ConsoleWindowClass"}, true, true, true},
-      {"double-clicked, no problem", {1, true, true, "ConsoleWindowClass"}, false, true, false},
-      {"double-clicked under Wine", {1, true, true, "WineConsoleClass"}, true, true, true},
-      {"from cmd: cmd shares the console",
-       {2, true, true, "ConsoleWindowClass"},
-       true,
-       false,
-       false},
-      {"a stream redirected", {1, true, false, "ConsoleWindowClass"}, true, false, false},
-      {"Windows Terminal, double-clicked",
-       {1, false, true, "PseudoConsoleWindow"},
-       true,
-       true,
-       true},
-      {"Windows Terminal, no problem", {1, false, true, "PseudoConsoleWindow"}, false, true, false},
-      {"from cmd in Windows Terminal", {2, false, true, "PseudoConsoleWindow"}, true, false, false},
-      {"Windows Terminal, a stream redirected",
-       {1, false, false, "PseudoConsoleWindow"},
-       true,
-       false,
-       false},
-      {"a terminal or a pseudo console under Wine",
-       {1, false, true, "WineConsoleClass"},
-       true,
-       false,
-       false},
+      {"double-clicked, a problem", {1, true, true, classic}, true, true, true},
+      {"double-clicked, no problem", {1, true, true, classic}, false, true, false},
+      {"double-clicked under Wine", {1, true, true, wine}, true, true, true},
+      {"from cmd: cmd shares the console", {2, true, true, classic}, true, false, false},
+      {"a stream redirected", {1, true, false, classic}, true, false, false},
+      {"Windows Terminal, double-clicked", {1, false, true, pseudo}, true, true, true},
+      {"Windows Terminal, no problem", {1, false, true, pseudo}, false, true, false},
+      {"from cmd in Windows Terminal", {2, false, true, pseudo}, true, false, false},
+      {"Windows Terminal, a stream redirected", {1, false, false, pseudo}, true, false, false},
+      {"a terminal or a pseudo console under Wine", {1, false, true, wine}, true, false, false},
       {"no console at all", {0, false, false, ""}, true, false, false},
   };
   for (const Case& c : cases) {
