@@ -3,17 +3,19 @@
 # then clang-tidy and cppcheck over the sources.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+source scripts/steps.sh
+step "configure: sanitizers" cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
   -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-cmake --build build-asan -j "$(nproc)"
-ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  GTEST_OUTPUT=xml:gtest/ ctest --test-dir build-asan --output-on-failure
+step "build: sanitizers" cmake --build build-asan -j "$(nproc)"
+step "suites: sanitizers" env ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 GTEST_OUTPUT=xml:gtest/ \
+  ctest --test-dir build-asan --output-on-failure
 scripts/show-skips.sh build-asan
 
 # The Windows files (and Windows-only tests) need the cross build's headers;
 # cppcheck reads them all.
 mapfile -t native < <(find src tests -name '*.cpp' ! -name '*_win32.cpp' ! -name '*_win32_test.cpp' | sort)
-clang-tidy -p build-asan --quiet "${native[@]}"
-cppcheck --quiet --std=c++17 --library=googletest --library=posix --inline-suppr \
+step "clang-tidy" clang-tidy -p build-asan --quiet "${native[@]}"
+step "cppcheck" cppcheck --quiet --std=c++17 --library=googletest --library=posix --inline-suppr \
   --enable=warning,performance,portability --error-exitcode=1 \
   --suppress=missingIncludeSystem -I src src tests

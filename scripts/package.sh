@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
 # Makes the release packages in dist/, as root on Debian 12: the zip for
 # 32-bit Windows, with cwebp.exe cross-built from Debian's libwebp source,
-# and the Debian package.
+# and the Debian package. Each is made from the build that the tests run
+# (build/ and build-win-i686/), brought up to date first: what is shipped is
+# what was tested, stripped.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-packages.sh g++ cmake make file webp dpkg-dev g++-mingw-w64-i686-posix
-libwebp=$(scripts/fetch-libwebp.sh)
+scripts/install-deps.sh
+scripts/install-packages.sh g++-mingw-w64-i686-posix dpkg-dev
+scripts/build.sh
+scripts/build-windows.sh i686
 rm -rf dist
-cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DWEBPMIRROR_TESTS=OFF
-cmake -S . -B build-package-win -DCMAKE_BUILD_TYPE=Release -DWEBPMIRROR_TESTS=OFF \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw.cmake -DMINGW_ARCH=i686 -DLIBWEBP_SOURCE_DIR="$libwebp"
-for build in build-package build-package-win; do
-  cmake --build "$build" -j "$(nproc)"
+for build in build build-win-i686; do
   cpack --config "$build/CPackConfig.cmake" -B "$PWD/dist"
 done
 rm -rf dist/_CPack_Packages

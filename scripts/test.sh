@@ -1,11 +1,25 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: natively, with
 # sanitizers and static analysis, for Windows under Wine, and the packages.
+# Ends, passed or failed, with a table of each step's seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-scripts/build.sh
-GTEST_OUTPUT=xml:gtest/ ctest --test-dir build --output-on-failure
+source scripts/steps.sh
+STEP_TIMES=$(mktemp)
+export STEP_TIMES
+times_table() {
+  local status=$?
+  echo
+  echo "Steps, in seconds:"
+  awk -F '\t' '{ printf "  %-44s %6d  %s\n", $1, $2, $3 }' "$STEP_TIMES"
+  printf '  %-44s %6d  %s\n' "total" "$SECONDS" "$([ "$status" -eq 0 ] && echo passed || echo FAILED)"
+  rm -f "$STEP_TIMES"
+}
+trap times_table EXIT
+
+step "install: build and test tools" scripts/install-deps.sh
+step "build: native" scripts/build.sh
+step "suites: native" env GTEST_OUTPUT=xml:gtest/ ctest --test-dir build --output-on-failure
 scripts/show-skips.sh build
 scripts/check.sh
 scripts/test-windows.sh

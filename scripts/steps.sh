@@ -1,0 +1,14 @@
+# Sourced by the test scripts. step NAME COMMAND... runs one command (a
+# program or a script, not a function: errexit does not reach into a
+# function called from a test) and, under scripts/test.sh, adds a row with
+# its seconds and outcome to the table that test.sh prints at its end.
+step() {
+  local name=$1 start=$SECONDS status=0
+  shift
+  "$@" || status=$?
+  if [ -n "${STEP_TIMES:-}" ]; then
+    printf '%s\t%d\t%s\n' "$name" $((SECONDS - start)) "$([ "$status" -eq 0 ] && echo ok || echo FAILED)" \
+      >>"$STEP_TIMES"
+  fi
+  return "$status"
+}

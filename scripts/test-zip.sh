@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The zip, unpacked and run under 32-bit Wine with its own cwebp.exe.
+# Called by scripts/test-packages.sh once the packages are made.
+name=windows
+source "$(dirname "$0")/package-try.sh"
+
+# The zip, as a Windows user gets it: 32-bit programs, the manifest, the
+# licenses, a README with CRLF line ends.
+zip=$(ls dist/webpmirror-*-windows-x86.zip)
+unzip -q "$zip" -d "$try/windows"
+app="$try/windows/$(basename "$zip" -windows-x86.zip)"
+for exe in webpmirror.exe libwebp/cwebp.exe; do
+  file "$app/$exe" | grep -q 'PE32 executable (console) Intel 80386' || fail "$exe is not PE32"
+done
+grep -aq '<activeCodePage [^>]*>UTF-8</activeCodePage>' "$app/webpmirror.exe" || fail "no manifest"
+file "$app/README.txt" | grep -q 'with CRLF line terminators' || fail "README.txt has no CRLF"
+for doc in LICENSE libwebp/COPYING libwebp/PATENTS; do [ -s "$app/$doc" ] || fail "no $doc"; done
+
+# Images Wine's WIC reads (8-bit RGB and RGBA PNG, colour JPEG), with names
+# in several scripts, at the top level and in a subfolder.
+photos="$app/photos"
+mkdir -p "$photos/été"
+cp tests/images/rgb.png "$photos/東京.png"
+cp sample/photos/harbour.jpg "$photos/Ελλάδα.jpg"
+cp tests/images/rgba.png "$photos/été/😀 smile.png"
+cp sample/photos/trip/hills.jpg "$photos/été/хлеб.jpg"
+source scripts/wine-env.sh
+/usr/lib/wine/wineserver64 -k 2>/dev/null || true  # a server of its own, which -w waits for
+(cd "$app" && echo photos | "${no_aslr[@]}" /usr/lib/wine/wine webpmirror.exe >/dev/null \
+  2>"$try/windows.err") || fail "webpmirror.exe failed: $(cat "$try/windows.err")"
+# The server ends when the last encoder has; through qemu-user each takes
+# a minute or two.
+timeout 1800 /usr/lib/wine/wineserver64 -w || fail "the encoders did not end within 30 minutes"
+no_program_lines "$try/windows.err"
+expect_outputs "$app/photos_lin/photos" 4
+
