@@ -27,17 +27,14 @@ Options ParseOptions(const std::vector<std::string>& args) {
       options.wait = true;
     } else if (is_option && arg == "--update") {
       options.update = true;
+    } else if (is_option && (arg == "--recursive" || arg == "-r")) {
+      options.recursive = true;
     } else if (is_option) {
       options.action = Options::Action::kRefuse;
       options.refusal = "unknown option '" + arg + "'";
       return options;
-    } else if (options.folder_given) {
-      options.action = Options::Action::kRefuse;
-      options.refusal = "one folder at a time: '" + arg + "' is a second one";
-      return options;
     } else {
-      options.folder_given = true;
-      options.folder = arg;
+      options.folders.push_back(arg);
     }
   }
   return options;

@@ -8,11 +8,11 @@
 struct Options {
   enum class Action { kRun, kHelp, kVersion, kRefuse };
   Action action = Action::kRun;
-  bool wait = false;          // wait for every encoder; a problem makes the status 1
-  bool update = false;        // keep the copies that are whole and not older than their images
-  bool folder_given = false;  // no prompt then
-  std::string folder;
-  std::string refusal;  // for kRefuse, one line: "unknown option '--x'"
+  bool wait = false;       // wait for every encoder; a problem makes the status 1
+  bool update = false;     // keep the copies that are whole and not older than their images
+  bool recursive = false;  // every level of subfolders, not just one
+  std::vector<std::string> folders;  // none: the prompt asks for one
+  std::string refusal;               // for kRefuse, one line: "unknown option '--x'"
 };
 
 // The arguments after the program's name, left to right: the first help,

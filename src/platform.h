@@ -13,6 +13,8 @@ namespace platform {
 // The separator that joins paths, and every character that separates them.
 extern const char kSeparator;
 extern const char kSeparators[];
+// Whether a path may begin with a drive or a share ("C:\", "\\server\share").
+extern const bool kDrives;
 // What the file name of a program ends with ("" or ".exe").
 extern const char kProgramSuffix[];
 // Characters that no file name here can hold: a listed name with one of

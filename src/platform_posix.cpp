@@ -23,6 +23,7 @@ namespace platform {
 
 const char kSeparator = '/';
 const char kSeparators[] = "/";
+const bool kDrives = false;
 const char kProgramSuffix[] = "";
 const char kNotInNames[] = "/";
 const char kHelpSwitch[] = "";

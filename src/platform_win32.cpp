@@ -19,6 +19,7 @@ namespace platform {
 
 const char kSeparator = '\\';
 const char kSeparators[] = "\\/";
+const bool kDrives = true;
 const char kProgramSuffix[] = ".exe";
 const char kNotInNames[] = "\\/:*?\"<>|";
 const char kHelpSwitch[] = "/?";

@@ -35,20 +35,9 @@ TEST_F(RunTest, TakesTheOptionsAndRefusesWhatItDoesNotKnow) {
       {{"--version"}, "webpmirror " PROJECT_VERSION "\n", "", 0},
       {{"--x"}, "", "webpmirror: unknown option '--x'" + see, 2},
       {{"-x", "pics"}, "", "webpmirror: unknown option '-x'" + see, 2},
-      {{"pics", "--wait", "-"},
-       "",
-       "webpmirror: one folder at a time: '-' is a second one" + see,
-       2},
-      {{"pics", "other"}, "", "webpmirror: one folder at a time: 'other' is a second one" + see, 2},
-      {{"--", "pics", "--help"},
-       "",
-       "webpmirror: one folder at a time: '--help' is a second one" + see,
-       2},
-      // Windows' own switch; elsewhere a name with a separator.
-      {{"/?"},
-       IsWindows() ? "help" : "",
-       IsWindows() ? "" : "webpmirror: '/?' does not name a folder in the working directory\n",
-       0},
+      {{"--recursive", "--help"}, "help", "", 0},
+      // Windows' own switch; elsewhere a path that names no folder.
+      {{"/?"}, IsWindows() ? "help" : "", IsWindows() ? "" : "webpmirror: no folder '/?'\n", 0},
   };
   auto before = Snapshot(ws.work());
   for (const Case& c : cases) {
@@ -95,8 +84,7 @@ TEST_F(RunTest, TakesTheFolderFromTheCommandLineWholeAndNeverPrompts) {
 TEST_F(RunTest, RefusesAFolderArgumentByTheRulesOfATypedWord) {
   ws.File("pics/s/a.png");
   auto before = Snapshot(ws.work());
-  for (const std::string& word :
-       {std::string(""), std::string(".."), std::string("pics") + platform::kSeparator + "s"}) {
+  for (const std::string& word : {std::string(""), std::string("."), std::string("..")}) {
     SCOPED_TRACE(word);
     for (bool wait : {false, true}) {
       Outcome run = ws.RunWith(wait ? Args{"--wait", word} : Args{word}, "pics\n");

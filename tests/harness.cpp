@@ -181,6 +181,13 @@ Outcome Workspace::RunWith(const std::vector<std::string>& args, const std::stri
   return RunCopy(Program("webpmirror"), args, input, env);
 }
 
+Outcome Workspace::RunIn(const std::string& folder, const std::vector<std::string>& args,
+                         const std::vector<std::string>& env) const {
+  std::vector<std::string> argv = {Program("webpmirror")};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return RunAndWaitAll(argv, At(folder), "", RunEnv(env));
+}
+
 Outcome Workspace::RunCopy(const std::string& program, const std::vector<std::string>& args,
                            const std::string& input, const std::vector<std::string>& env) const {
   std::vector<std::string> argv = {program};

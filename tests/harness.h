@@ -50,6 +50,9 @@ std::string MakeTempFolder();
 void RemoveTree(const std::string& path);
 // False where the platform has no named pipes.
 bool MakeFifo(const std::string& path);
+// Makes link a symbolic link to the folder target (as given, relative or
+// not); false where the tests make none (Windows).
+bool MakeFolderLink(const std::string& target, const std::string& link);
 // Whether the file system here keeps a file of that name as it is.
 bool NameAllowed(const std::string& name);
 // Whether names that differ only in case name one file in that folder.
@@ -114,6 +117,9 @@ class Workspace {
   // The same, with args after the program's name.
   Outcome RunWith(const std::vector<std::string>& args, const std::string& input,
                   const std::vector<std::string>& env = {}) const;
+  // The same, in folder, a folder below work(), as the working directory.
+  Outcome RunIn(const std::string& folder, const std::vector<std::string>& args,
+                const std::vector<std::string>& env = {}) const;
   // The same, through another copy of the program.
   Outcome RunCopy(const std::string& program, const std::vector<std::string>& args,
                   const std::string& input, const std::vector<std::string>& env = {}) const;

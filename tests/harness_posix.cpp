@@ -237,6 +237,11 @@ bool MakeFifo(const std::string& path) {
   return true;
 }
 
+bool MakeFolderLink(const std::string& target, const std::string& link) {
+  EXPECT_EQ(symlink(target.c_str(), link.c_str()), 0) << link;
+  return true;
+}
+
 void MakeRunnable(const std::string& path) { EXPECT_EQ(chmod(path.c_str(), 0755), 0) << path; }
 
 void HideFile(const std::string& folder, const std::string& name) {

@@ -238,6 +238,9 @@ bool NameAllowed(const std::string& name) {
 
 bool MakeFifo(const std::string& /*path*/) { return false; }
 
+// Making one takes a privilege that a Windows user may not have.
+bool MakeFolderLink(const std::string& /*target*/, const std::string& /*link*/) { return false; }
+
 void MakeRunnable(const std::string& /*path*/) {}
 
 void HideFile(const std::string& folder, const std::string& name) {
