@@ -41,7 +41,6 @@ type_line() { tmux -L "$socket" send-keys -t console -l "$1" && tmux -L "$socket
 expect_line() {  # text
   screen | grep -qxF -- "$1" || fail "no line '$1' on the screen"
 }
-windows_path() { echo "Z:${1//\//\\}"; }  # Wine's Z: is /
 
 mkdir -p "$try/東京" "$try/été/s" "$try/pics"
 echo image >"$try/東京/a.png"

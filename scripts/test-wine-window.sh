@@ -54,10 +54,15 @@ closed() { ! kill -0 "$run" 2>/dev/null && [ -z "$(program_window)" ]; }
 running() { kill -0 "$run" 2>/dev/null; }
 
 # Opens the program in its window and waits for the window; sets $run to
-# the pid of `start /wait`, which ends when the program does.
-open_window() {
+# the pid of `start /wait`, which ends when the program does. With no
+# arguments, in the program's folder, as a double click opens it; with
+# folder paths from another working directory, as a drop onto it does.
+open_window() {  # [working-directory path...]
+  local folder=${1:-$try}
+  shift || true
   # Wine's own processes for the window speak on stderr as the display goes.
-  (cd "$try" && exec "${no_aslr[@]}" /usr/lib/wine/wine64 start /wait webpmirror.exe 2>>wine.log) &
+  (cd "$folder" && exec "${no_aslr[@]}" /usr/lib/wine/wine64 start /wait \
+    "$(windows_path "$try/webpmirror.exe")" "$@" 2>>"$try/wine.log") &
   run=$!
   started+=("$run")
   poll 120 "no window" window_shows
@@ -97,4 +102,22 @@ while [ "$SECONDS" -lt "$deadline" ]; do
 done
 press keydown --window "$window" Return
 poll 60 "the window did not close after Enter" closed
-echo "test-wine-window: a window of its own waits for Enter on a problem only: passed"
+
+# Two things dropped onto the program from elsewhere, a folder and a file:
+# the folder is converted beside itself, the file refused by name, which
+# holds the window until Enter; nothing is written where the drop ran.
+mkdir -p "$try/far/trip" "$try/elsewhere"
+echo image >"$try/far/trip/b.png"
+echo text >"$try/far/notes.txt"
+open_window "$try/elsewhere" "$(windows_path "$try/far/trip")" "$(windows_path "$try/far/notes.txt")"
+converted() { [ -s "$try/far/trip_lin/trip/b.webp" ]; }
+poll 120 "the dropped folder was not converted beside itself" converted
+deadline=$((SECONDS + 5))
+while [ "$SECONDS" -lt "$deadline" ]; do
+  running || fail "the window of a drop closed on a refused file without waiting for Enter"
+  sleep 0.1
+done
+press keydown --window "$window" Return
+poll 60 "the window did not close after Enter" closed
+[ -z "$(ls -A "$try/elsewhere")" ] || fail "wrote where the drop ran: $(ls -A "$try/elsewhere")"
+echo "test-wine-window: a window of its own, double-clicked or dropped onto, waits for Enter on a problem only: passed"

@@ -28,6 +28,8 @@ poll() {
   done
 }
 
+windows_path() { echo "Z:${1//\//\\}"; }  # Wine's Z: is /
+
 # Sets $try to a new folder of the build's with the program and the test
 # encoder in place.
 new_try() {  # name

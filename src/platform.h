@@ -70,6 +70,7 @@ PathStatus StatusOf(const std::string& path);
 struct FileVersion {
   bool exists = false;
   bool regular = false;  // a regular file, or a link to one
+  bool folder = false;   // a folder, or a link to one
   uint64_t volume = 0;   // device, or volume serial number
   uint64_t index = 0;    // inode, or file index
   uint64_t size = 0;
@@ -84,6 +85,28 @@ inline bool SameVersion(const FileVersion& a, const FileVersion& b) {
   return a.exists == b.exists &&
          (!a.exists || (SameFile(a, b) && a.size == b.size && a.modified == b.modified));
 }
+
+// A folder held open while a walk reads the versions and first bytes of
+// many of its entries: each is then found by its name in the folder, not by
+// a path walked again from the root. A folder that cannot be opened (not
+// made yet) is read by paths, with the same results.
+class OpenFolder {
+ public:
+  explicit OpenFolder(const std::string& path);
+  ~OpenFolder();
+  OpenFolder(const OpenFolder&) = delete;
+  OpenFolder& operator=(const OpenFolder&) = delete;
+
+  // As VersionOf(JoinPath(path, name)).
+  FileVersion VersionOf(const std::string& name) const;
+  // The first size bytes of the file name in it, or as many as it has or
+  // could be read.
+  std::string ReadStart(const std::string& name, size_t size) const;
+
+ private:
+  std::string path_;
+  intptr_t handle_;  // the system's, or -1
+};
 
 // The path as the file system finally reaches it, every link resolved; for
 // a path not made yet, its nearest existing folder's, with the rest after it.

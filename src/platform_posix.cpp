@@ -127,17 +127,55 @@ PathStatus StatusOf(const std::string& path) {
   return status;
 }
 
-FileVersion VersionOf(const std::string& path) {
+static FileVersion VersionFrom(const struct stat& buf) {
   FileVersion version;
-  struct stat buf;
-  if (stat(path.c_str(), &buf) != 0) return version;
   version.exists = true;
   version.regular = S_ISREG(buf.st_mode);
+  version.folder = S_ISDIR(buf.st_mode);
   version.volume = buf.st_dev;
   version.index = buf.st_ino;
   version.size = static_cast<uint64_t>(buf.st_size);
   version.modified = static_cast<int64_t>(buf.st_mtim.tv_sec) * 1000000000 + buf.st_mtim.tv_nsec;
   return version;
+}
+
+FileVersion VersionOf(const std::string& path) {
+  struct stat buf;
+  return stat(path.c_str(), &buf) == 0 ? VersionFrom(buf) : FileVersion();
+}
+
+OpenFolder::OpenFolder(const std::string& path)
+    : path_(path), handle_(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+
+OpenFolder::~OpenFolder() {
+  if (handle_ >= 0) close(static_cast<int>(handle_));
+}
+
+// AT_FDCWD takes a path: a folder that could not be opened is read by paths.
+static int FolderOf(intptr_t handle) { return handle >= 0 ? static_cast<int>(handle) : AT_FDCWD; }
+
+FileVersion OpenFolder::VersionOf(const std::string& name) const {
+  std::string where = handle_ >= 0 ? name : JoinPath(path_, name);
+  struct stat buf;
+  return fstatat(FolderOf(handle_), where.c_str(), &buf, 0) == 0 ? VersionFrom(buf) : FileVersion();
+}
+
+std::string OpenFolder::ReadStart(const std::string& name, size_t size) const {
+  std::string where = handle_ >= 0 ? name : JoinPath(path_, name);
+  // Never waits on a pipe that took the name.
+  int fd = openat(FolderOf(handle_), where.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return "";
+  std::string start(size, '\0');
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = read(fd, &start[done], size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  close(fd);
+  start.resize(done);
+  return start;
 }
 
 std::string FinalPath(const std::string& path) {

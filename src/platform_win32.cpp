@@ -192,8 +192,8 @@ FileVersion VersionOf(const std::string& path) {
   BY_HANDLE_FILE_INFORMATION info;
   if (GetFileInformationByHandle(file, &info)) {
     version.exists = true;
-    version.regular = GetFileType(file) == FILE_TYPE_DISK &&
-                      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    version.folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    version.regular = GetFileType(file) == FILE_TYPE_DISK && !version.folder;
     version.volume = info.dwVolumeSerialNumber;
     version.index = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
     version.size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
@@ -203,6 +203,29 @@ FileVersion VersionOf(const std::string& path) {
   }
   CloseHandle(file);
   return version;
+}
+
+// Windows finds a name in a folder by its path in any case: the folder is
+// only named.
+OpenFolder::OpenFolder(const std::string& path) : path_(path), handle_(-1) {}
+
+OpenFolder::~OpenFolder() = default;
+
+FileVersion OpenFolder::VersionOf(const std::string& name) const {
+  return platform::VersionOf(JoinPath(path_, name));
+}
+
+std::string OpenFolder::ReadStart(const std::string& name, size_t size) const {
+  HANDLE file = CreateFileW(LongPath(JoinPath(path_, name)).c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "";
+  std::string start(size, '\0');
+  DWORD done = 0;
+  if (!ReadFile(file, &start[0], static_cast<DWORD>(size), &done, nullptr)) done = 0;
+  CloseHandle(file);
+  start.resize(done);
+  return start;
 }
 
 // The wide text in the code page of the 8-bit calls.

@@ -3,6 +3,7 @@
 #include "walk.h"
 
 #include <algorithm>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -34,24 +35,68 @@ struct OutputGroup {
 };
 using OutputGroups = std::unordered_map<std::string, OutputGroup>;
 
-// Only regular files: the others are not converted, or fail to be.
-void NoteImage(const std::string& input, const std::string& output, OutputGroups* groups) {
-  platform::FileVersion image = platform::VersionOf(input);
-  if (!image.regular) return;
-  auto noted = groups->emplace(platform::SameFileKey(output), OutputGroup{image.modified});
-  OutputGroup& group = noted.first->second;
-  group.newest_image = std::max(group.newest_image, image.modified);
+// One listing as the walk reads it: the names and, with --update, each
+// one's status and version, read once for both by name in the folder held
+// open, and the groups of the outputs.
+struct Level {
+  Level(const std::string& folder_path, const std::string& mirror_path)
+      : folder(folder_path), mirror(mirror_path) {}
+
+  std::string folder;
+  std::string mirror;
+  std::optional<platform::OpenFolder> in;  // both opened by ReadVersions
+  std::optional<platform::OpenFolder> out;
+  std::vector<std::string> names;
+  std::vector<platform::PathStatus> statuses;  // with --update, for the names it needs
+  OutputGroups groups;
+};
+
+// A name's copy in the mirror folder: the name up to its first "." and ".webp".
+std::string CopyName(const std::string& name) { return StemOf(name) + ".webp"; }
+
+// With --update, reads the version of each name that needed() picks, and
+// notes each regular file that images() picks in the group of its output.
+template <typename Needed, typename Images>
+void ReadVersions(Level* level, Needed needed, Images images) {
+  level->in.emplace(level->folder);
+  level->out.emplace(level->mirror);
+  level->statuses.resize(level->names.size());
+  for (size_t i = 0; i < level->names.size(); ++i) {
+    const std::string& name = level->names[i];
+    if (!needed(name)) continue;
+    platform::FileVersion image = level->in->VersionOf(name);
+    // Windows opens no file that another program holds unshared; its
+    // status can still be read.
+    level->statuses[i] = image.exists ? platform::PathStatus{true, image.folder, image.regular}
+                                      : platform::StatusOf(platform::JoinPath(level->folder, name));
+    // Only regular files: the others are not converted, or fail to be.
+    if (!image.regular || !images(name)) continue;
+    std::string output = platform::JoinPath(level->mirror, CopyName(name));
+    auto noted = level->groups.emplace(platform::SameFileKey(output), OutputGroup{image.modified});
+    OutputGroup& group = noted.first->second;
+    group.newest_image = std::max(group.newest_image, image.modified);
+  }
 }
 
-// Whether --update keeps the output as it is: no encoder, no pause.
-bool KeepsCopy(const Tree& tree, OutputGroups& groups, const std::string& output) {
+// The status of the i-th name: read by ReadVersions with --update, else
+// now, as the walk reaches it (an entry gone since the listing is unread).
+platform::PathStatus StatusAt(const Tree& tree, const Level& level, size_t i) {
+  if (tree.options.update) return level.statuses[i];
+  return platform::StatusOf(platform::JoinPath(level.folder, level.names[i]));
+}
+
+// Whether --update keeps the copy of name as it is: no encoder, no pause.
+bool KeepsCopy(const Tree& tree, Level& level, const std::string& name) {
   if (!tree.options.update) return false;
-  auto noted = groups.find(platform::SameFileKey(output));
-  if (noted == groups.end()) return false;
+  std::string copy = CopyName(name);
+  auto noted = level.groups.find(platform::SameFileKey(platform::JoinPath(level.mirror, copy)));
+  if (noted == level.groups.end()) return false;
   OutputGroup& group = noted->second;
   if (!group.judged) {
-    platform::FileVersion version = platform::VersionOf(output);
-    group.kept = IsUpToDate(version, version.exists ? ReadHead(output) : "", group.newest_image);
+    platform::FileVersion version = level.out->VersionOf(copy);
+    // Only a regular file is read: a pipe of that name would hold the run.
+    std::string head = version.regular ? level.out->ReadStart(copy, kWebpHeaderSize) : "";
+    group.kept = IsUpToDate(version, head, group.newest_image);
     group.judged = true;
   }
   return group.kept;
@@ -96,46 +141,18 @@ void ReportProblems(const Listing& listing) {
   for (const std::string& problem : listing.problems) Report(problem);
 }
 
-std::string TopLevelOutput(const Tree& tree, const std::string& entry) {
-  return platform::JoinPath(tree.source.mirror, StemOf(entry) + ".webp");
-}
-
-// Every top-level entry that is a file is converted.
-OutputGroups TopLevelImages(const Tree& tree, const std::string& dir_list) {
-  OutputGroups groups;
-  std::istringstream entries(dir_list);
-  for (std::string entry; ReadLine(entries, &entry);) {
-    NoteImage(platform::JoinPath(tree.source.folder, entry), TopLevelOutput(tree, entry), &groups);
-  }
-  return groups;
-}
-
-void ConvertTopLevelFile(Tree& tree, const std::string& entry, const platform::PathStatus& status,
-                         OutputGroups& groups) {
-  std::string input = platform::JoinPath(tree.source.folder, entry);
+void ConvertTopLevelFile(Tree& tree, Level& level, size_t i, const platform::PathStatus& status) {
+  const std::string& entry = level.names[i];
+  std::string input = platform::JoinPath(level.folder, entry);
   if (!IsEncodable(input, status)) return;
   // After an interrupt the walk only counts: nothing is made.
   if (!tree.mirror_made && !platform::Interrupted()) {
-    MakeFolder(tree.source.mirror, false);
+    MakeFolder(level.mirror, false);
     tree.mirror_made = true;
   }
-  std::string output = TopLevelOutput(tree, entry);
-  if (!KeepsCopy(tree, groups, output)) tree.encoders->StartEncoder(input, output);
-}
-
-std::string SubfolderOutput(const std::string& mirror, const std::string& file) {
-  return platform::JoinPath(mirror, StemOf(file) + ".webp");
-}
-
-OutputGroups SubfolderImages(const std::string& folder, const std::string& mirror,
-                             const std::string& file_list) {
-  OutputGroups groups;
-  std::istringstream files(file_list);
-  for (std::string file; ReadLine(files, &file);) {
-    if (!IsConverted(file)) continue;
-    NoteImage(platform::JoinPath(folder, file), SubfolderOutput(mirror, file), &groups);
+  if (!KeepsCopy(tree, level, entry)) {
+    tree.encoders->StartEncoder(input, platform::JoinPath(level.mirror, CopyName(entry)));
   }
-  return groups;
 }
 
 // Converts the .png and .jpg files named in the file list of one folder
@@ -146,27 +163,28 @@ std::vector<std::string> ConvertSubdirectory(Tree& tree, const std::string& fold
                                              const std::string& mirror,
                                              const std::string& file_list) {
   bool recursive = tree.options.recursive;
-  OutputGroups groups =
-      tree.options.update ? SubfolderImages(folder, mirror, file_list) : OutputGroups();
+  Level level(folder, mirror);
   std::istringstream files(file_list);
-  std::string file, near_miss;
+  for (std::string file; ReadLine(files, &file);) level.names.push_back(file);
+  // Without recursive only an image's status is needed.
+  auto needed = [recursive](const std::string& name) { return recursive || IsConverted(name); };
+  if (tree.options.update) ReadVersions(&level, needed, IsConverted);
+  std::string near_miss;
   std::vector<std::string> folders;
   int near_misses = 0;
-  while (ReadLine(files, &file)) {
-    bool converted = IsConverted(file);
-    std::string input = platform::JoinPath(folder, file);
-    // Without recursive only an image's status is needed.
-    platform::PathStatus status;
-    if (converted || recursive) status = platform::StatusOf(input);
+  for (size_t i = 0; i < level.names.size(); ++i) {
+    const std::string& file = level.names[i];
+    platform::PathStatus status = needed(file) ? StatusAt(tree, level, i) : platform::PathStatus();
     if (recursive && status.folder) {
       folders.push_back(file);
       continue;
     }
     if (IsNearMiss(file) && near_misses++ == 0) near_miss = file;
-    if (!converted || !IsEncodable(input, status)) continue;
-    std::string output = SubfolderOutput(mirror, file);
+    std::string input = platform::JoinPath(folder, file);
+    if (!IsConverted(file) || !IsEncodable(input, status)) continue;
     // The pause paces starts; a start that did not happen needs none.
-    if (!KeepsCopy(tree, groups, output) && tree.encoders->StartEncoder(input, output)) {
+    if (!KeepsCopy(tree, level, file) &&
+        tree.encoders->StartEncoder(input, platform::JoinPath(mirror, CopyName(file)))) {
       platform::Pause(100);
     }
   }
@@ -217,15 +235,16 @@ void ConvertFolderBelow(Tree& tree, const std::string& folder, const std::string
   tree.above.pop_back();
 }
 
-void ConvertEntry(Tree& tree, const std::string& entry, OutputGroups& top_level) {
-  std::string entry_path = platform::JoinPath(tree.source.folder, entry);
-  platform::PathStatus status = platform::StatusOf(entry_path);
+void ConvertEntry(Tree& tree, Level& top_level, size_t i) {
+  platform::PathStatus status = StatusAt(tree, top_level, i);
   if (isdir(status) == 0) {
-    ConvertTopLevelFile(tree, entry, status, top_level);
+    ConvertTopLevelFile(tree, top_level, i, status);
     return;
   }
   // Anything else, even an entry whose status cannot be read, is a folder.
-  ConvertFolderBelow(tree, entry_path, platform::JoinPath(tree.source.mirror, entry));
+  const std::string& entry = top_level.names[i];
+  ConvertFolderBelow(tree, platform::JoinPath(top_level.folder, entry),
+                     platform::JoinPath(top_level.mirror, entry));
 }
 
 void DeleteScratch(const std::string& scratch) {
@@ -253,12 +272,15 @@ void ConvertTree(const Source& source, const WalkOptions& options, Encoders* enc
     Listing listing = WriteListing(source.folder, source.dir_list);
     ReportProblems(listing);
     int entry_count = CountLines(listing.text);
-    OutputGroups top_level = options.update ? TopLevelImages(tree, listing.text) : OutputGroups();
+    Level top_level(source.folder, source.mirror);
     std::istringstream entries(listing.text);
     std::string entry;
     for (int i = 1; i <= entry_count && ReadLine(entries, &entry); ++i) {
-      ConvertEntry(tree, entry, top_level);
+      top_level.names.push_back(entry);
     }
+    auto every = [](const std::string&) { return true; };
+    if (options.update) ReadVersions(&top_level, every, every);
+    for (size_t i = 0; i < top_level.names.size(); ++i) ConvertEntry(tree, top_level, i);
   }
   DeleteScratch(source.file_list);
   DeleteScratch(source.dir_list);
