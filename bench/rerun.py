@@ -2,9 +2,10 @@
 """Times reruns: webpmirror --update against make and a shell loop.
 
 For each corpus of bench.py: the first run, the rerun with nothing changed,
-and the rerun with one image in 60 touched. Then an up-to-date rerun of
-trees of 2,000, 10,000 and 50,000 images, whose outputs are copies of one
-small WebP file newer than the images, against make -j2 on the same tree.
+and the rerun with one image in 60 touched. Then up-to-date reruns of large
+trees of tiny images, at the top level, one level down and three levels
+down (with -r), whose outputs are copies of one small WebP file newer than
+the images, against make -r on the same tree.
 """
 import argparse
 import os
@@ -109,61 +110,104 @@ def corpus_reruns(webpmirror, cwebp, rounds, only):
         sys.stdout.flush()
 
 
-def scale_tree(count):
-    """count tiny images at the top level of one folder."""
-    folder = os.path.join(bench.CACHE, "uptodate%d" % count)
-    files = [os.path.join(folder, "img%05d.%s" % (i, "jpg" if i % 2 else "png"))
-             for i in range(count)]
+# make at its best for an up-to-date check: no built-in rules (-r), one
+# pattern rule, so two stats a target.
+MAKEFILE_R = """\
+all: $(TARGETS)
+out/%.webp: corpus/%.jpg
+\t@mkdir -p $(@D) && {cwebp} -q 10 $< -o $@ 2>/dev/null
+"""
+
+
+def jpg_tree(name, count, widths):
+    """count tiny .jpg images spread evenly over the folders of a tree with
+    widths[i] folders in each folder of level i (none: the top level)."""
+    folder = os.path.join(bench.CACHE, name)
+    leaves = [""]
+    for width in widths:
+        leaves = [os.path.join(leaf, "d%02d" % i) for leaf in leaves for i in range(width)]
+    files = [os.path.join(folder, leaves[i % len(leaves)], "img%05d.jpg" % i) for i in range(count)]
     for path in files:
         if not os.path.exists(path):
-            os.makedirs(folder, exist_ok=True)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
             with open(path, "wb") as image:
                 image.write(b"image")
     return folder, files
 
 
+def up_to_date(tree, tool, webp):
+    """Puts a copy of webp, 5 s newer than the images, at every output of tool."""
+    later = time.time() + 5
+    for rel in tree.rels:
+        out = os.path.join(tree.outputs(tool), output_of(rel))
+        os.makedirs(os.path.dirname(out), exist_ok=True)
+        shutil.copyfile(webp, out)
+        os.utime(out, (later, later))
+
+
+def row(count, tool, results):
+    wall = [r[0] for r in results]
+    cpu = [r[1] for r in results]
+    print("| %d | %s | %.3f ± %.3f | %.3f ± %.3f | %.1f | %.1f |" % (
+        count, tool, statistics.median(wall), bench.spread(wall), statistics.median(cpu),
+        bench.spread(cpu), statistics.median(wall) / count * 1e6, max(r[4] for r in results) / 1024))
+
+
 def scale_reruns(webpmirror, cwebp, rounds):
+    """Up-to-date reruns of large trees against make -r, and the cost of a
+    full walk: webpmirror with an encoder that does nothing against find |
+    xargs starting the same."""
+    trees = [("top2000", 2000, []), ("top10000", 10000, []), ("top50000", 50000, []),
+             ("sub2000", 2000, [100]), ("deep5000", 5000, [10, 10, 5]),
+             ("deep50000", 50000, [10, 10, 50])]
     with tempfile.TemporaryDirectory() as tmp:
         webp = os.path.join(tmp, "small.webp")
         subprocess.run([cwebp, "-quiet", "-q", "10", os.path.join(bench.HERE, "..", "tests",
                                                                    "images", "rgb.png"),
                         "-o", webp], check=True)
-        print("### Up-to-date reruns: one folder of tiny images, every output up to date\n")
+        print("### Large trees of tiny images\n")
+        print("Up to date: every output a copy of one small WebP file, 5 s newer than its image.\n")
         print("| images | tool | wall s | CPU s | µs per image | peak RSS MB |")
         print("|---|---|---|---|---|---|")
         # Linux counts a child's memory before its exec, this process's, into its peak.
         floor = bench.run_all(["true"], tmp)
         print("| - | true (the floor of the peak) | %.3f | %.3f | - | %.1f |" % (
             floor[0], floor[1], floor[4] / 1024))
-        for count in (2000, 10000, 50000):
-            folder, files = scale_tree(count)
+        for name, count, widths in trees:
+            folder, files = jpg_tree(name, count, widths)
+            levels = len(widths)
             tree = Tree(folder, files, cwebp)
-            later = time.time() + 5
-            for tool in TOOLS[:2]:
-                for rel in tree.rels:
-                    out = os.path.join(tree.outputs(tool), output_of(rel))
-                    os.makedirs(os.path.dirname(out), exist_ok=True)
-                    shutil.copyfile(webp, out)
-                    os.utime(out, (later, later))
-            runs = {tool: [] for tool in TOOLS[:2]}
+            with open(os.path.join(tree.work, "Makefile.r"), "w") as makefile:
+                makefile.write("TARGETS := %s\n" % " ".join("out/" + output_of(r) for r in tree.rels)
+                               + MAKEFILE_R.format(cwebp=cwebp))
+            deep = ["-r"] if levels > 1 else []
+            label = "webpmirror --update" + (" -r" if deep else "")
+            commands = {label: [webpmirror, "--update", "--wait"] + deep + ["corpus"],
+                        "make -s -j2 -r": ["make", "-s", "-j2", "-r", "-f", "Makefile.r"]}
+            up_to_date(tree, "webpmirror", webp)
+            up_to_date(tree, "make", webp)
+            runs = {tool: [] for tool in commands}
             for _ in range(rounds):
-                for tool in TOOLS[:2]:
-                    runs[tool].append(bench.run_all(tree.command(tool, webpmirror, cwebp),
-                                                    tree.work))
+                for tool, command in commands.items():
+                    runs[tool].append(bench.run_all(command, tree.work))
+            leaves = 1
+            for width in widths:
+                leaves *= width
+            where = ("at the top level" if not levels else
+                     "in %d folders %d deep" % (leaves, levels) if levels > 1 else
+                     "in %d subfolders" % leaves)
             for tool, results in runs.items():
-                wall = [r[0] for r in results]
-                cpu = [r[1] for r in results]
-                print("| %d | %s | %.3f ± %.3f | %.3f ± %.3f | %.1f | %.1f |" % (
-                    count, tool, statistics.median(wall), bench.spread(wall),
-                    statistics.median(cpu), bench.spread(cpu),
-                    statistics.median(wall) / count * 1e6, max(r[4] for r in results) / 1024))
-            # The same tree converted in full, by an encoder that does nothing.
+                row(count, "%s (%s)" % (tool, where), results)
+            # Every image through the walk and a start, by an encoder that does nothing.
             os.remove(os.path.join(tree.work, "libwebp", "cwebp"))
             os.symlink(shutil.which("true"), os.path.join(tree.work, "libwebp", "cwebp"))
-            shutil.rmtree(tree.outputs(TOOLS[0]))
-            full = bench.run_all([webpmirror, "--wait", "corpus"], tree.work, check=False)
-            print("| %d | webpmirror, full run (encoder: true) | %.3f | %.3f | %.1f | %.1f |" % (
-                count, full[0], full[1], full[0] / count * 1e6, full[4] / 1024))
+            if not levels:
+                # A subfolder's starts are paced at 100 ms each: only the top level is timed.
+                shutil.rmtree(tree.outputs("webpmirror"))
+                row(count, "webpmirror, full run (encoder: true)",
+                    [bench.run_all([webpmirror, "--wait", "corpus"], tree.work, check=False)])
+            find = "find -L corpus -name '*.jpg' | xargs -P2 -n1 true"
+            row(count, find, [bench.run_all(["sh", "-c", find], tree.work)])
             tree.remove()
         print()
 

@@ -29,26 +29,28 @@ bool GetWords(const Options& options, std::vector<std::string>* words) {
   return true;
 }
 
+// Why word names no source, or "" when it names one. A path must name a
+// folder that is there; a plain name's listing says what is wrong with it,
+// as it always has.
+std::string RefusalOf(const std::string& word, const std::string& path, bool paths,
+                      Source* source) {
+  const PathSyntax syntax{platform::kSeparator, platform::kSeparators, platform::kDrives};
+  std::string refusal = SourceOf(word, path, syntax, paths, source);
+  if (!refusal.empty() || !source->is_path) return refusal;
+  platform::PathStatus status = platform::StatusOf(source->folder);
+  if (!status.read) return "no folder '" + word + "'";
+  if (!status.folder) return "'" + word + "' is not a folder";
+  return "";
+}
+
 // The sources the words name, in their order; each word that names none is
-// refused by a report. A path must name a folder that is there: a plain
-// name's listing says what is wrong with it, as it always has. The prompt
-// takes a plain name only, as it always has.
+// refused by a report.
 std::vector<Source> SourcesOf(const std::vector<std::string>& words, const std::string& path,
                               bool paths) {
-  const PathSyntax syntax{platform::kSeparator, platform::kSeparators, platform::kDrives};
   std::vector<Source> sources;
   for (const std::string& word : words) {
     Source source;
-    std::string refusal = SourceOf(word, path, syntax, &source);
-    if (refusal.empty() && source.is_path && !paths) {
-      refusal = "'" + word + "' does not name a folder in the working directory";
-    } else if (refusal.empty() && source.is_path) {
-      platform::PathStatus status = platform::StatusOf(source.folder);
-      if (!status.read)
-        refusal = "no folder '" + word + "'";
-      else if (!status.folder)
-        refusal = "'" + word + "' is not a folder";
-    }
+    std::string refusal = RefusalOf(word, path, paths, &source);
     if (refusal.empty()) {
       sources.push_back(source);
     } else {
@@ -73,6 +75,7 @@ void ConvertFolders(const Options& options, bool wait) {
     Report("cannot read the working directory: " + error);
     return;
   }
+  // The prompt takes a plain name only, as it always has.
   std::vector<Source> sources = SourcesOf(words, path, !options.folders.empty());
   if (sources.empty()) return;
   // One set of encoders for every folder: one bound on them all.
@@ -83,7 +86,7 @@ void ConvertFolders(const Options& options, bool wait) {
   walk.recursive = options.recursive;
   WalkedFolders walked;
   for (const Source& source : sources) {
-    // The walk after an interrupt only counts what it would have started.
+    // After an interrupt no other folder is begun.
     if (platform::Interrupted()) break;
     ConvertTree(source, walk, &encoders, &walked);
   }

@@ -56,7 +56,7 @@ static std::string JoinUnder(const std::string& folder, const std::string& name,
 }
 
 std::string SourceOf(const std::string& word, const std::string& path, const PathSyntax& syntax,
-                     Source* source) {
+                     bool paths, Source* source) {
   size_t root = RootLength(word, syntax);
   // "pics/" names the same folder as "pics".
   std::string trimmed = word;
@@ -64,11 +64,12 @@ std::string SourceOf(const std::string& word, const std::string& path, const Pat
     trimmed.pop_back();
   }
   size_t last = trimmed.find_last_of(syntax.separators);
-  if (root == 0 && last == std::string::npos) {
-    // "" would list the working directory itself and ".." would write beside it.
-    if (trimmed.empty() || trimmed == "." || trimmed == "..") {
-      return "'" + word + "' does not name a folder in the working directory";
-    }
+  bool plain = root == 0 && last == std::string::npos;
+  // "" would list the working directory itself and ".." would write beside it.
+  if (!(plain || paths) || trimmed.empty() || trimmed == "." || trimmed == "..") {
+    return "'" + word + "' does not name a folder in the working directory";
+  }
+  if (plain) {
     *source = Source{JoinUnder(path, trimmed, syntax),
                      JoinUnder(JoinUnder(path, trimmed + "_lin", syntax), trimmed, syntax),
                      kDirList, kFileList, false};

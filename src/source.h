@@ -23,12 +23,12 @@ struct Source {
 
 // The source that word names, in the working directory path: a plain name
 // ("pics", "pics/") is a folder of the working directory, as it always was;
-// anything else with a separator is a path, relative to the working
-// directory or absolute, whose run is the run of its last part in the
-// folder above it. "" when word names one, else the line that refuses it:
-// "", "." and "..", or a path that ends in them or is a root.
+// with paths, anything else is a path, relative to the working directory or
+// absolute, whose run is the run of its last part in the folder above it.
+// "" when word names one, else the line that refuses it: "", "." and "..",
+// a path without paths, or one that ends in "." or ".." or is a root.
 std::string SourceOf(const std::string& word, const std::string& path, const PathSyntax& syntax,
-                     Source* source);
+                     bool paths, Source* source);
 
 // The length of the root that begins path: "/" (every leading separator),
 // and with drives "C:\", "C:", "\\server\share\" and "\\?\C:\"; 0 for a

@@ -10,8 +10,8 @@ using ::testing::UnorderedElementsAreArray;
 // where the encoder is looked for.
 void ExpectHelp(const Outcome& run) {
   EXPECT_THAT(run.out, StartsWith("Usage: webpmirror [--wait] [--update] [-r] [FOLDER...]\n"));
-  for (const char* text : {"--wait", "--update", "-r, --recursive", "-h, --help", "--version", "  --  ", "Exit status",
-                           "libwebp/cwebp", "input dirName:"}) {
+  for (const char* text : {"--wait", "--update", "-r, --recursive", "-h, --help", "--version",
+                           "  --  ", "Exit status", "libwebp/cwebp", "input dirName:"}) {
     EXPECT_THAT(run.out, HasSubstr(text));
   }
   EXPECT_EQ(run.err, "");

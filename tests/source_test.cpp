@@ -20,7 +20,7 @@ struct Case {
 void ExpectSource(const Case& c, const PathSyntax& syntax, const std::string& cwd) {
   SCOPED_TRACE(c.word);
   Source source;
-  ASSERT_EQ(SourceOf(c.word, cwd, syntax, &source), "");
+  ASSERT_EQ(SourceOf(c.word, cwd, syntax, true, &source), "");
   std::string sep(1, syntax.separator);
   std::string parent = *c.parent == '\0' ? cwd : c.parent;
   std::string joined =
@@ -105,8 +105,26 @@ TEST(SourceRules, RefusesWhatNamesNoFolderWithAParent) {
   };
   for (const Refusal& c : cases) {
     Source source;
-    EXPECT_EQ(SourceOf(c.word, "/w", *c.syntax, &source), c.line) << c.word;
+    EXPECT_EQ(SourceOf(c.word, "/w", *c.syntax, true, &source), c.line) << c.word;
   }
+}
+
+TEST(SourceRules, WithoutPathsOnlyAPlainNameIsTaken) {
+  const std::string not_inside = " does not name a folder in the working directory";
+  for (const char* word : {"pics/s", "/srv/photos", "../photos", "./pics", "/"}) {
+    Source source;
+    EXPECT_EQ(SourceOf(word, "/w", kPosix, false, &source),
+              "'" + std::string(word) + "'" + not_inside);
+  }
+  for (const char* word : {"C:\\x", "C:x", "a\\b", "a/b"}) {
+    Source source;
+    EXPECT_EQ(SourceOf(word, "C:\\w", kWindows, false, &source),
+              "'" + std::string(word) + "'" + not_inside);
+  }
+  Source source;
+  ASSERT_EQ(SourceOf("pics/", "/w", kPosix, false, &source), "");
+  EXPECT_EQ(source.folder, "/w/pics");
+  EXPECT_FALSE(source.is_path);
 }
 
 }  // namespace
