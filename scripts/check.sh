@@ -15,7 +15,8 @@ scripts/show-skips.sh build-asan
 # The Windows files (and Windows-only tests) need the cross build's headers;
 # cppcheck reads them all.
 mapfile -t native < <(find src tests -name '*.cpp' ! -name '*_win32.cpp' ! -name '*_win32_test.cpp' | sort)
-step "clang-tidy" clang-tidy -p build-asan --quiet "${native[@]}"
+# A file at a time on every processor: alone it is the slowest step here.
+step "clang-tidy" xargs -d "\n" -P "$(nproc)" -n 1 clang-tidy -p build-asan --quiet <<<"$(printf '%s\n' "${native[@]}")"
 step "cppcheck" cppcheck --quiet --std=c++17 --library=googletest --library=posix --inline-suppr \
   --enable=warning,performance,portability --error-exitcode=1 \
   --suppress=missingIncludeSystem -I src src tests
