@@ -207,7 +207,7 @@ def scale_reruns(webpmirror, cwebp, rounds):
                 row(count, "webpmirror, full run (encoder: true)",
                     [bench.run_all([webpmirror, "--wait", "corpus"], tree.work, check=False)])
             find = "find -L corpus -name '*.jpg' | xargs -P2 -n1 true"
-            row(count, find, [bench.run_all(["sh", "-c", find], tree.work)])
+            row(count, find.replace("|", "\\|"), [bench.run_all(["sh", "-c", find], tree.work)])
             tree.remove()
         print()
 

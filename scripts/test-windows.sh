@@ -16,34 +16,38 @@ file build-win-i686/webpmirror.exe | grep -q 'PE32 executable (console) Intel 80
 
 step "wine: prefix" bash -c 'source scripts/wine-env.sh'
 source scripts/wine-env.sh
-# A server that stays up between the tests' many Wine processes.
+# The 32-bit suite runs beside the 64-bit one, each on a server of its own:
+# the 32-bit one in a copy of the prefix, made while no server has it open.
 /usr/lib/wine/wineserver64 -k 2>/dev/null || true
+/usr/lib/wine/wineserver64 -w
+rm -rf build-win-i686/wineprefix
+cp -a "$WINEPREFIX" build-win-i686/wineprefix
+# Its own process group (job control), so that a failure here ends it too.
+set -m
+step "suites: Windows i686 under Wine (beside x86_64)" scripts/test-windows-i686.sh \
+  >build-win-i686/suites.log 2>&1 </dev/null &
+i686=$!
+set +m
+
+# A server that stays up between the tests' many Wine processes.
 /usr/lib/wine/wineserver64 -p </dev/null >/dev/null 2>&1
 # Start Wine's own services now: started by a test, they would hold its
 # output open and ctest would wait for them.
 /usr/lib/wine/wine64 cmd /c exit </dev/null >/dev/null 2>&1
-trap '/usr/lib/wine/wineserver64 -k || true' EXIT
+end_all() {
+  /usr/lib/wine/wineserver64 -k || true
+  kill -- -"$i686" 2>/dev/null || true
+  WINEPREFIX="$PWD/build-win-i686/wineprefix" /usr/lib/wine/wineserver64 -k 2>/dev/null || true
+}
+trap end_all EXIT
 
 export GTEST_OUTPUT=xml:gtest/  # read by scripts/show-skips.sh
 step "suites: Windows x86_64 under Wine" "${no_aslr[@]}" ctest --test-dir build-win-x86_64 --output-on-failure
+# Once the 32-bit suite is done: they look for Wine's desktop of any prefix.
+i686_status=0
+wait "$i686" || i686_status=$?
+cat build-win-i686/suites.log
+[ "$i686_status" -eq 0 ]
 step "wine: console at a terminal" scripts/test-wine-console.sh
 step "wine: window on a display" scripts/test-wine-window.sh
-# The install script registers qemu-user for 32-bit programs where the
-# kernel cannot run them, or where WEBPMIRROR_QEMU_I386=1 asks for it.
-if ! grep -qx enabled /proc/sys/fs/binfmt_misc/qemu-i386 2>/dev/null; then
-  step "suites: Windows i686 under Wine" "${no_aslr[@]}" ctest --test-dir build-win-i686 --output-on-failure
-else
-  step "suites: Windows i686 unit tests (qemu)" ctest --test-dir build-win-i686 --output-on-failure -R unit_tests
-  # A representative set on the 32-bit build. It starts the 64-bit test
-  # encoder, so each run pays the slow start once, for the program alone.
-  i686_set=RunTest.TypicalRun:RunTest.ConvertsNamesInAnyScriptExactly
-  i686_set+=:RunTest.ConvertsHostileNamesAsPlainNames
-  i686_set+=:RunTest.RunsNoMoreEncodersAtOnceThanTheMachineHasProcessors
-  i686_set+=:RunTest.ReportsEveryStartThatFails:RunTest.RefusesAWordThatNamesNoFolderInside
-  i686_set+=:RunTest.NeverRunsTwoEncodersIntoOneOutputAtOnce
-  i686_set+=:UpdateTest.KeepsWholeCopiesNotOlderThanTheirImagesAndConvertsTheRest
-  encoder="Z:$(realpath build-win-x86_64/fake_cwebp.exe | tr / '\\')"  # Wine's Z: is /
-  step "suites: Windows i686 representative set (qemu)" env -C build-win-i686 TEST_ENCODER="$encoder" \
-    /usr/lib/wine/wine run_tests.exe --gtest_filter="$i686_set" </dev/null
-fi
 scripts/show-skips.sh build-win-x86_64 build-win-i686

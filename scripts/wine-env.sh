@@ -1,7 +1,8 @@
 # Sourced by the scripts that run Windows programs: the Wine prefix they
 # share, and how to start Wine without address-space randomisation.
 
-# One prefix for all: making it takes minutes.
+# One prefix for all, made once: making it takes minutes. (The 32-bit
+# suite runs in a copy of it, on a server of its own.)
 export WINEPREFIX="$PWD/build-win-x86_64/wineprefix" WINEDEBUG=-all
 [ -e "$WINEPREFIX/system.reg" ] || /usr/lib/wine/wine64 wineboot --init </dev/null >/dev/null 2>&1
 

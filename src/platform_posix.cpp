@@ -293,10 +293,13 @@ bool WriteScratch(const std::string& path, const std::string& text, std::string*
   }
   int fd = OpenRegular(path, O_CREAT, error);
   if (fd < 0) return false;
-  // Emptied only once locked: another run may be reading it back.
+  // Changed only once locked: another run may be reading it back. Written
+  // over in place, then cut to its length: emptied first, the file system
+  // would free its blocks and flush the new ones at the close, at every
+  // folder of the walk.
   bool done = Lock(fd, error);
-  if (done && !(ftruncate(fd, 0) == 0 && WriteAll(fd, text) && lseek(fd, 0, SEEK_SET) == 0 &&
-                ReadAll(fd, read_back))) {
+  if (done && !(WriteAll(fd, text) && ftruncate(fd, static_cast<off_t>(text.size())) == 0 &&
+                lseek(fd, 0, SEEK_SET) == 0 && ReadAll(fd, read_back))) {
     *error = strerror(errno);
     done = false;
   }

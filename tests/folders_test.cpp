@@ -89,17 +89,20 @@ TEST_F(RunTest, RefusesAPathThatNamesNoFolderWithAParent) {
 TEST_F(RunTest, ConvertsSeveralFoldersInTurnWithinOneBoundAndRefusesABadOneByName) {
   // More images than run at once in each folder, each encode a while.
   const int images = EncoderBound() + 1;
-  Calls expected;
+  std::vector<std::pair<std::string, std::string>> copies;  // image and copy, relative
   for (const std::string folder : {"a", "b"}) {
     for (int i = 0; i < images; ++i) {
       std::string name = std::to_string(i);
-      ws.File(folder + "/" + name + ".png");
-      expected.push_back(
-          Call(folder + "/" + name + ".png", folder + "_lin/" + folder + "/" + name + ".webp"));
+      copies.push_back(
+          {folder + "/" + name + ".png", folder + "_lin/" + folder + "/" + name + ".webp"});
     }
   }
-  ws.File("b/s/x.jpg");
-  expected.push_back(Call("b/s/x.jpg", "b_lin/b/s/x.webp"));
+  copies.push_back({"b/s/x.jpg", "b_lin/b/s/x.webp"});
+  Calls expected;
+  for (const auto& copy : copies) {
+    ws.File(copy.first);
+    expected.push_back(Call(copy.first, copy.second));
+  }
   ws.File("c.png");
   // a file refused by name; a named again by another spelling
   Outcome run = ws.RunWith({"--wait", "a", ws.At("c.png"), "b", Native("b/../a")}, "",
@@ -112,9 +115,7 @@ TEST_F(RunTest, ConvertsSeveralFoldersInTurnWithinOneBoundAndRefusesABadOneByNam
   EXPECT_EQ(Sorted(Started()), Sorted(expected));
   EXPECT_LE(PeakOverlap(ws.Records()), EncoderBound());
   auto tree = Snapshot(ws.work());
-  for (const Calls::value_type& call : expected) {
-    EXPECT_EQ(tree.count(call[5].substr(ws.work().size() + 1)), 1u) << call[5];
-  }
+  for (const auto& copy : copies) EXPECT_EQ(tree.count(copy.second), 1u) << copy.second;
 }
 
 // A tree three levels deep: a near-miss name and a hidden folder below the
