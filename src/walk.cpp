@@ -21,6 +21,7 @@ struct Tree {
   Encoders* encoders;
   WalkedFolders* walked;
   std::string source_key;  // its final path's platform::SameFileKey, links resolved
+  std::string mirror_key;  // the same of its mirror
   // With recursive: the folders being walked, the source first, by key.
   std::vector<std::string> above;
   bool mirror_made = false;
@@ -117,14 +118,15 @@ void MakeFolder(const std::string& folder, bool report_existing) {
   }
 }
 
+// Whether the folder of key inner is the folder of key outer or lies in it.
+bool IsWithin(const std::string& inner, const std::string& outer) {
+  return inner == outer || inner.compare(0, outer.size() + 1, outer + platform::kSeparator) == 0;
+}
+
 // A mirror folder that links put into the source folder, or onto it: copies
 // there would replace the images or sit among them. Reported.
 bool IsInSource(const Tree& tree, const std::string& mirror) {
-  const std::string& folder = tree.source_key;
-  std::string inner = platform::SameFileKey(platform::FinalPath(mirror));
-  if (inner != folder && inner.compare(0, folder.size() + 1, folder + platform::kSeparator) != 0) {
-    return false;
-  }
+  if (!IsWithin(platform::SameFileKey(platform::FinalPath(mirror)), tree.source_key)) return false;
   Report("folder '" + mirror + "' is the source folder '" + tree.source.folder +
          "' or inside it: nothing is converted into it");
   return true;
@@ -199,10 +201,16 @@ std::vector<std::string> ConvertSubdirectory(Tree& tree, const std::string& fold
 }
 
 // With recursive, whether the walk goes into folder, whose key it sets:
-// not when a link makes it a folder the run has converted, or one that
-// holds it (the walk would never end). Noticed.
+// not when a link makes it a folder the run has converted, one that holds
+// it, or the mirror (the walk would never end). Noticed.
 bool Enters(Tree& tree, const std::string& folder, std::string* key) {
   *key = platform::SameFileKey(platform::FinalPath(folder));
+  // Its copies would go into the folders the walk makes, on and on.
+  if (IsWithin(*key, tree.mirror_key)) {
+    Notice("leaving out '" + folder + "': it is the mirror folder '" + tree.source.mirror +
+           "' or inside it");
+    return false;
+  }
   auto earlier = tree.walked->emplace(*key, folder);
   if (earlier.second) return true;
   const std::string& first = earlier.first->second;
@@ -258,9 +266,13 @@ void DeleteScratch(const std::string& scratch) {
 
 void ConvertTree(const Source& source, const WalkOptions& options, Encoders* encoders,
                  WalkedFolders* walked) {
-  Tree tree{
-      source, options, encoders, walked, platform::SameFileKey(platform::FinalPath(source.folder)),
-      {}};
+  Tree tree{source,
+            options,
+            encoders,
+            walked,
+            platform::SameFileKey(platform::FinalPath(source.folder)),
+            platform::SameFileKey(platform::FinalPath(source.mirror)),
+            {}};
   auto earlier = walked->emplace(tree.source_key, source.folder);
   if (!earlier.second) {
     Notice("'" + source.folder + "' is the folder '" + earlier.first->second +

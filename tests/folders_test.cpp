@@ -191,7 +191,8 @@ TEST_F(TreeTest, RecursiveConvertsEveryLevelAndWithoutItOnlyOneAsEver) {
 TEST_F(TreeTest, RecursiveGoesIntoEachFolderOnceAndNeverIntoItsOwnMirror) {
   MakeDeepTree(ws);
   if (!MakeFolderLink("../..", ws.At("photos/2024/05/01/up")) ||
-      !MakeFolderLink("../2023", ws.At("photos/2024/sib"))) {
+      !MakeFolderLink("../2023", ws.At("photos/2024/sib")) ||
+      !MakeFolderLink(ws.At("photos_lin/photos"), ws.At("photos/2024/05/01/m"))) {
     GTEST_SKIP() << "no folder links here";
   }
   // Without -r, as ever: neither link is a name that is converted.
@@ -201,17 +202,22 @@ TEST_F(TreeTest, RecursiveGoesIntoEachFolderOnceAndNeverIntoItsOwnMirror) {
 
   StartAgain();
   // A link back up ends the walk there with one notice; a link to a folder
-  // converted already is left out.
+  // converted already is left out, and so is one into the mirror, whose
+  // copies would go into folders the walk makes.
   Outcome run = ws.RunWith({"--wait", "-r", "photos"}, "");
-  EXPECT_EQ(run.err, NearMiss() + "webpmirror: leaving out '" + ws.At("photos/2024/05/01/up") +
-                         "': it leads back to '" + ws.At("photos/2024") + "', which holds it\n" +
+  EXPECT_EQ(run.err, NearMiss() + "webpmirror: leaving out '" + ws.At("photos/2024/05/01/m") +
+                         "': it is the mirror folder '" + ws.At("photos_lin/photos") +
+                         "' or inside it\n" + "webpmirror: leaving out '" +
+                         ws.At("photos/2024/05/01/up") + "': it leads back to '" +
+                         ws.At("photos/2024") + "', which holds it\n" +
                          "webpmirror: leaving out '" + ws.At("photos/2024/sib") +
                          "': it is the folder '" + ws.At("photos/2023") + "', converted already\n");
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(Started(), DeepCalls(true));
   auto tree = Snapshot(ws.work());
-  EXPECT_EQ(
-      tree.count("photos_lin/photos/2024/sib") + tree.count("photos_lin/photos/2024/05/01/up"), 0u);
+  for (const char* link : {"2024/sib", "2024/05/01/up", "2024/05/01/m"}) {
+    EXPECT_EQ(tree.count(std::string("photos_lin/photos/") + link), 0u) << link;
+  }
 
   // A mirror folder two levels down that a link puts into the source gets
   // nothing, nor do the folders below it.
