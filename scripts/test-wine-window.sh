@@ -91,17 +91,22 @@ type_line pics
 poll 120 "the window did not close after a run with no problem" closed
 [ -s "$try/pics_lin/pics/a.webp" ] || fail "pics/a.png was not converted when the window closed"
 
-# A refused name keeps the window open until Enter. Nothing shows that the
-# run is waiting; it has had the name for 5 s when it is looked at.
+# The window stays for 5 s after the run reported a problem (nothing shows
+# that it waits), then closes on Enter.
+held_until_enter() {  # what
+  local deadline=$((SECONDS + 5))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    running || fail "the window closed on $1 without waiting for Enter"
+    sleep 0.1
+  done
+  press keydown --window "$window" Return
+  poll 60 "the window did not close after Enter" closed
+}
+
+# A refused name keeps the window open until Enter.
 open_window
 type_line nope
-deadline=$((SECONDS + 5))
-while [ "$SECONDS" -lt "$deadline" ]; do
-  running || fail "the window closed on a report without waiting for Enter"
-  sleep 0.1
-done
-press keydown --window "$window" Return
-poll 60 "the window did not close after Enter" closed
+held_until_enter "a refused name"
 
 # Two things dropped onto the program from elsewhere, a folder and a file:
 # the folder is converted beside itself, the file refused by name, which
@@ -112,12 +117,6 @@ echo text >"$try/far/notes.txt"
 open_window "$try/elsewhere" "$(windows_path "$try/far/trip")" "$(windows_path "$try/far/notes.txt")"
 converted() { [ -s "$try/far/trip_lin/trip/b.webp" ]; }
 poll 120 "the dropped folder was not converted beside itself" converted
-deadline=$((SECONDS + 5))
-while [ "$SECONDS" -lt "$deadline" ]; do
-  running || fail "the window of a drop closed on a refused file without waiting for Enter"
-  sleep 0.1
-done
-press keydown --window "$window" Return
-poll 60 "the window did not close after Enter" closed
+held_until_enter "a dropped file refused"
 [ -z "$(ls -A "$try/elsewhere")" ] || fail "wrote where the drop ran: $(ls -A "$try/elsewhere")"
 echo "test-wine-window: a window of its own, double-clicked or dropped onto, waits for Enter on a problem only: passed"

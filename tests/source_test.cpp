@@ -110,16 +110,18 @@ TEST(SourceRules, RefusesWhatNamesNoFolderWithAParent) {
 }
 
 TEST(SourceRules, WithoutPathsOnlyAPlainNameIsTaken) {
-  const std::string not_inside = " does not name a folder in the working directory";
-  for (const char* word : {"pics/s", "/srv/photos", "../photos", "./pics", "/"}) {
+  struct Case {
+    const char* word;
+    const PathSyntax* syntax;
+  } cases[] = {
+      {"pics/s", &kPosix}, {"/srv/photos", &kPosix}, {"../photos", &kPosix},
+      {"./pics", &kPosix}, {"/", &kPosix},           {"C:\\x", &kWindows},
+      {"C:x", &kWindows},  {"a\\b", &kWindows},      {"a/b", &kWindows},
+  };
+  for (const Case& c : cases) {
     Source source;
-    EXPECT_EQ(SourceOf(word, "/w", kPosix, false, &source),
-              "'" + std::string(word) + "'" + not_inside);
-  }
-  for (const char* word : {"C:\\x", "C:x", "a\\b", "a/b"}) {
-    Source source;
-    EXPECT_EQ(SourceOf(word, "C:\\w", kWindows, false, &source),
-              "'" + std::string(word) + "'" + not_inside);
+    EXPECT_EQ(SourceOf(c.word, "/w", *c.syntax, false, &source),
+              "'" + std::string(c.word) + "' does not name a folder in the working directory");
   }
   Source source;
   ASSERT_EQ(SourceOf("pics/", "/w", kPosix, false, &source), "");
