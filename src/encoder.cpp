@@ -33,7 +33,7 @@ bool Encoders::Find(const std::string& path, std::string* error) {
   return false;
 }
 
-bool Encoders::StartEncoder(const std::string& input, const std::string& output) {
+bool Encoders::StartEncoder(const std::string& input, const std::string& output, int quality) {
   if (program_.empty()) return false;
   CheckAll(children_.Reap());
   std::string key = platform::SameFileKey(output);
@@ -53,7 +53,8 @@ bool Encoders::StartEncoder(const std::string& input, const std::string& output)
   }
   platform::FileVersion before = platform::VersionOf(output);
   std::string error;
-  int child = children_.Start({program_, "-q", "10", input, "-o", output}, &error);
+  int child =
+      children_.Start({program_, "-q", std::to_string(quality), input, "-o", output}, &error);
   if (child < 0) {
     Report("cannot start '" + program_ + "' for '" + input + "': " + error);
     return false;

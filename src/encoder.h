@@ -20,11 +20,11 @@ class Encoders {
   // it looked when there is none; every start then fails at once, unreported.
   bool Find(const std::string& path, std::string* error);
 
-  // Starts cwebp -q 10 input -o output and returns without waiting for it
+  // Starts cwebp -q quality input -o output and returns without waiting for it
   // to finish. False when nothing was started; a failed start is reported,
   // and so is an output that an earlier image of the run had. After an
   // interrupt nothing starts: the image is only counted.
-  bool StartEncoder(const std::string& input, const std::string& output);
+  bool StartEncoder(const std::string& input, const std::string& output, int quality);
 
   // Checks the encoders that have ended; with wait, waits for the others
   // and checks them too. After an interrupt, stops them all first, and says

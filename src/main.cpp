@@ -8,6 +8,7 @@
 #include "encoder.h"
 #include "options.h"
 #include "platform.h"
+#include "quality.h"
 #include "report.h"
 #include "source.h"
 #include "walk.h"
@@ -60,6 +61,16 @@ std::vector<Source> SourcesOf(const std::vector<std::string>& words, const std::
   return sources;
 }
 
+// A record goes beside a mirror that the run made, never in its place.
+void WriteRecords(const std::vector<std::pair<Source, int>>& records) {
+  for (const auto& [source, quality] : records) {
+    std::string error;
+    if (platform::StatusOf(source.mirror).folder && !WriteRecord(source, quality, &error)) {
+      Report("cannot record the quality of '" + source.mirror + "': " + error);
+    }
+  }
+}
+
 // With wait, every encoder is waited for and checked before it returns.
 void ConvertFolders(const Options& options, bool wait) {
   std::vector<std::string> words;
@@ -85,12 +96,28 @@ void ConvertFolders(const Options& options, bool wait) {
   walk.update = options.update;
   walk.recursive = options.recursive;
   WalkedFolders walked;
+  std::vector<std::pair<Source, int>> records;
   for (const Source& source : sources) {
     // After an interrupt no other folder is begun.
     if (platform::Interrupted()) break;
-    ConvertTree(source, walk, &encoders, &walked);
+    std::optional<int> recorded = ReadRecord(source);
+    QualityPlan plan = PlanQuality(options.quality, recorded, options.update);
+    walk.quality = plan.quality;
+    walk.keeps_copies = plan.keeps_copies;
+    if (options.update && !plan.keeps_copies) {
+      Notice("converting every image of '" + source.folder +
+             "' again: its copies were made at quality " +
+             std::to_string(recorded.value_or(kDefaultQuality)) + ", this run makes " +
+             std::to_string(plan.quality));
+    }
+    if (ConvertTree(source, walk, &encoders, &walked) && plan.writes_record) {
+      records.emplace_back(source, plan.quality);
+    }
   }
   encoders.Finish(wait);
+  // Only once the run has made its copies: an interrupted one is run again
+  // to finish the job.
+  if (!platform::Interrupted()) WriteRecords(records);
   // Once every encoder has ended: its own lines may have buried the run's.
   if (wait && encoders.StartedAny() && ProblemReported() && !platform::Interrupted()) {
     RepeatProblems();

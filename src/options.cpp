@@ -1,16 +1,25 @@
 #include "options.h"
 
 #include "platform.h"
+#include "quality.h"
 
 static bool IsHelp(const std::string& arg) {
   return arg == "--help" || arg == "-h" ||
          (*platform::kHelpSwitch != '\0' && arg == platform::kHelpSwitch);
 }
 
+static Options Refused(const std::string& refusal) {
+  Options options;
+  options.action = Options::Action::kRefuse;
+  options.refusal = refusal;
+  return options;
+}
+
 Options ParseOptions(const std::vector<std::string>& args) {
   Options options;
   bool options_ended = false;
-  for (const std::string& arg : args) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
     // "-" alone is a name, as it is to most tools.
     bool is_option = !options_ended && arg.size() > 1 && arg[0] == '-';
     if (!options_ended && IsHelp(arg)) {
@@ -29,10 +38,16 @@ Options ParseOptions(const std::vector<std::string>& args) {
       options.update = true;
     } else if (is_option && (arg == "--recursive" || arg == "-r")) {
       options.recursive = true;
+    } else if (is_option && (arg == "--quality" || arg.rfind("--quality=", 0) == 0)) {
+      bool joined = arg.size() > 9;
+      if (!joined && i + 1 == args.size()) return Refused("--quality needs a number from 0 to 100");
+      std::string value = joined ? arg.substr(10) : args[++i];
+      options.quality = QualityOf(value);
+      if (!options.quality) {
+        return Refused("--quality takes a number from 0 to 100, not '" + value + "'");
+      }
     } else if (is_option) {
-      options.action = Options::Action::kRefuse;
-      options.refusal = "unknown option '" + arg + "'";
-      return options;
+      return Refused("unknown option '" + arg + "'");
     } else {
       options.folders.push_back(arg);
     }

@@ -2,15 +2,17 @@
 #ifndef WEBPMIRROR_OPTIONS_H_
 #define WEBPMIRROR_OPTIONS_H_
 
+#include <optional>
 #include <string>
 #include <vector>
 
 struct Options {
   enum class Action { kRun, kHelp, kVersion, kRefuse };
   Action action = Action::kRun;
-  bool wait = false;       // wait for every encoder; a problem makes the status 1
-  bool update = false;     // keep the copies that are whole and not older than their images
-  bool recursive = false;  // every level of subfolders, not just one
+  bool wait = false;           // wait for every encoder; a problem makes the status 1
+  bool update = false;         // keep the copies that are whole and not older than their images
+  bool recursive = false;      // every level of subfolders, not just one
+  std::optional<int> quality;  // cwebp's -q; none: as recorded with --update, else 10
   std::vector<std::string> folders;  // none: the prompt asks for one
   std::string refusal;               // for kRefuse, one line: "unknown option '--x'"
 };

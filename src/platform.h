@@ -134,6 +134,12 @@ bool WriteScratch(const std::string& path, const std::string& text, std::string*
 // Deletes a scratch file while holding its lock. A missing one is no error.
 bool RemoveScratch(const std::string& path, std::string* error);
 
+// Gives path the bytes of text, all at once: they go into a new file of
+// the process's own beside it, which then takes its place. A crash, or
+// another process doing the same, never leaves a file half written.
+// False with *error set.
+bool ReplaceFile(const std::string& path, const std::string& text, std::string* error);
+
 // Deletes a file. False with *error set.
 bool RemoveFile(const std::string& path, std::string* error);
 

@@ -326,6 +326,23 @@ bool RemoveScratch(const std::string& path, std::string* error) {
   return removed;
 }
 
+bool ReplaceFile(const std::string& path, const std::string& text, std::string* error) {
+  std::string temporary = path + ".XXXXXX";
+  int fd = mkostemp(&temporary[0], O_CLOEXEC);
+  if (fd < 0) {
+    *error = strerror(errno);
+    return false;
+  }
+  // On disk before the name moves onto it: a crash leaves the old or the new.
+  bool done = WriteAll(fd, text) && fsync(fd) == 0;
+  done = close(fd) == 0 && done && rename(temporary.c_str(), path.c_str()) == 0;
+  if (!done) {
+    *error = strerror(errno);
+    unlink(temporary.c_str());
+  }
+  return done;
+}
+
 bool RemoveFile(const std::string& path, std::string* error) {
   if (unlink(path.c_str()) == 0) return true;
   *error = strerror(errno);

@@ -419,6 +419,29 @@ bool RemoveScratch(const std::string& path, std::string* error) {
   return removed;
 }
 
+bool ReplaceFile(const std::string& path, const std::string& text, std::string* error) {
+  std::string temporary = path + "." + std::to_string(GetCurrentProcessId()) + ".tmp";
+  HANDLE file = CreateFileW(LongPath(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    *error = ErrorText(GetLastError(), temporary);
+    return false;
+  }
+  // On disk before the name moves onto it: a crash leaves the old or the new.
+  DWORD done = 0;
+  bool written = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &done, nullptr) &&
+                 done == text.size() && FlushFileBuffers(file);
+  DWORD code = GetLastError();
+  CloseHandle(file);
+  if (written && MoveFileExW(LongPath(temporary).c_str(), LongPath(path).c_str(),
+                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return true;
+  }
+  *error = ErrorText(written ? GetLastError() : code, path);
+  DeleteFileW(LongPath(temporary).c_str());
+  return false;
+}
+
 bool RemoveFile(const std::string& path, std::string* error) {
   if (DeleteFileW(LongPath(path).c_str())) return true;
   *error = ErrorText(GetLastError(), path);

@@ -88,7 +88,7 @@ platform::PathStatus StatusAt(const Tree& tree, const Level& level, size_t i) {
 
 // Whether --update keeps the copy of name as it is: no encoder, no pause.
 bool KeepsCopy(const Tree& tree, Level& level, const std::string& name) {
-  if (!tree.options.update) return false;
+  if (!tree.options.update || !tree.options.keeps_copies) return false;
   std::string copy = CopyName(name);
   auto noted = level.groups.find(platform::SameFileKey(platform::JoinPath(level.mirror, copy)));
   if (noted == level.groups.end()) return false;
@@ -153,7 +153,8 @@ void ConvertTopLevelFile(Tree& tree, Level& level, size_t i, const platform::Pat
     tree.mirror_made = true;
   }
   if (!KeepsCopy(tree, level, entry)) {
-    tree.encoders->StartEncoder(input, platform::JoinPath(level.mirror, CopyName(entry)));
+    tree.encoders->StartEncoder(input, platform::JoinPath(level.mirror, CopyName(entry)),
+                                tree.options.quality);
   }
 }
 
@@ -186,7 +187,8 @@ std::vector<std::string> ConvertSubdirectory(Tree& tree, const std::string& fold
     if (!IsConverted(file) || !IsEncodable(input, status)) continue;
     // The pause paces starts; a start that did not happen needs none.
     if (!KeepsCopy(tree, level, file) &&
-        tree.encoders->StartEncoder(input, platform::JoinPath(mirror, CopyName(file)))) {
+        tree.encoders->StartEncoder(input, platform::JoinPath(mirror, CopyName(file)),
+                                    tree.options.quality)) {
       platform::Pause(100);
     }
   }
@@ -264,7 +266,7 @@ void DeleteScratch(const std::string& scratch) {
 
 }  // namespace
 
-void ConvertTree(const Source& source, const WalkOptions& options, Encoders* encoders,
+bool ConvertTree(const Source& source, const WalkOptions& options, Encoders* encoders,
                  WalkedFolders* walked) {
   Tree tree{source,
             options,
@@ -277,10 +279,11 @@ void ConvertTree(const Source& source, const WalkOptions& options, Encoders* enc
   if (!earlier.second) {
     Notice("'" + source.folder + "' is the folder '" + earlier.first->second +
            "' again: converted once");
-    return;
+    return false;
   }
   tree.above.push_back(tree.source_key);
-  if (!IsInSource(tree, source.mirror)) {
+  bool walks = !IsInSource(tree, source.mirror);
+  if (walks) {
     Listing listing = WriteListing(source.folder, source.dir_list);
     ReportProblems(listing);
     int entry_count = CountLines(listing.text);
@@ -296,4 +299,5 @@ void ConvertTree(const Source& source, const WalkOptions& options, Encoders* enc
   }
   DeleteScratch(source.file_list);
   DeleteScratch(source.dir_list);
+  return walks;
 }

@@ -7,11 +7,14 @@
 #include <unordered_map>
 
 #include "encoder.h"
+#include "quality.h"
 #include "source.h"
 
 struct WalkOptions {
-  bool update = false;     // keep the copies that are up to date
-  bool recursive = false;  // every level below the top, not just one
+  bool update = false;       // keep the copies that are up to date
+  bool keeps_copies = true;  // with update: false when they were made at another quality
+  bool recursive = false;    // every level below the top, not just one
+  int quality = kDefaultQuality;
 };
 
 // The folders a run has converted, by platform::SameFileKey of their final
@@ -24,7 +27,9 @@ using WalkedFolders = std::unordered_map<std::string, std::string>;
 // level down with recursive); then deletes the scratch lists. A folder in
 // walked is not converted again, and one reached through a link to a folder
 // that holds it is left out: each is noticed. Reports what goes wrong.
-void ConvertTree(const Source& source, const WalkOptions& options, Encoders* encoders,
+// False when nothing went into the mirror: a folder converted already, or
+// a mirror that links put into the source.
+bool ConvertTree(const Source& source, const WalkOptions& options, Encoders* encoders,
                  WalkedFolders* walked);
 
 #endif  // WEBPMIRROR_WALK_H_

@@ -153,9 +153,7 @@ class TreeTest : public RunTest {
   // For the next run: no mirror, no records.
   void StartAgain() const {
     RemoveTree(ws.At("photos_lin"));
-    RemoveTree(ws.log());
-    std::string error;
-    platform::MakeFolders(ws.log(), &error);
+    ws.ForgetRecords();
   }
 };
 

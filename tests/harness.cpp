@@ -120,6 +120,12 @@ Workspace::Workspace()
   platform::MakeFolders(log_, &error);
 }
 
+void Workspace::ForgetRecords() const {
+  RemoveTree(log_);
+  std::string error;
+  platform::MakeFolders(log_, &error);
+}
+
 Workspace::~Workspace() { RemoveTree(root_); }
 
 std::string Workspace::At(const std::string& relative) const {

@@ -143,6 +143,8 @@ class Workspace {
                          const std::function<bool()>& ready, int signal, bool to_group,
                          const std::vector<std::string>& args = {}) const;
   std::vector<EncoderRecord> Records() const { return ReadRecords(log_); }
+  // For the next run: the test encoder's records so far are deleted.
+  void ForgetRecords() const;
 
  private:
   std::vector<std::string> RunEnv(const std::vector<std::string>& env) const;

@@ -31,10 +31,11 @@ class RunTest : public ::testing::Test {
   void SetUp() override { ws.InstallEncoder(); }
 
   // The encoder's command line for one image, paths relative to the work folder.
-  std::vector<std::string> Call(const std::string& input, const std::string& output) const {
+  std::vector<std::string> Call(const std::string& input, const std::string& output,
+                                const std::string& quality = "10") const {
     return {ws.At(std::string("libwebp/cwebp") + platform::kProgramSuffix),
             "-q",
-            "10",
+            quality,
             ws.At(input),
             "-o",
             ws.At(output)};

@@ -5,6 +5,7 @@
 namespace {
 
 using ::testing::ElementsAre;
+using Args = std::vector<std::string>;
 
 // Modification times, in seconds from one moment: an output is up to date
 // when it is a whole WebP file not older than its image.
@@ -106,6 +107,56 @@ TEST_F(UpdateTest, AtThePromptStartsNoEncoderAndPausesNotForCopiesUpToDate) {
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(Started(), (Calls{Call("pics/s/new.jpg", "pics_lin/pics/s/new.webp")}));
   EXPECT_LT(run.seconds, images * 0.1) << "paused after copies it kept";
+}
+
+TEST_F(UpdateTest, MakesTheQualityAskedForAndReconvertsOnlyWhenItChanges) {
+  // The record beside the mirror says what its copies were made at, so
+  // that --update makes new ones the same and keeps none made otherwise.
+  Image("pics/a.png");
+  Image("pics/s/b.jpg");
+  const std::string record = "pics_lin/pics.webpmirror";
+  auto calls = [&](const std::string& quality) {
+    return Calls{Call("pics/a.png", "pics_lin/pics/a.webp", quality),
+                 Call("pics/s/b.jpg", "pics_lin/pics/s/b.webp", quality)};
+  };
+  auto run = [&](const Args& args) {
+    ws.ForgetRecords();
+    return ws.RunWith(args, "");
+  };
+  struct Step {
+    Args args;
+    Calls started;
+    std::string notice;    // the run's one line, if any
+    std::string recorded;  // the record's bytes afterwards
+  } steps[] = {
+      {{"--quality", "50", "--wait", "pics"}, calls("50"), "", "quality 50\n"},
+      {{"--update", "--wait", "pics"}, {}, "", "quality 50\n"},
+      {{"--update", "--quality=70", "--wait", "pics"},
+       calls("70"),
+       "webpmirror: converting every image of '" + ws.At("pics") +
+           "' again: its copies were made at quality 50, this run makes 70\n",
+       "quality 70\n"},
+      {{"--update", "--quality", "70", "--wait", "pics"}, {}, "", "quality 70\n"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(::testing::PrintToString(step.args));
+    Outcome outcome = run(step.args);
+    EXPECT_EQ(Sorted(Started()), Sorted(step.started));
+    EXPECT_EQ(outcome.err, step.notice);
+    EXPECT_EQ(outcome.exit_code, 0);
+    EXPECT_EQ(ReadBytes(ws.At(record)), step.recorded);
+  }
+  // Not among the copies: the mirror holds the copies alone.
+  EXPECT_THAT(ListAll(ws.At("pics_lin")), ::testing::SizeIs(2));
+
+  // A touched image is made again at the recorded quality.
+  SetModified(ws.At("pics/s/b.jpg"), 24 * 3600);
+  run({"--update", "--wait", "pics"});
+  EXPECT_EQ(Started(), (Calls{Call("pics/s/b.jpg", "pics_lin/pics/s/b.webp", "70")}));
+  // A plain run makes 10, as it always has, and the record says so.
+  run({"--wait", "pics"});
+  EXPECT_EQ(Sorted(Started()), Sorted(calls("10")));
+  EXPECT_EQ(ReadBytes(ws.At(record)), "quality 10\n");
 }
 
 }  // namespace
