@@ -8,7 +8,7 @@
 #include "copy.h"
 #include "report.h"
 
-Encoders::Encoders() : limit_(std::max(2, platform::ProcessorCount())) {}
+Encoders::Encoders(Tally* tally) : tally_(tally), limit_(std::max(2, platform::ProcessorCount())) {}
 
 bool Encoders::Find(const std::string& path, std::string* error) {
   std::string name = std::string("cwebp") + platform::kProgramSuffix;
@@ -34,7 +34,10 @@ bool Encoders::Find(const std::string& path, std::string* error) {
 }
 
 bool Encoders::StartEncoder(const std::string& input, const std::string& output, int quality) {
-  if (program_.empty()) return false;
+  if (program_.empty()) {
+    ++tally_->without_copy;
+    return false;
+  }
   CheckAll(children_.Reap());
   std::string key = platform::SameFileKey(output);
   auto earlier = outputs_.find(key);
@@ -57,6 +60,7 @@ bool Encoders::StartEncoder(const std::string& input, const std::string& output,
       children_.Start({program_, "-q", std::to_string(quality), input, "-o", output}, &error);
   if (child < 0) {
     Report("cannot start '" + program_ + "' for '" + input + "': " + error);
+    ++tally_->without_copy;
     return false;
   }
   encodes_.emplace(child, Encode{input, output, key, before});
@@ -64,12 +68,21 @@ bool Encoders::StartEncoder(const std::string& input, const std::string& output,
     outputs_.emplace(key, Output{input, child});
     return true;
   }
-  if (!earlier->second.named) {
-    Report("'" + earlier->second.input + "' has no copy: '" + input + "' has the same output '" +
-           output + "'");
-  }
+  LoseCopy(&earlier->second, input, output);
   earlier->second = Output{input, child};
   return true;
+}
+
+void Encoders::LoseCopy(Output* earlier, const std::string& input, const std::string& output) {
+  if (earlier->named) return;
+  Report("'" + earlier->input + "' has no copy: '" + input + "' has the same output '" + output +
+         "'");
+  if (earlier->converted) {
+    --tally_->converted;
+    tally_->image_bytes -= earlier->image_bytes;
+    tally_->copy_bytes -= earlier->copy_bytes;
+  }
+  ++tally_->without_copy;
 }
 
 void Encoders::Finish(bool wait) {
@@ -101,6 +114,7 @@ void Encoders::Check(const platform::Ended& ended) {
     // cwebp can end with status 0 when the disk fills up as it closes the file.
     why = "the encoder left its output cut short";
   } else {
+    Converted(ended.id, encode, after.size);
     return;
   }
   std::string error;
@@ -110,6 +124,19 @@ void Encoders::Check(const platform::Ended& ended) {
     why += "; cannot delete what it left in '" + encode.output + "': " + error;
   }
   Report("'" + encode.input + "' has no copy: " + why);
+  ++tally_->without_copy;
   Output& output = outputs_.at(encode.key);
   if (output.child == ended.id) output.named = true;
+}
+
+void Encoders::Converted(int child, const Encode& encode, uint64_t copy_bytes) {
+  Output& output = outputs_.at(encode.key);
+  // A later image's encoder already holds the output: this one lost it.
+  if (output.child != child) return;
+  output.converted = true;
+  output.image_bytes = platform::VersionOf(encode.input).size;
+  output.copy_bytes = copy_bytes;
+  ++tally_->converted;
+  tally_->image_bytes += output.image_bytes;
+  tally_->copy_bytes += output.copy_bytes;
 }

@@ -7,12 +7,14 @@
 #include <unordered_map>
 
 #include "platform.h"
+#include "tally.h"
 
 // The encoders of one run. Thousands of images must not mean thousands of
 // processes at once, so a start waits while the machine is full.
 class Encoders {
  public:
-  Encoders();
+  // What becomes of each image it is given goes into tally.
+  explicit Encoders(Tally* tally);
 
   // Looks for cwebp where users keep it, and takes the first that can be
   // run: libwebp/cwebp in the working directory path, then libwebp/cwebp
@@ -39,6 +41,9 @@ class Encoders {
     std::string input;   // the image whose encode the output is to hold
     int child;           // the encoder writing it
     bool named = false;  // that image is reported as having no copy
+    // Once its encoder has made the copy, as counted in the tally.
+    bool converted = false;
+    uint64_t image_bytes = 0, copy_bytes = 0;
   };
   struct Encode {
     std::string input;
@@ -53,7 +58,12 @@ class Encoders {
   // After an interrupt, an encoder that did not succeed is taken as stopped.
   void Check(const platform::Ended& ended);
   void CheckAll(const std::vector<platform::Ended>& ended);
+  // Counts the image of a whole copy.
+  void Converted(int child, const Encode& encode, uint64_t copy_bytes);
+  // An image whose copy an encoder of a later one is to take.
+  void LoseCopy(Output* earlier, const std::string& input, const std::string& output);
 
+  Tally* tally_;
   platform::Children children_;
   int limit_;
   std::string program_;

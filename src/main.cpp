@@ -1,6 +1,7 @@
 // webpmirror: asks for a folder's name, or takes folders from the command
 // line, and converts their images to WebP at quality 10 into
 // {dirName}_lin/{dirName} beside each.
+#include <chrono>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -89,8 +90,10 @@ void ConvertFolders(const Options& options, bool wait) {
   // The prompt takes a plain name only, as it always has.
   std::vector<Source> sources = SourcesOf(words, path, !options.folders.empty());
   if (sources.empty()) return;
+  auto start = std::chrono::steady_clock::now();
+  Tally tally;
   // One set of encoders for every folder: one bound on them all.
-  Encoders encoders;
+  Encoders encoders(&tally);
   if (!encoders.Find(path, &error)) Report("no encoder found: " + error);
   WalkOptions walk;
   walk.update = options.update;
@@ -110,7 +113,7 @@ void ConvertFolders(const Options& options, bool wait) {
              std::to_string(recorded.value_or(kDefaultQuality)) + ", this run makes " +
              std::to_string(plan.quality));
     }
-    if (ConvertTree(source, walk, &encoders, &walked) && plan.writes_record) {
+    if (ConvertTree(source, walk, &encoders, &walked, &tally) && plan.writes_record) {
       records.emplace_back(source, plan.quality);
     }
   }
@@ -119,9 +122,10 @@ void ConvertFolders(const Options& options, bool wait) {
   // to finish the job.
   if (!platform::Interrupted()) WriteRecords(records);
   // Once every encoder has ended: its own lines may have buried the run's.
-  if (wait && encoders.StartedAny() && ProblemReported() && !platform::Interrupted()) {
-    RepeatProblems();
-  }
+  if (!wait || platform::Interrupted()) return;
+  if (encoders.StartedAny() && ProblemReported()) RepeatProblems();
+  std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+  Notice(ResultLine(tally, seconds.count()));
 }
 
 }  // namespace

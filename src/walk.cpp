@@ -20,6 +20,7 @@ struct Tree {
   const WalkOptions& options;
   Encoders* encoders;
   WalkedFolders* walked;
+  Tally* tally;
   std::string source_key;  // its final path's platform::SameFileKey, links resolved
   std::string mirror_key;  // the same of its mirror
   // With recursive: the folders being walked, the source first, by key.
@@ -49,6 +50,7 @@ struct Level {
   std::optional<platform::OpenFolder> out;
   std::vector<std::string> names;
   std::vector<platform::PathStatus> statuses;  // with --update, for the names it needs
+  std::vector<uint64_t> sizes;                 // the same
   OutputGroups groups;
 };
 
@@ -62,10 +64,12 @@ void ReadVersions(Level* level, Needed needed, Images images) {
   level->in.emplace(level->folder);
   level->out.emplace(level->mirror);
   level->statuses.resize(level->names.size());
+  level->sizes.resize(level->names.size());
   for (size_t i = 0; i < level->names.size(); ++i) {
     const std::string& name = level->names[i];
     if (!needed(name)) continue;
     platform::FileVersion image = level->in->VersionOf(name);
+    level->sizes[i] = image.size;
     // Windows opens no file that another program holds unshared; its
     // status can still be read.
     level->statuses[i] = image.exists ? platform::PathStatus{true, image.folder, image.regular}
@@ -86,10 +90,11 @@ platform::PathStatus StatusAt(const Tree& tree, const Level& level, size_t i) {
   return platform::StatusOf(platform::JoinPath(level.folder, level.names[i]));
 }
 
-// Whether --update keeps the copy of name as it is: no encoder, no pause.
-bool KeepsCopy(const Tree& tree, Level& level, const std::string& name) {
+// Whether --update keeps the copy of the i-th name as it is: no encoder, no
+// pause.
+bool KeepsCopy(const Tree& tree, Level& level, size_t i) {
   if (!tree.options.update || !tree.options.keeps_copies) return false;
-  std::string copy = CopyName(name);
+  std::string copy = CopyName(level.names[i]);
   auto noted = level.groups.find(platform::SameFileKey(platform::JoinPath(level.mirror, copy)));
   if (noted == level.groups.end()) return false;
   OutputGroup& group = noted->second;
@@ -99,6 +104,11 @@ bool KeepsCopy(const Tree& tree, Level& level, const std::string& name) {
     std::string head = version.regular ? level.out->ReadStart(copy, kWebpHeaderSize) : "";
     group.kept = IsUpToDate(version, head, group.newest_image);
     group.judged = true;
+    if (group.kept) tree.tally->copy_bytes += version.size;
+  }
+  if (group.kept) {
+    ++tree.tally->kept;
+    tree.tally->image_bytes += level.sizes[i];
   }
   return group.kept;
 }
@@ -152,7 +162,7 @@ void ConvertTopLevelFile(Tree& tree, Level& level, size_t i, const platform::Pat
     MakeFolder(level.mirror, false);
     tree.mirror_made = true;
   }
-  if (!KeepsCopy(tree, level, entry)) {
+  if (!KeepsCopy(tree, level, i)) {
     tree.encoders->StartEncoder(input, platform::JoinPath(level.mirror, CopyName(entry)),
                                 tree.options.quality);
   }
@@ -186,13 +196,14 @@ std::vector<std::string> ConvertSubdirectory(Tree& tree, const std::string& fold
     std::string input = platform::JoinPath(folder, file);
     if (!IsConverted(file) || !IsEncodable(input, status)) continue;
     // The pause paces starts; a start that did not happen needs none.
-    if (!KeepsCopy(tree, level, file) &&
+    if (!KeepsCopy(tree, level, i) &&
         tree.encoders->StartEncoder(input, platform::JoinPath(mirror, CopyName(file)),
                                     tree.options.quality)) {
       platform::Pause(100);
     }
   }
   // A camera's IMG_0001.JPG would otherwise be left out in silence.
+  tree.tally->left_out_by_name += near_misses;
   if (near_misses > 0) {
     Notice("leaving out " + std::to_string(near_misses) +
            (near_misses == 1 ? " image" : " images") + " in '" + folder + "', such as '" +
@@ -267,11 +278,12 @@ void DeleteScratch(const std::string& scratch) {
 }  // namespace
 
 bool ConvertTree(const Source& source, const WalkOptions& options, Encoders* encoders,
-                 WalkedFolders* walked) {
+                 WalkedFolders* walked, Tally* tally) {
   Tree tree{source,
             options,
             encoders,
             walked,
+            tally,
             platform::SameFileKey(platform::FinalPath(source.folder)),
             platform::SameFileKey(platform::FinalPath(source.mirror)),
             {}};

@@ -9,6 +9,7 @@
 #include "encoder.h"
 #include "quality.h"
 #include "source.h"
+#include "tally.h"
 
 struct WalkOptions {
   bool update = false;       // keep the copies that are up to date
@@ -26,10 +27,11 @@ using WalkedFolders = std::unordered_map<std::string, std::string>;
 // level, and the .png and .jpg files of each folder one level down (every
 // level down with recursive); then deletes the scratch lists. A folder in
 // walked is not converted again, and one reached through a link to a folder
-// that holds it is left out: each is noticed. Reports what goes wrong.
+// that holds it is left out: each is noticed. Reports what goes wrong, and
+// counts the copies it keeps and the names it leaves out in tally.
 // False when nothing went into the mirror: a folder converted already, or
 // a mirror that links put into the source.
 bool ConvertTree(const Source& source, const WalkOptions& options, Encoders* encoders,
-                 WalkedFolders* walked);
+                 WalkedFolders* walked, Tally* tally);
 
 #endif  // WEBPMIRROR_WALK_H_

@@ -127,7 +127,7 @@ void MakeImagesForLongEncodes(const Workspace& ws) {
 TEST_F(RunTest, WaitsForEveryEncoderAndChecksIt) {
   MakeImagesForLongEncodes(ws);
   Outcome run = ws.RunWith({"--wait", "pics"}, "", {"FAKE_CWEBP_SLEEP_MS=1000"});
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(BeforeResult(run), "");
   EXPECT_EQ(run.exit_code, 0);
   auto records = ws.Records();
   EXPECT_EQ(records.size(), static_cast<size_t>(EncoderBound() + 3));
@@ -140,8 +140,9 @@ TEST_F(RunTest, WaitsForTheLastEncoderAndExitsWithOneWhenItFailed) {
   MakeImagesForLongEncodes(ws);
   Outcome run =
       ws.RunWith({"--wait", "pics"}, "", {"FAKE_CWEBP_SLEEP_MS=1000", "FAKE_CWEBP_FAIL=z.png"});
-  EXPECT_EQ(run.err, WithProblemsRepeated("webpmirror: '" + ws.At("pics/s/z.png") +
-                                          "' has no copy: the encoder ended with status 1\n"));
+  EXPECT_EQ(BeforeResult(run),
+            WithProblemsRepeated("webpmirror: '" + ws.At("pics/s/z.png") +
+                                 "' has no copy: the encoder ended with status 1\n"));
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(Snapshot(ws.work()).count("pics_lin/pics/s/z.webp"), 0u);
 }
@@ -165,11 +166,18 @@ TEST_F(RunTest, EndsAWaitedRunWithItsProblemsAfterEveryEncodersOwnLines) {
     for (int i = 2; i < 2 + c.failing; ++i) exits += image(i).substr(5) + "=1,";
     Args args = c.wait ? Args{"--wait", "pics"} : Args{"pics"};
     Outcome run = ws.RunWith(args, "", {"FAKE_CWEBP_LINES=40", "FAKE_CWEBP_EXIT=" + exits});
-    std::vector<std::string> lines = LinesOf(run.err);
     if (!c.wait) {
-      EXPECT_THAT(lines, Not(Contains(HasSubstr("in this run:")))) << "a run that did not wait";
+      EXPECT_THAT(LinesOf(run.err), Not(Contains(HasSubstr("in this run:"))))
+          << "a run that did not wait";
+      EXPECT_EQ(ResultOf(run.err), "") << "a run that did not wait";
       continue;
     }
+    // Then, last, what became of the images.
+    EXPECT_THAT(
+        ResultOf(run.err),
+        StartsWith("webpmirror: 60 images: " + std::to_string(images - c.failing) +
+                   " converted, 0 kept, " + std::to_string(c.failing) + " without a copy; "));
+    std::vector<std::string> lines = LinesOf(BeforeResult(run));
     // The problems as they were reported, in the order the encoders ended.
     std::vector<std::string> reported, expected;
     for (const std::string& line : lines) {
@@ -197,7 +205,8 @@ TEST_F(RunTest, WaitsWithoutCountingAnEarlierRunsMirrorFolderAsAProblem) {
   ws.File("pics/s/a.png");
   ws.Folder("pics_lin/pics/s");
   Outcome run = ws.RunWith({"--wait", "pics"}, "");
-  EXPECT_EQ(run.err, "webpmirror: folder '" + ws.At("pics_lin/pics/s") + "' already exists\n");
+  EXPECT_EQ(BeforeResult(run),
+            "webpmirror: folder '" + ws.At("pics_lin/pics/s") + "' already exists\n");
   EXPECT_EQ(run.exit_code, 0) << "every image has its copy";
 }
 

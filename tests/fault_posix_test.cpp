@@ -148,7 +148,7 @@ TEST_F(RunTest, AnUpdateAfterAnInterruptConvertsExactlyTheImagesLeftWithoutAWhol
   EXPECT_THAT(LinesOf(run.err), UnorderedElementsAreArray(lines));
 
   run = ws.RunWith({"--update", "--wait", "pics"}, "");
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(BeforeResult(run), "");
   Calls expected;
   for (int i = 0; i < changed; ++i) expected.push_back(Call(image(i), output(i)));
   EXPECT_EQ(Sorted(Started()), expected);

@@ -41,7 +41,7 @@ TEST_F(RunTest, TakesAPathAndConvertsBesideTheFolderNotInTheWorkingDirectory) {
     size_t earlier = ws.Records().size();
     auto before = Snapshot(ws.At("photos"));
     Outcome run = ws.RunIn("here", {"--wait", c.word});
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(BeforeResult(run), "");
     EXPECT_EQ(run.exit_code, 0);
     Calls started = Started();
     started.erase(started.begin(), started.begin() + static_cast<long>(earlier));
@@ -108,9 +108,9 @@ TEST_F(RunTest, ConvertsSeveralFoldersInTurnWithinOneBoundAndRefusesABadOneByNam
   Outcome run = ws.RunWith({"--wait", "a", ws.At("c.png"), "b", Native("b/../a")}, "",
                            {"FAKE_CWEBP_SLEEP_MS=300"});
   const std::string refusal = "webpmirror: '" + ws.At("c.png") + "' is not a folder\n";
-  EXPECT_EQ(run.err, refusal + "webpmirror: '" + ws.At(Native("b/../a")) + "' is the folder '" +
-                         ws.At("a") + "' again: converted once\n" +
-                         "webpmirror: 1 problem in this run:\n" + refusal);
+  EXPECT_EQ(BeforeResult(run), refusal + "webpmirror: '" + ws.At(Native("b/../a")) +
+                                   "' is the folder '" + ws.At("a") + "' again: converted once\n" +
+                                   "webpmirror: 1 problem in this run:\n" + refusal);
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(Sorted(Started()), Sorted(expected));
   EXPECT_LE(PeakOverlap(ws.Records()), EncoderBound());
@@ -160,7 +160,7 @@ class TreeTest : public RunTest {
 TEST_F(TreeTest, RecursiveConvertsEveryLevelAndWithoutItOnlyOneAsEver) {
   MakeDeepTree(ws);
   Outcome flat = ws.RunWith({"--wait", "photos"}, "");
-  EXPECT_EQ(flat.err, "");
+  EXPECT_EQ(BeforeResult(flat), "");
   EXPECT_EQ(Started(), DeepCalls(false));
   auto tree = Snapshot(ws.work());
   EXPECT_EQ(tree.count("photos_lin/photos/2024/05"), 0u) << "a second level without -r";
@@ -169,7 +169,7 @@ TEST_F(TreeTest, RecursiveConvertsEveryLevelAndWithoutItOnlyOneAsEver) {
   for (const char* option : {"-r", "--recursive"}) {
     SCOPED_TRACE(option);
     Outcome run = ws.RunWith({"--wait", option, "photos"}, "");
-    EXPECT_EQ(run.err, NearMiss());
+    EXPECT_EQ(BeforeResult(run), NearMiss());
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(Started(), DeepCalls(true));
     tree = Snapshot(ws.work());
@@ -179,7 +179,7 @@ TEST_F(TreeTest, RecursiveConvertsEveryLevelAndWithoutItOnlyOneAsEver) {
     EXPECT_EQ(tree.count("photos_lin/photos/2024/.hidden"), 0u);
     // Every copy up to date: a rerun with --update starts nothing.
     Outcome rerun = ws.RunWith({"--wait", "--update", option, "photos"}, "");
-    EXPECT_EQ(rerun.err, NearMiss());
+    EXPECT_EQ(BeforeResult(rerun), NearMiss());
     EXPECT_EQ(Started(), DeepCalls(true)) << "--update started encoders";
     EXPECT_EQ(Snapshot(ws.work()), tree);
     StartAgain();
@@ -195,7 +195,7 @@ TEST_F(TreeTest, RecursiveGoesIntoEachFolderOnceAndNeverIntoItsOwnMirror) {
   }
   // Without -r, as ever: neither link is a name that is converted.
   Outcome flat = ws.RunWith({"--wait", "photos"}, "");
-  EXPECT_EQ(flat.err, "");
+  EXPECT_EQ(BeforeResult(flat), "");
   EXPECT_EQ(Started(), DeepCalls(false));
 
   StartAgain();
@@ -203,13 +203,13 @@ TEST_F(TreeTest, RecursiveGoesIntoEachFolderOnceAndNeverIntoItsOwnMirror) {
   // converted already is left out, and so is one into the mirror, whose
   // copies would go into folders the walk makes.
   Outcome run = ws.RunWith({"--wait", "-r", "photos"}, "");
-  EXPECT_EQ(run.err, NearMiss() + "webpmirror: leaving out '" + ws.At("photos/2024/05/01/m") +
-                         "': it is the mirror folder '" + ws.At("photos_lin/photos") +
-                         "' or inside it\n" + "webpmirror: leaving out '" +
-                         ws.At("photos/2024/05/01/up") + "': it leads back to '" +
-                         ws.At("photos/2024") + "', which holds it\n" +
-                         "webpmirror: leaving out '" + ws.At("photos/2024/sib") +
-                         "': it is the folder '" + ws.At("photos/2023") + "', converted already\n");
+  EXPECT_EQ(BeforeResult(run),
+            NearMiss() + "webpmirror: leaving out '" + ws.At("photos/2024/05/01/m") +
+                "': it is the mirror folder '" + ws.At("photos_lin/photos") + "' or inside it\n" +
+                "webpmirror: leaving out '" + ws.At("photos/2024/05/01/up") +
+                "': it leads back to '" + ws.At("photos/2024") + "', which holds it\n" +
+                "webpmirror: leaving out '" + ws.At("photos/2024/sib") + "': it is the folder '" +
+                ws.At("photos/2023") + "', converted already\n");
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(Started(), DeepCalls(true));
   auto tree = Snapshot(ws.work());

@@ -47,7 +47,7 @@ TEST_F(RunTest, FindsTheEncoderInTheWorkingDirectoryThenBesideTheProgramThenOnPa
     if (c.on_path) ws.InstallEncoder("", "tools");
     size_t before = Started().size();
     Outcome run = ws.RunCopy(program, {"--wait", "pics"}, "", {path});
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(BeforeResult(run), "");
     ASSERT_EQ(Started().size(), before + 1);
     EXPECT_EQ(Started().back().at(0), c.used);
   }

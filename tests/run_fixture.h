@@ -88,6 +88,15 @@ inline std::string WithProblemsRepeated(const std::string& problems) {
          (count == 1 ? " problem" : " problems") + " in this run:\n" + problems;
 }
 
+// The line that ends a waited run, with what became of its images: its
+// text up to " in ", where the time it took follows. "" when the last line
+// of err is not that line.
+std::string ResultOf(const std::string& err);
+
+// A waited run's standard error without the line that ends it; fails the
+// test when that line is not there, last.
+std::string BeforeResult(const Outcome& run);
+
 // Fails for anything outside the mirror tree {dirName}_lin that the run
 // made, changed or deleted.
 void ExpectOnlyMirrorChanged(const std::map<std::string, std::string>& before,

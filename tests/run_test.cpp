@@ -297,9 +297,13 @@ TEST_F(RunTest, NamesTheImagesASubfolderLeavesOutForTheCaseOfTheirSuffix) {
   ws.File("pics/TOP.JPG");  // the top level converts every file
   Outcome run = ws.RunWith({"--wait", "pics"}, "");
   // The first in listing order, upper case first.
-  EXPECT_EQ(run.err, "webpmirror: leaving out 5 images in '" + ws.At("pics/trip") +
-                         "', such as 'IMG_0001.JPG': in a subfolder only names that end exactly "
-                         "in .png or .jpg are converted\n");
+  EXPECT_EQ(BeforeResult(run), "webpmirror: leaving out 5 images in '" + ws.At("pics/trip") +
+                                   "', such as 'IMG_0001.JPG': in a subfolder only names that end "
+                                   "exactly in .png or .jpg are converted\n");
+  // Said again at the end, where it has not scrolled away.
+  EXPECT_THAT(ResultOf(run.err),
+              StartsWith("webpmirror: 4 images: 4 converted, 0 kept, 0 without a copy, 5 left out "
+                         "by name; "));
   EXPECT_EQ(run.exit_code, 0) << "a notice, not a problem";
   EXPECT_EQ(Started().size(), 4u) << "trip/e.png, exact/a.png, exact/b.jpg, TOP.JPG";
 }

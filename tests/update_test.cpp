@@ -2,6 +2,8 @@
 // converted.
 #include "run_fixture.h"
 
+#include <cstdio>
+
 namespace {
 
 using ::testing::ElementsAre;
@@ -63,7 +65,7 @@ TEST_F(UpdateTest, KeepsWholeCopiesNotOlderThanTheirImagesAndConvertsTheRest) {
   // The existing mirror folders are expected, and not reported: the one
   // problem is said, and said again at the end.
   std::string folder_problem = "webpmirror: '" + ws.At("pics/s/folder.png") + "' has no copy";
-  EXPECT_THAT(LinesOf(run.err),
+  EXPECT_THAT(LinesOf(BeforeResult(run)),
               ElementsAre(StartsWith(folder_problem),
                           "webpmirror: 1 problem in this run:", StartsWith(folder_problem)));
   EXPECT_EQ(ReadBytes(ws.At("pics_lin/pics/newer.webp")), Whole()) << "a kept copy is untouched";
@@ -76,7 +78,7 @@ TEST_F(UpdateTest, ConvertsImagesWithOneOutputTogetherWhenAnyIsNewer) {
   Output("pics_lin/pics/p.webp", kImageTime);
   Outcome run = ws.RunWith({"--update", "--wait", "pics"}, "");
   EXPECT_EQ(Started(), Calls{}) << "not older than any of them";
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(BeforeResult(run), "");
 
   SetModified(ws.At("pics/p.old.jpg"), kNewer);
   run = ws.RunWith({"--update", "--wait", "pics"}, "");
@@ -88,8 +90,8 @@ TEST_F(UpdateTest, ConvertsImagesWithOneOutputTogetherWhenAnyIsNewer) {
     return "webpmirror: '" + ws.At(image) + "' has no copy: '" + ws.At(later) +
            "' has the same output '" + ws.At("pics_lin/pics/p.webp") + "'\n";
   };
-  EXPECT_EQ(run.err, WithProblemsRepeated(lost("pics/p.jpg", "pics/p.old.jpg") +
-                                          lost("pics/p.old.jpg", "pics/p.png")));
+  EXPECT_EQ(BeforeResult(run), WithProblemsRepeated(lost("pics/p.jpg", "pics/p.old.jpg") +
+                                                    lost("pics/p.old.jpg", "pics/p.png")));
   EXPECT_EQ(ReadBytes(ws.At("pics_lin/pics/p.webp")), FakeWebp(ws.At("pics/p.png")));
 }
 
@@ -142,7 +144,7 @@ TEST_F(UpdateTest, MakesTheQualityAskedForAndReconvertsOnlyWhenItChanges) {
     SCOPED_TRACE(::testing::PrintToString(step.args));
     Outcome outcome = run(step.args);
     EXPECT_EQ(Sorted(Started()), Sorted(step.started));
-    EXPECT_EQ(outcome.err, step.notice);
+    EXPECT_EQ(BeforeResult(outcome), step.notice);
     EXPECT_EQ(outcome.exit_code, 0);
     EXPECT_EQ(ReadBytes(ws.At(record)), step.recorded);
   }
@@ -157,6 +159,33 @@ TEST_F(UpdateTest, MakesTheQualityAskedForAndReconvertsOnlyWhenItChanges) {
   run({"--wait", "pics"});
   EXPECT_EQ(Sorted(Started()), Sorted(calls("10")));
   EXPECT_EQ(ReadBytes(ws.At(record)), "quality 10\n");
+}
+
+TEST_F(UpdateTest, EndsAWaitedRunWithWhatBecameOfEachImageAndTheBytesOfThoseWithACopy) {
+  // Half converted: a.png and s/b.png have whole copies newer than them,
+  // c.png and s/d.jpg none; the encoder of s/e.png fails, and s/F.PNG is
+  // left out by name. Each image is 2,000 bytes.
+  const std::string image(2000, 'i');
+  for (const char* name : {"pics/a.png", "pics/c.png", "pics/s/b.png", "pics/s/d.jpg",
+                           "pics/s/e.png", "pics/s/F.PNG"}) {
+    ws.File(name, image);
+    SetModified(ws.At(name), kImageTime);
+  }
+  Output("pics_lin/pics/a.webp", kNewer);
+  Output("pics_lin/pics/s/b.webp", kNewer);
+  Outcome run = ws.RunWith({"--update", "--wait", "pics"}, "", {"FAKE_CWEBP_FAIL=e.png"});
+  EXPECT_EQ(Started().size(), 3u);
+  // Four images with a copy, 8,000 bytes in SI units, into two kept copies
+  // and the two that the test encoder wrote.
+  size_t copies = 2 * Whole().size() + FakeWebp(ws.At("pics/c.png")).size() +
+                  FakeWebp(ws.At("pics/s/d.jpg")).size();
+  char share[16];
+  std::snprintf(share, sizeof share, "%.1f%%", 100.0 * static_cast<double>(copies) / 8000);
+  EXPECT_EQ(ResultOf(run.err),
+            "webpmirror: 5 images: 2 converted, 2 kept, 1 without a copy, 1 left out by name; "
+            "8.0 kB into " +
+                std::to_string(copies) + " B (" + share + ")");
+  EXPECT_EQ(run.exit_code, 1);
 }
 
 }  // namespace

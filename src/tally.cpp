@@ -1,0 +1,57 @@
+#include "tally.h"
+
+#include <cmath>
+#include <cstdio>
+
+std::string Thousands(int64_t number) {
+  std::string digits = std::to_string(number < 0 ? -number : number);
+  for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return (number < 0 ? "-" : "") + digits;
+}
+
+static std::string Figures(double value, const char* unit) {
+  char text[32];
+  std::snprintf(text, sizeof text, value < 9.95 ? "%.1f %s" : "%.0f %s", value, unit);
+  return text;
+}
+
+std::string SizeText(uint64_t bytes) {
+  if (bytes < 1000) return std::to_string(bytes) + " B";
+  static const char* const kUnits[] = {"kB", "MB", "GB", "TB", "PB"};
+  double value = static_cast<double>(bytes) / 1000;
+  size_t unit = 0;
+  // 999.7 kB would print as "1000 kB".
+  while (value >= 999.5 && unit + 1 < sizeof kUnits / sizeof kUnits[0]) {
+    value /= 1000;
+    ++unit;
+  }
+  return Figures(value, kUnits[unit]);
+}
+
+std::string DurationText(double seconds) {
+  if (seconds < 9.95) return Figures(seconds, "s");
+  long long whole = std::llround(seconds);
+  if (whole < 60) return std::to_string(whole) + " s";
+  if (whole < 3600) return std::to_string(whole / 60) + " min " + std::to_string(whole % 60) + " s";
+  long long minutes = whole / 60;
+  return std::to_string(minutes / 60) + " h " + std::to_string(minutes % 60) + " min";
+}
+
+std::string ResultLine(const Tally& tally, double seconds) {
+  int images = tally.Images();
+  std::string line = Thousands(images) + (images == 1 ? " image: " : " images: ") +
+                     Thousands(tally.converted) + " converted, " + Thousands(tally.kept) +
+                     " kept, " + Thousands(tally.without_copy) + " without a copy";
+  if (tally.left_out_by_name > 0) {
+    line += ", " + Thousands(tally.left_out_by_name) + " left out by name";
+  }
+  line += "; " + SizeText(tally.image_bytes) + " into " + SizeText(tally.copy_bytes);
+  if (tally.image_bytes > 0) {
+    char share[32];
+    std::snprintf(
+        share, sizeof share, " (%.1f%%)",
+        100.0 * static_cast<double>(tally.copy_bytes) / static_cast<double>(tally.image_bytes));
+    line += share;
+  }
+  return line + " in " + DurationText(seconds);
+}

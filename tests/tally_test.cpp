@@ -1,0 +1,50 @@
+#include "tally.h"
+
+#include <gtest/gtest.h>
+
+TEST(Tally, WritesNumbersSizesAndTimesAsPeopleReadThem) {
+  // Numbers with a comma every three digits; sizes in SI units (1 kB is
+  // 1,000 bytes) with three figures at most, one decimal below 10; times
+  // to a tenth below 10 s, then whole seconds, minutes and seconds, hours
+  // and minutes.
+  struct Number {
+    int64_t number;
+    const char* text;
+  } numbers[] = {
+      {0, "0"}, {999, "999"}, {1000, "1,000"}, {123456, "123,456"}, {1234567, "1,234,567"}};
+  for (const Number& c : numbers) EXPECT_EQ(Thousands(c.number), c.text);
+  struct Size {
+    uint64_t bytes;
+    const char* text;
+  } sizes[] = {
+      {0, "0 B"},          {999, "999 B"},           {1000, "1.0 kB"},   {9949, "9.9 kB"},
+      {9950, "10 kB"},     {412000000, "412 MB"},    {999499, "999 kB"}, {999500, "1.0 MB"},
+      {9800000, "9.8 MB"}, {5000000000000, "5.0 TB"}};
+  for (const Size& c : sizes) EXPECT_EQ(SizeText(c.bytes), c.text) << c.bytes;
+  struct Duration {
+    double seconds;
+    const char* text;
+  } durations[] = {
+      {0, "0.0 s"},        {4.24, "4.2 s"},     {9.96, "10 s"},          {31.4, "31 s"},
+      {59.6, "1 min 0 s"}, {151, "2 min 31 s"}, {3599.4, "59 min 59 s"}, {3900, "1 h 5 min"}};
+  for (const Duration& c : durations) EXPECT_EQ(DurationText(c.seconds), c.text) << c.seconds;
+}
+
+TEST(Tally, SaysWhatBecameOfTheImagesInOneLine) {
+  Tally tally;
+  tally.converted = 995;
+  tally.kept = 3;
+  tally.without_copy = 2;
+  tally.image_bytes = 412000000;
+  tally.copy_bytes = 9800000;
+  EXPECT_EQ(ResultLine(tally, 151),
+            "1,000 images: 995 converted, 3 kept, 2 without a copy; 412 MB into 9.8 MB (2.4%) in "
+            "2 min 31 s");
+  tally.left_out_by_name = 12;
+  EXPECT_EQ(ResultLine(tally, 151),
+            "1,000 images: 995 converted, 3 kept, 2 without a copy, 12 left out by name; 412 MB "
+            "into 9.8 MB (2.4%) in 2 min 31 s");
+  // No bytes in: no share of them.
+  EXPECT_EQ(ResultLine(Tally{0, 0, 1, 0, 0, 0}, 0.31),
+            "1 image: 0 converted, 0 kept, 1 without a copy; 0 B into 0 B in 0.3 s");
+}
