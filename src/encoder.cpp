@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "copy.h"
+#include "held.h"
 #include "report.h"
 
-Encoders::Encoders(Tally* tally) : tally_(tally), limit_(std::max(2, platform::ProcessorCount())) {}
+Encoders::Encoders(Tally* tally, bool hold_output)
+    : tally_(tally), hold_output_(hold_output), limit_(std::max(2, platform::ProcessorCount())) {}
 
 bool Encoders::Find(const std::string& path, std::string* error) {
   std::string name = std::string("cwebp") + platform::kProgramSuffix;
@@ -56,8 +58,8 @@ bool Encoders::StartEncoder(const std::string& input, const std::string& output,
   }
   platform::FileVersion before = platform::VersionOf(output);
   std::string error;
-  int child =
-      children_.Start({program_, "-q", std::to_string(quality), input, "-o", output}, &error);
+  int child = children_.Start({program_, "-q", std::to_string(quality), input, "-o", output},
+                              hold_output_, &error);
   if (child < 0) {
     Report("cannot start '" + program_ + "' for '" + input + "': " + error);
     ++tally_->without_copy;
@@ -124,9 +126,20 @@ void Encoders::Check(const platform::Ended& ended) {
     why += "; cannot delete what it left in '" + encode.output + "': " + error;
   }
   Report("'" + encode.input + "' has no copy: " + why);
+  ShowHeld(ended);
   ++tally_->without_copy;
   Output& output = outputs_.at(encode.key);
   if (output.child == ended.id) output.named = true;
+}
+
+void Encoders::ShowHeld(const platform::Ended& ended) {
+  // After an interrupt it only says how far it got.
+  if (ended.output.empty() || platform::Interrupted()) return;
+  if (ended.output_cut) {
+    Notice("the encoder wrote more than " + std::to_string(kHeldBytes / 1024) +
+           " kB; its last lines:");
+  }
+  platform::WriteError(ended.output.back() == '\n' ? ended.output : ended.output + "\n");
 }
 
 void Encoders::Converted(int child, const Encode& encode, uint64_t copy_bytes) {

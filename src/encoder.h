@@ -13,8 +13,10 @@
 // processes at once, so a start waits while the machine is full.
 class Encoders {
  public:
-  // What becomes of each image it is given goes into tally.
-  explicit Encoders(Tally* tally);
+  // What becomes of each image it is given goes into tally. With
+  // hold_output each encoder's own lines are held, and shown only for an
+  // image that has no copy, after the line that says so.
+  Encoders(Tally* tally, bool hold_output);
 
   // Looks for cwebp where users keep it, and takes the first that can be
   // run: libwebp/cwebp in the working directory path, then libwebp/cwebp
@@ -58,12 +60,15 @@ class Encoders {
   // After an interrupt, an encoder that did not succeed is taken as stopped.
   void Check(const platform::Ended& ended);
   void CheckAll(const std::vector<platform::Ended>& ended);
+  // What the encoder wrote, when it was held.
+  void ShowHeld(const platform::Ended& ended);
   // Counts the image of a whole copy.
   void Converted(int child, const Encode& encode, uint64_t copy_bytes);
   // An image whose copy an encoder of a later one is to take.
   void LoseCopy(Output* earlier, const std::string& input, const std::string& output);
 
   Tally* tally_;
+  bool hold_output_;
   platform::Children children_;
   int limit_;
   std::string program_;

@@ -93,7 +93,7 @@ void ConvertFolders(const Options& options, bool wait) {
   auto start = std::chrono::steady_clock::now();
   Tally tally;
   // One set of encoders for every folder: one bound on them all.
-  Encoders encoders(&tally);
+  Encoders encoders(&tally, options.quiet);
   if (!encoders.Find(path, &error)) Report("no encoder found: " + error);
   WalkOptions walk;
   walk.update = options.update;
@@ -152,11 +152,13 @@ int main(int argc, char** argv) {
   platform::ConsoleFacts console = platform::ConsoleAtStart();
   // In a window of its own the run waits for its encoders in any case: the
   // window stays while they work, and so their failures are seen too.
-  ConvertFolders(options, options.wait || OwnsWindow(console));
+  // --quiet holds what the encoders say until they end: it waits as --wait does.
+  bool waits = options.wait || options.quiet;
+  ConvertFolders(options, waits || OwnsWindow(console));
   if (platform::Interrupted()) platform::EndByInterrupt();
   if (HoldsWindowOpen(console, ProblemReported())) {
     std::cout << "Press Enter to close this window." << std::flush;
     platform::WaitForEnter();
   }
-  return options.wait && ProblemReported() ? 1 : 0;
+  return waits && ProblemReported() ? 1 : 0;
 }

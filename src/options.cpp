@@ -34,6 +34,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
       options_ended = true;
     } else if (is_option && arg == "--wait") {
       options.wait = true;
+    } else if (is_option && arg == "--quiet") {
+      options.quiet = true;
     } else if (is_option && arg == "--update") {
       options.update = true;
     } else if (is_option && (arg == "--recursive" || arg == "-r")) {

@@ -9,10 +9,11 @@
 struct Options {
   enum class Action { kRun, kHelp, kVersion, kRefuse };
   Action action = Action::kRun;
-  bool wait = false;           // wait for every encoder; a problem makes the status 1
-  bool update = false;         // keep the copies that are whole and not older than their images
-  bool recursive = false;      // every level of subfolders, not just one
-  std::optional<int> quality;  // cwebp's -q; none: as recorded with --update, else 10
+  bool wait = false;    // wait for every encoder; a problem makes the status 1
+  bool quiet = false;   // hold the encoders' lines, shown only for an image without a copy; waits
+  bool update = false;  // keep the copies that are whole and not older than their images
+  bool recursive = false;            // every level of subfolders, not just one
+  std::optional<int> quality;        // cwebp's -q; none: as recorded with --update, else 10
   std::vector<std::string> folders;  // none: the prompt asks for one
   std::string refusal;               // for kRefuse, one line: "unknown option '--x'"
 };

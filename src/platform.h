@@ -173,6 +173,8 @@ struct Ended {
   int id = -1;
   bool success = false;  // exit status 0
   std::string how;       // otherwise, for a report: "ended with status 1"
+  std::string output;    // what it wrote, when it was held: the last kHeldBytes
+  bool output_cut = false;
 };
 
 // Child processes that share the run's console, working directory and
@@ -186,13 +188,16 @@ class Children {
   Children& operator=(const Children&) = delete;
 
   // Starts args[0] with args and returns as soon as the child exists: its
-  // id, never reused in this run, or -1 with *error set.
-  int Start(const std::vector<std::string>& args, std::string* error);
+  // id, never reused in this run, or -1 with *error set. With hold_output
+  // what it writes to its standard output and error is held for Ended,
+  // not shown.
+  int Start(const std::vector<std::string>& args, bool hold_output, std::string* error);
   // The children that have ended since the last call, after one
   // non-blocking wait for each running child; they are forgotten.
   std::vector<Ended> Reap();
   // Blocks until at least one running child has ended, or an interrupt came,
-  // and returns those that ended.
+  // and returns those that ended. Held output is read as it comes, so that
+  // no child waits on a full pipe.
   std::vector<Ended> WaitForOne();
   // Passes the interrupt on to every running child and waits for them all.
   std::vector<Ended> Stop();

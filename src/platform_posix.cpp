@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "held.h"
 #include "platform.h"
 
 namespace platform {
@@ -52,11 +53,13 @@ void Catch(int signal) {
   sigaction(signal, &action, nullptr);
 }
 
-// Waits until a handler ran or timeout_ms passed (-1: no limit). Without
-// the pipe (it could not be made) it looks again every 10 ms.
-void WaitForSignal(int timeout_ms) {
-  struct pollfd wake = {wake_pipe[0], POLLIN, 0};
-  poll(&wake, 1, wake_pipe[0] < 0 && timeout_ms < 0 ? 10 : timeout_ms);
+// Waits until a handler ran, one of readable has something to read, or
+// timeout_ms passed (-1: no limit). Without the pipe (it could not be
+// made) it looks again every 10 ms.
+void WaitForSignal(int timeout_ms, const std::vector<int>& readable = {}) {
+  std::vector<struct pollfd> waits = {{wake_pipe[0], POLLIN, 0}};
+  for (int fd : readable) waits.push_back({fd, POLLIN, 0});
+  poll(waits.data(), waits.size(), wake_pipe[0] < 0 && timeout_ms < 0 ? 10 : timeout_ms);
   char bytes[64];
   while (read(wake_pipe[0], bytes, sizeof bytes) > 0) {
   }
@@ -423,27 +426,73 @@ struct Children::Impl {
   struct Child {
     int id;
     pid_t pid;
+    int output;  // the reading end of its held output's pipe, or -1
+    HeldOutput held;
   };
   std::vector<Child> running;
   int next_id = 0;
+
+  // Reads what the child has written so far; at its end, closes the pipe.
+  static void ReadHeld(Child* child) {
+    char bytes[4096];
+    while (child->output >= 0) {
+      ssize_t n = read(child->output, bytes, sizeof bytes);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno == EAGAIN) return;
+      if (n <= 0) {
+        close(child->output);
+        child->output = -1;
+        return;
+      }
+      child->held.Add(bytes, static_cast<size_t>(n));
+    }
+  }
+  // How it ended, with what it wrote; the pipe is closed.
+  static Ended Finish(Child* child, Ended ended) {
+    // What it wrote is in the pipe by now; whatever a child of its own
+    // still holds open is not waited for.
+    ReadHeld(child);
+    if (child->output >= 0) close(child->output);
+    ended.output = child->held.text();
+    ended.output_cut = child->held.cut();
+    return ended;
+  }
 };
 
 Children::Children() : impl_(new Impl) {}
 
 Children::~Children() = default;
 
-int Children::Start(const std::vector<std::string>& args, std::string* error) {
+int Children::Start(const std::vector<std::string>& args, bool hold_output, std::string* error) {
   std::vector<char*> argv;
   argv.reserve(args.size() + 1);
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
+  int held[2] = {-1, -1};
+  if (hold_output && pipe2(held, O_CLOEXEC) != 0) {
+    *error = strerror(errno);
+    return -1;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (hold_output) {
+    posix_spawn_file_actions_adddup2(&actions, held[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, held[1], 2);
+  }
   pid_t pid;
-  int result = posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+  int result = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (hold_output) {
+    close(held[1]);
+    // Read as it comes, never waited on.
+    fcntl(held[0], F_SETFL, O_NONBLOCK);
+  }
   if (result != 0) {
+    if (hold_output) close(held[0]);
     *error = strerror(result);
     return -1;
   }
-  impl_->running.push_back({impl_->next_id, pid});
+  impl_->running.push_back({impl_->next_id, pid, held[0], HeldOutput()});
   return impl_->next_id++;
 }
 
@@ -451,13 +500,15 @@ std::vector<Ended> Children::Reap() {
   std::vector<Ended> ended;
   std::vector<Impl::Child>& running = impl_->running;
   for (size_t i = 0; i < running.size();) {
+    Impl::ReadHeld(&running[i]);
     int status = 0;
     pid_t result = waitpid(running[i].pid, &status, WNOHANG);
     if (result == 0) {
       ++i;
       continue;
     }
-    ended.push_back(result < 0 ? LostOf(running[i].id) : EndedOf(running[i].id, status));
+    ended.push_back(Impl::Finish(
+        &running[i], result < 0 ? LostOf(running[i].id) : EndedOf(running[i].id, status)));
     running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
   }
   return ended;
@@ -467,7 +518,11 @@ std::vector<Ended> Children::WaitForOne() {
   for (;;) {
     std::vector<Ended> ended = Reap();
     if (!ended.empty() || impl_->running.empty() || Interrupted()) return ended;
-    WaitForSignal(-1);
+    std::vector<int> held;
+    for (const Impl::Child& child : impl_->running) {
+      if (child.output >= 0) held.push_back(child.output);
+    }
+    WaitForSignal(-1, held);
   }
 }
 
@@ -475,12 +530,13 @@ std::vector<Ended> Children::Stop() {
   // Those in the terminal's process group have it already; once more is harmless.
   for (const Impl::Child& child : impl_->running) kill(child.pid, interrupt_signal);
   std::vector<Ended> ended;
-  for (const Impl::Child& child : impl_->running) {
+  for (Impl::Child& child : impl_->running) {
     int status = 0;
     pid_t result;
     while ((result = waitpid(child.pid, &status, 0)) < 0 && errno == EINTR) {
     }
-    ended.push_back(result < 0 ? LostOf(child.id) : EndedOf(child.id, status));
+    ended.push_back(
+        Impl::Finish(&child, result < 0 ? LostOf(child.id) : EndedOf(child.id, status)));
   }
   impl_->running.clear();
   return ended;

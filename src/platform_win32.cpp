@@ -12,6 +12,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "held.h"
 #include "platform.h"
 #include "wintext.h"
 
@@ -539,14 +540,43 @@ struct Children::Impl {
   struct Child {
     int id;
     HANDLE process;
+    HANDLE output;  // the reading end of its held output's pipe, or null
+    HeldOutput held;
   };
   STARTUPINFOA si = {};
   std::vector<Child> running;
   int next_id = 0;
 
+  // Reads what the child has written so far, without waiting for more.
+  static void ReadHeld(Child* child) {
+    char bytes[4096];
+    DWORD ready = 0, done = 0;
+    while (child->output != nullptr &&
+           PeekNamedPipe(child->output, nullptr, 0, nullptr, &ready, nullptr)) {
+      if (ready == 0) return;
+      if (!ReadFile(child->output, bytes, std::min<DWORD>(ready, sizeof bytes), &done, nullptr)) {
+        break;
+      }
+      child->held.Add(bytes, done);
+    }
+    // Its end, or a pipe that cannot be read.
+    if (child->output != nullptr) CloseHandle(child->output);
+    child->output = nullptr;
+  }
+  bool HoldsOutput() const {
+    return std::any_of(running.begin(), running.end(),
+                       [](const Child& child) { return child.output != nullptr; });
+  }
   Ended Forget(size_t index) {
-    Ended ended = EndedOf(running[index].id, running[index].process);
-    CloseHandle(running[index].process);
+    Child& child = running[index];
+    Ended ended = EndedOf(child.id, child.process);
+    // What it wrote is in the pipe by now; whatever a child of its own
+    // still holds open is not waited for.
+    ReadHeld(&child);
+    if (child.output != nullptr) CloseHandle(child.output);
+    ended.output = child.held.text();
+    ended.output_cut = child.held.cut();
+    CloseHandle(child.process);
     running.erase(running.begin() + static_cast<std::ptrdiff_t>(index));
     return ended;
   }
@@ -562,30 +592,54 @@ Children::Children() : impl_(new Impl) {
 }
 
 Children::~Children() {
-  for (const Impl::Child& child : impl_->running) CloseHandle(child.process);
+  for (const Impl::Child& child : impl_->running) {
+    CloseHandle(child.process);
+    if (child.output != nullptr) CloseHandle(child.output);
+  }
 }
 
-int Children::Start(const std::vector<std::string>& args, std::string* error) {
+int Children::Start(const std::vector<std::string>& args, bool hold_output, std::string* error) {
   std::string cmd = CommandLine(args);
+  STARTUPINFOA si = impl_->si;
+  HANDLE held = nullptr, writer = nullptr;
+  if (hold_output) {
+    // Inheritable only while this child starts: another child that took
+    // the writing end would keep the pipe open.
+    if (!CreatePipe(&held, &writer, nullptr, 0) ||
+        !SetHandleInformation(writer, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT)) {
+      *error = ErrorText(GetLastError(), args[0]);
+      if (held != nullptr) CloseHandle(held);
+      if (writer != nullptr) CloseHandle(writer);
+      return -1;
+    }
+    si.dwFlags |= STARTF_USESTDHANDLES;
+    si.hStdInput = nullptr;
+    si.hStdOutput = writer;
+    si.hStdError = writer;
+  }
   PROCESS_INFORMATION pi;
   // A group of its own, which Ctrl+C does not reach: the run alone sees it
   // and stops the encoders, so that whoever sees it first, they all end the
   // same way. Ctrl+Break and closing the console still reach them.
-  if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, CREATE_NEW_PROCESS_GROUP, nullptr,
-                      nullptr, &impl_->si, &pi)) {
-    DWORD code = GetLastError();
+  BOOL started = CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, hold_output,
+                                CREATE_NEW_PROCESS_GROUP, nullptr, nullptr, &si, &pi);
+  DWORD code = GetLastError();
+  if (writer != nullptr) CloseHandle(writer);
+  if (!started) {
+    if (held != nullptr) CloseHandle(held);
     *error = PathTooLong(args[0]);
     if (error->empty()) *error = ErrorText(code, args[0]);
     return -1;
   }
   CloseHandle(pi.hThread);
-  impl_->running.push_back({impl_->next_id, pi.hProcess});
+  impl_->running.push_back({impl_->next_id, pi.hProcess, held, HeldOutput()});
   return impl_->next_id++;
 }
 
 std::vector<Ended> Children::Reap() {
   std::vector<Ended> ended;
   for (size_t i = 0; i < impl_->running.size();) {
+    Impl::ReadHeld(&impl_->running[i]);
     if (impl_->HasEnded(i)) {
       ended.push_back(impl_->Forget(i));
     } else {
@@ -605,8 +659,14 @@ std::vector<Ended> Children::WaitForOne() {
     handles.push_back(child.process);
   }
   DWORD count = static_cast<DWORD>(handles.size());
-  WaitForMultipleObjects(count, handles.data(), FALSE, INFINITE);
-  return Reap();
+  // An anonymous pipe signals nothing to wait on: held output is read
+  // every few milliseconds, so that no child waits on a full pipe.
+  DWORD timeout = impl_->HoldsOutput() ? 20 : INFINITE;
+  for (;;) {
+    DWORD woke = WaitForMultipleObjects(count, handles.data(), FALSE, timeout);
+    std::vector<Ended> ended = Reap();
+    if (woke != WAIT_TIMEOUT || !ended.empty() || Interrupted()) return ended;
+  }
 }
 
 std::vector<Ended> Children::Stop() {

@@ -201,6 +201,41 @@ TEST_F(RunTest, EndsAWaitedRunWithItsProblemsAfterEveryEncodersOwnLines) {
   }
 }
 
+TEST_F(RunTest, QuietShowsAnEncodersLinesOnlyForAnImageWithoutACopyRightAfterItsReport) {
+  // 60 images whose encoder prints 40 lines each, the 3rd failing: its 40
+  // lines follow its report, and no other encoder's are shown.
+  auto image = [](int i) { return "pics/" + std::to_string(100 + i) + ".png"; };
+  for (int i = 0; i < 60; ++i) ws.File(image(i));
+  Outcome run =
+      ws.RunWith({"--quiet", "pics"}, "", {"FAKE_CWEBP_LINES=40", "FAKE_CWEBP_FAIL=102.png"});
+  std::string problem =
+      "webpmirror: '" + ws.At(image(2)) + "' has no copy: the encoder ended with status 1\n";
+  std::string lines;
+  for (int i = 1; i <= 40; ++i) {
+    lines += "statistics line " + std::to_string(i) + " of " + ws.At(image(2)) + "\n";
+  }
+  EXPECT_EQ(BeforeResult(run), problem + lines + "webpmirror: 1 problem in this run:\n" + problem);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.exit_code, 1) << "it waits, as --wait does";
+  EXPECT_EQ(Started().size(), 60u);
+}
+
+TEST_F(RunTest, QuietHoldsOnlyTheLastLinesOfARunawayEncoderAndSaysSo) {
+  // Each writes far more than a pipe holds: read as it comes, none waits.
+  for (const char* name : {"a.png", "b.png", "c.png"}) ws.File(std::string("pics/") + name);
+  Outcome run =
+      ws.RunWith({"--quiet", "pics"}, "", {"FAKE_CWEBP_LINES=20000", "FAKE_CWEBP_FAIL=b.png"});
+  std::vector<std::string> lines = LinesOf(BeforeResult(run));
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "webpmirror: '" + ws.At("pics/b.png") +
+                          "' has no copy: the encoder ended with status 1");
+  EXPECT_EQ(lines[1], "webpmirror: the encoder wrote more than 64 kB; its last lines:");
+  EXPECT_THAT(lines[2], StartsWith("statistics line ")) << "a whole line";
+  EXPECT_EQ(lines[lines.size() - 3], "statistics line 20000 of " + ws.At("pics/b.png"));
+  EXPECT_LE(run.err.size(), 70u * 1024) << "held whole";
+  EXPECT_EQ(Started().size(), 3u);
+}
+
 TEST_F(RunTest, WaitsWithoutCountingAnEarlierRunsMirrorFolderAsAProblem) {
   ws.File("pics/s/a.png");
   ws.Folder("pics_lin/pics/s");
