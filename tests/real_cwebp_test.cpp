@@ -86,7 +86,7 @@ TEST(RealEncoder, NamesEveryImageThatAFullDiskLeftWithoutACopy) {
   Outcome run = ws.Run("pics\n");
   EXPECT_EQ(run.exit_code, 0);
   // An encoder still running when the run ended was never checked.
-  int unchecked = 0, named_count = 0;
+  int unchecked = 0, named_count = 0, decoded = 0;
   for (int i = 0; i < kImages; ++i) {
     std::string webp = "pics_lin/pics/" + std::to_string(10 + i) + ".webp";
     bool named = run.err.find("webpmirror: '" + ws.At("pics/" + std::to_string(10 + i) + ".ppm") +
@@ -94,13 +94,17 @@ TEST(RealEncoder, NamesEveryImageThatAFullDiskLeftWithoutACopy) {
     named_count += named;
     if (named) {
       EXPECT_FALSE(platform::StatusOf(ws.At(webp)).read) << webp << " left behind";
-    } else if (!Decodes(ws, webp)) {
+    } else if (Decodes(ws, webp)) {
+      ++decoded;
+    } else {
       ++unchecked;
     }
   }
   EXPECT_LE(unchecked, std::max(2, OnlineProcessors())) << run.err;
   EXPECT_GT(named_count, 0) << "the disk never filled";
-  EXPECT_TRUE(Decodes(ws, "pics_lin/pics/10.webp")) << "the first output had room";
+  // Not always the first image's: while its encoder works, others can end
+  // one after another and fill the disk before it writes.
+  EXPECT_GT(decoded, 0) << "no output had room";
   umount2(ws.work().c_str(), MNT_DETACH);
 }
 
