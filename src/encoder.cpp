@@ -9,8 +9,10 @@
 #include "held.h"
 #include "report.h"
 
-Encoders::Encoders(Tally* tally, bool hold_output)
-    : tally_(tally), hold_output_(hold_output), limit_(std::max(2, platform::ProcessorCount())) {}
+Encoders::Encoders(Progress* progress, bool hold_output)
+    : progress_(progress),
+      hold_output_(hold_output),
+      limit_(std::max(2, platform::ProcessorCount())) {}
 
 bool Encoders::Find(const std::string& path, std::string* error) {
   std::string name = std::string("cwebp") + platform::kProgramSuffix;
@@ -37,7 +39,7 @@ bool Encoders::Find(const std::string& path, std::string* error) {
 
 bool Encoders::StartEncoder(const std::string& input, const std::string& output, int quality) {
   if (program_.empty()) {
-    ++tally_->without_copy;
+    ++progress_->tally.without_copy;
     return false;
   }
   CheckAll(children_.Reap());
@@ -56,13 +58,14 @@ bool Encoders::StartEncoder(const std::string& input, const std::string& output,
     ++unstarted_;
     return false;
   }
+  progress_->Working(input);
   platform::FileVersion before = platform::VersionOf(output);
   std::string error;
   int child = children_.Start({program_, "-q", std::to_string(quality), input, "-o", output},
                               hold_output_, &error);
   if (child < 0) {
     Report("cannot start '" + program_ + "' for '" + input + "': " + error);
-    ++tally_->without_copy;
+    ++progress_->tally.without_copy;
     return false;
   }
   encodes_.emplace(child, Encode{input, output, key, before});
@@ -80,11 +83,11 @@ void Encoders::LoseCopy(Output* earlier, const std::string& input, const std::st
   Report("'" + earlier->input + "' has no copy: '" + input + "' has the same output '" + output +
          "'");
   if (earlier->converted) {
-    --tally_->converted;
-    tally_->image_bytes -= earlier->image_bytes;
-    tally_->copy_bytes -= earlier->copy_bytes;
+    --progress_->tally.converted;
+    progress_->tally.image_bytes -= earlier->image_bytes;
+    progress_->tally.copy_bytes -= earlier->copy_bytes;
   }
-  ++tally_->without_copy;
+  ++progress_->tally.without_copy;
 }
 
 void Encoders::Finish(bool wait) {
@@ -99,6 +102,7 @@ void Encoders::Finish(bool wait) {
 
 void Encoders::CheckAll(const std::vector<platform::Ended>& ended) {
   for (const platform::Ended& one : ended) Check(one);
+  if (!ended.empty()) progress_->Refresh();
 }
 
 void Encoders::Check(const platform::Ended& ended) {
@@ -127,7 +131,7 @@ void Encoders::Check(const platform::Ended& ended) {
   }
   Report("'" + encode.input + "' has no copy: " + why);
   ShowHeld(ended);
-  ++tally_->without_copy;
+  ++progress_->tally.without_copy;
   Output& output = outputs_.at(encode.key);
   if (output.child == ended.id) output.named = true;
 }
@@ -149,7 +153,7 @@ void Encoders::Converted(int child, const Encode& encode, uint64_t copy_bytes) {
   output.converted = true;
   output.image_bytes = platform::VersionOf(encode.input).size;
   output.copy_bytes = copy_bytes;
-  ++tally_->converted;
-  tally_->image_bytes += output.image_bytes;
-  tally_->copy_bytes += output.copy_bytes;
+  ++progress_->tally.converted;
+  progress_->tally.image_bytes += output.image_bytes;
+  progress_->tally.copy_bytes += output.copy_bytes;
 }

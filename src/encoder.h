@@ -7,16 +7,16 @@
 #include <unordered_map>
 
 #include "platform.h"
-#include "tally.h"
+#include "progress.h"
 
 // The encoders of one run. Thousands of images must not mean thousands of
 // processes at once, so a start waits while the machine is full.
 class Encoders {
  public:
-  // What becomes of each image it is given goes into tally. With
+  // What becomes of each image it is given is counted in progress. With
   // hold_output each encoder's own lines are held, and shown only for an
   // image that has no copy, after the line that says so.
-  Encoders(Tally* tally, bool hold_output);
+  Encoders(Progress* progress, bool hold_output);
 
   // Looks for cwebp where users keep it, and takes the first that can be
   // run: libwebp/cwebp in the working directory path, then libwebp/cwebp
@@ -67,7 +67,7 @@ class Encoders {
   // An image whose copy an encoder of a later one is to take.
   void LoseCopy(Output* earlier, const std::string& input, const std::string& output);
 
-  Tally* tally_;
+  Progress* progress_;
   bool hold_output_;
   platform::Children children_;
   int limit_;

@@ -9,6 +9,7 @@
 #include "encoder.h"
 #include "options.h"
 #include "platform.h"
+#include "progress.h"
 #include "quality.h"
 #include "report.h"
 #include "source.h"
@@ -62,6 +63,14 @@ std::vector<Source> SourcesOf(const std::vector<std::string>& words, const std::
   return sources;
 }
 
+// The images of every source, as the run will be given them.
+int CountAll(const std::vector<Source>& sources, const WalkOptions& options) {
+  WalkedFolders counted;
+  int total = 0;
+  for (const Source& source : sources) total += CountImages(source, options, &counted);
+  return total;
+}
+
 // A record goes beside a mirror that the run made, never in its place.
 void WriteRecords(const std::vector<std::pair<Source, int>>& records) {
   for (const auto& [source, quality] : records) {
@@ -73,7 +82,7 @@ void WriteRecords(const std::vector<std::pair<Source, int>>& records) {
 }
 
 // With wait, every encoder is waited for and checked before it returns.
-void ConvertFolders(const Options& options, bool wait) {
+void ConvertFolders(const Options& options, bool wait, Progress* progress) {
   std::vector<std::string> words;
   if (!GetWords(options, &words)) {
     Report("no folder name given");
@@ -91,13 +100,13 @@ void ConvertFolders(const Options& options, bool wait) {
   std::vector<Source> sources = SourcesOf(words, path, !options.folders.empty());
   if (sources.empty()) return;
   auto start = std::chrono::steady_clock::now();
-  Tally tally;
   // One set of encoders for every folder: one bound on them all.
-  Encoders encoders(&tally, options.quiet);
+  Encoders encoders(progress, options.quiet);
   if (!encoders.Find(path, &error)) Report("no encoder found: " + error);
   WalkOptions walk;
   walk.update = options.update;
   walk.recursive = options.recursive;
+  if (progress->Shown()) progress->SetTotal(CountAll(sources, walk));
   WalkedFolders walked;
   std::vector<std::pair<Source, int>> records;
   for (const Source& source : sources) {
@@ -113,11 +122,13 @@ void ConvertFolders(const Options& options, bool wait) {
              std::to_string(recorded.value_or(kDefaultQuality)) + ", this run makes " +
              std::to_string(plan.quality));
     }
-    if (ConvertTree(source, walk, &encoders, &walked, &tally) && plan.writes_record) {
+    progress->Begin(source.folder);
+    if (ConvertTree(source, walk, &encoders, &walked, progress) && plan.writes_record) {
       records.emplace_back(source, plan.quality);
     }
   }
   encoders.Finish(wait);
+  progress->End();
   // Only once the run has made its copies: an interrupted one is run again
   // to finish the job.
   if (!platform::Interrupted()) WriteRecords(records);
@@ -125,7 +136,7 @@ void ConvertFolders(const Options& options, bool wait) {
   if (!wait || platform::Interrupted()) return;
   if (encoders.StartedAny() && ProblemReported()) RepeatProblems();
   std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-  Notice(ResultLine(tally, seconds.count()));
+  Notice(ResultLine(progress->tally, seconds.count()));
 }
 
 }  // namespace
@@ -154,7 +165,9 @@ int main(int argc, char** argv) {
   // window stays while they work, and so their failures are seen too.
   // --quiet holds what the encoders say until they end: it waits as --wait does.
   bool waits = options.wait || options.quiet;
-  ConvertFolders(options, waits || OwnsWindow(console));
+  // Where nothing else tells how far a long run has got.
+  Progress progress(OwnsWindow(console), options.quiet && platform::ErrorIsTerminal());
+  ConvertFolders(options, waits || OwnsWindow(console), &progress);
   if (platform::Interrupted()) platform::EndByInterrupt();
   if (HoldsWindowOpen(console, ProblemReported())) {
     std::cout << "Press Enter to close this window." << std::flush;

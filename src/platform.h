@@ -48,6 +48,15 @@ struct ConsoleFacts {
 };
 ConsoleFacts ConsoleAtStart();
 
+// Whether standard error is a terminal or a console, where a line can be
+// written over in place; and how many columns it shows (80 when unknown).
+bool ErrorIsTerminal();
+int TerminalColumns();
+
+// Sets the title of the console's window. Only the run's own window is
+// given one: a shared console's title is its shell's, and a terminal's too.
+void SetTitle(const std::string& title);
+
 // Waits for Enter at the console, or for the end of the input.
 void WaitForEnter();
 

@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <string.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -106,6 +107,16 @@ void WaitForEnter() {
   std::string line;
   std::getline(std::cin, line);
 }
+
+bool ErrorIsTerminal() { return isatty(2) == 1; }
+
+int TerminalColumns() {
+  struct winsize size = {};
+  return ioctl(2, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
+}
+
+// No window here is the run's own.
+void SetTitle(const std::string&) {}
 
 void WriteError(const std::string& text) { std::cerr << text << std::flush; }
 

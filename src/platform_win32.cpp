@@ -129,6 +129,24 @@ void WaitForEnter() {
   ReadConsoleLine(GetStdHandle(STD_INPUT_HANDLE), &line);
 }
 
+bool ErrorIsTerminal() { return IsConsole(GetStdHandle(STD_ERROR_HANDLE)); }
+
+int TerminalColumns() {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &info)) return 80;
+  int columns = info.srWindow.Right - info.srWindow.Left + 1;
+  return columns > 0 ? columns : 80;
+}
+
+void SetTitle(const std::string& title) {
+  if (!Utf8CodePage()) {
+    SetConsoleTitleA(title.c_str());
+    return;
+  }
+  std::u16string wide = Utf16FromUtf8(title);
+  SetConsoleTitleW(std::wstring(wide.begin(), wide.end()).c_str());
+}
+
 void WriteError(const std::string& text) {
   HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
   if (!Utf8CodePage() || !IsConsole(err)) {

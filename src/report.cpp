@@ -6,6 +6,26 @@
 
 static int problem_count = 0;
 static std::vector<std::string> first_problems;
+// The status line's width on the screen, 0 when none shows.
+static size_t status_width = 0;
+
+// The characters of UTF-8 text, as a terminal shows most of them.
+static size_t Width(const std::string& text) {
+  size_t width = 0;
+  for (unsigned char c : text) width += (c & 0xC0) != 0x80;
+  return width;
+}
+
+void ShowStatus(const std::string& line) {
+  if (line.empty() && status_width == 0) return;
+  size_t width = Width(line);
+  // Written over, not erased, since a console knows no sequence for that;
+  // the cursor is left after the line.
+  std::string shown = "\r" + line;
+  if (width < status_width) shown += std::string(status_width - width, ' ') + "\r" + line;
+  status_width = width;
+  platform::WriteError(shown);
+}
 
 void Report(const std::string& message) {
   ++problem_count;
@@ -13,7 +33,10 @@ void Report(const std::string& message) {
   Notice(message);
 }
 
-void Notice(const std::string& message) { platform::WriteError("webpmirror: " + message + "\n"); }
+void Notice(const std::string& message) {
+  ShowStatus("");
+  platform::WriteError("webpmirror: " + message + "\n");
+}
 
 bool ProblemReported() { return problem_count > 0; }
 

@@ -11,6 +11,10 @@ void Report(const std::string& message);
 // A line that tells of no harm done (a mirror folder from an earlier run).
 void Notice(const std::string& message);
 
+// At a terminal, one line that the next is written over: a report line
+// clears it first. "" clears it.
+void ShowStatus(const std::string& line);
+
 // Whether Report was called.
 bool ProblemReported();
 

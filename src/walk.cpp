@@ -20,7 +20,7 @@ struct Tree {
   const WalkOptions& options;
   Encoders* encoders;
   WalkedFolders* walked;
-  Tally* tally;
+  Progress* progress;
   std::string source_key;  // its final path's platform::SameFileKey, links resolved
   std::string mirror_key;  // the same of its mirror
   // With recursive: the folders being walked, the source first, by key.
@@ -104,11 +104,12 @@ bool KeepsCopy(const Tree& tree, Level& level, size_t i) {
     std::string head = version.regular ? level.out->ReadStart(copy, kWebpHeaderSize) : "";
     group.kept = IsUpToDate(version, head, group.newest_image);
     group.judged = true;
-    if (group.kept) tree.tally->copy_bytes += version.size;
+    if (group.kept) tree.progress->tally.copy_bytes += version.size;
   }
   if (group.kept) {
-    ++tree.tally->kept;
-    tree.tally->image_bytes += level.sizes[i];
+    ++tree.progress->tally.kept;
+    tree.progress->tally.image_bytes += level.sizes[i];
+    tree.progress->Refresh();
   }
   return group.kept;
 }
@@ -203,7 +204,7 @@ std::vector<std::string> ConvertSubdirectory(Tree& tree, const std::string& fold
     }
   }
   // A camera's IMG_0001.JPG would otherwise be left out in silence.
-  tree.tally->left_out_by_name += near_misses;
+  tree.progress->tally.left_out_by_name += near_misses;
   if (near_misses > 0) {
     Notice("leaving out " + std::to_string(near_misses) +
            (near_misses == 1 ? " image" : " images") + " in '" + folder + "', such as '" +
@@ -275,15 +276,69 @@ void DeleteScratch(const std::string& scratch) {
   }
 }
 
+// What the count shares: the rules of the walk, without its scratch lists,
+// folders and notices.
+struct Count {
+  const WalkOptions& options;
+  WalkedFolders* counted;
+  std::string mirror_key;
+};
+
+int CountFolderBelow(const Count& count, const std::string& folder) {
+  bool recursive = count.options.recursive;
+  if (recursive) {
+    std::string key = platform::SameFileKey(platform::FinalPath(folder));
+    if (IsWithin(key, count.mirror_key) || !count.counted->emplace(key, folder).second) return 0;
+  }
+  std::vector<std::string> names;
+  std::string error;
+  if (!platform::ListFolder(folder, &names, &error)) return 0;
+  int images = 0;
+  for (const std::string& name : names) {
+    if (!recursive && !IsConverted(name)) continue;
+    std::string path = platform::JoinPath(folder, name);
+    platform::PathStatus status = platform::StatusOf(path);
+    if (recursive && status.folder) {
+      images += CountFolderBelow(count, path);
+    } else if (IsConverted(name) && (!status.read || status.folder || status.regular)) {
+      ++images;
+    }
+  }
+  return images;
+}
+
 }  // namespace
 
+int CountImages(const Source& source, const WalkOptions& options, WalkedFolders* counted) {
+  std::string source_key = platform::SameFileKey(platform::FinalPath(source.folder));
+  Count count{options, counted, platform::SameFileKey(platform::FinalPath(source.mirror))};
+  if (!counted->emplace(source_key, source.folder).second ||
+      IsWithin(count.mirror_key, source_key)) {
+    return 0;
+  }
+  std::vector<std::string> names;
+  std::string error;
+  if (!platform::ListFolder(source.folder, &names, &error)) return 0;
+  int images = 0;
+  for (const std::string& name : names) {
+    std::string path = platform::JoinPath(source.folder, name);
+    platform::PathStatus status = platform::StatusOf(path);
+    if (isdir(status) != 0) {
+      images += CountFolderBelow(count, path);
+    } else if (status.regular) {
+      ++images;
+    }
+  }
+  return images;
+}
+
 bool ConvertTree(const Source& source, const WalkOptions& options, Encoders* encoders,
-                 WalkedFolders* walked, Tally* tally) {
+                 WalkedFolders* walked, Progress* progress) {
   Tree tree{source,
             options,
             encoders,
             walked,
-            tally,
+            progress,
             platform::SameFileKey(platform::FinalPath(source.folder)),
             platform::SameFileKey(platform::FinalPath(source.mirror)),
             {}};

@@ -7,9 +7,9 @@
 #include <unordered_map>
 
 #include "encoder.h"
+#include "progress.h"
 #include "quality.h"
 #include "source.h"
-#include "tally.h"
 
 struct WalkOptions {
   bool update = false;       // keep the copies that are up to date
@@ -28,10 +28,15 @@ using WalkedFolders = std::unordered_map<std::string, std::string>;
 // level down with recursive); then deletes the scratch lists. A folder in
 // walked is not converted again, and one reached through a link to a folder
 // that holds it is left out: each is noticed. Reports what goes wrong, and
-// counts the copies it keeps and the names it leaves out in tally.
+// counts the copies it keeps and the names it leaves out in progress.
 // False when nothing went into the mirror: a folder converted already, or
 // a mirror that links put into the source.
 bool ConvertTree(const Source& source, const WalkOptions& options, Encoders* encoders,
-                 WalkedFolders* walked, Tally* tally);
+                 WalkedFolders* walked, Progress* progress);
+
+// How many images ConvertTree would be given, by the same rules, from the
+// listings alone: no scratch list, folder or notice. The sources counted
+// go into counted, as ConvertTree's into walked.
+int CountImages(const Source& source, const WalkOptions& options, WalkedFolders* counted);
 
 #endif  // WEBPMIRROR_WALK_H_
