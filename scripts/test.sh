@@ -20,6 +20,7 @@ trap times_table EXIT
 step "install: build and test tools" scripts/install-deps.sh
 step "build: native" scripts/build.sh
 step "suites: native" env GTEST_OUTPUT=xml:gtest/ ctest --test-dir build --output-on-failure
+step "terminal: --quiet's status line" scripts/test-terminal.sh
 scripts/show-skips.sh build
 scripts/check.sh
 scripts/test-windows.sh

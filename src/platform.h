@@ -147,7 +147,7 @@ bool RemoveScratch(const std::string& path, std::string* error);
 // the process's own beside it, which then takes its place. A crash, or
 // another process doing the same, never leaves a file half written.
 // False with *error set.
-bool ReplaceFile(const std::string& path, const std::string& text, std::string* error);
+bool WriteWhole(const std::string& path, const std::string& text, std::string* error);
 
 // Deletes a file. False with *error set.
 bool RemoveFile(const std::string& path, std::string* error);

@@ -340,7 +340,7 @@ bool RemoveScratch(const std::string& path, std::string* error) {
   return removed;
 }
 
-bool ReplaceFile(const std::string& path, const std::string& text, std::string* error) {
+bool WriteWhole(const std::string& path, const std::string& text, std::string* error) {
   std::string temporary = path + ".XXXXXX";
   int fd = mkostemp(&temporary[0], O_CLOEXEC);
   if (fd < 0) {

@@ -438,7 +438,7 @@ bool RemoveScratch(const std::string& path, std::string* error) {
   return removed;
 }
 
-bool ReplaceFile(const std::string& path, const std::string& text, std::string* error) {
+bool WriteWhole(const std::string& path, const std::string& text, std::string* error) {
   std::string temporary = path + "." + std::to_string(GetCurrentProcessId()) + ".tmp";
   HANDLE file = CreateFileW(LongPath(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -37,7 +37,7 @@ std::optional<int> ReadRecord(const Source& source) {
 }
 
 bool WriteRecord(const Source& source, int quality, std::string* error) {
-  return platform::ReplaceFile(RecordPath(source), RecordText(quality), error);
+  return platform::WriteWhole(RecordPath(source), RecordText(quality), error);
 }
 
 QualityPlan PlanQuality(std::optional<int> given, std::optional<int> recorded, bool update) {
