@@ -78,13 +78,14 @@ screen | grep -q 'Press Enter' && fail "a run at a terminal waited for Enter"
 slots=$(nproc)
 [ "$slots" -ge 2 ] || slots=2
 images=$((slots + 3))
-for i in $(seq 1 "$images"); do echo image >"$try/pics/$i.png"; done
+# Two digits, so that the listing, which is sorted, starts the first ones.
+for i in $(seq -w 1 99 | head -n "$images"); do echo image >"$try/pics/$i.png"; done
 start FAKE_CWEBP_SLEEP_MS=60000 "$no_aslr"
 type_line pics
 poll 120 "$slots encoders did not start" outputs_begun "$slots"
 tmux -L "$socket" send-keys -t console C-c
 wait_for '^status=[0-9]+$' 60
-for i in $(seq 1 "$slots"); do
+for i in $(seq -w 1 99 | head -n "$slots"); do
   expect_line "webpmirror: '$(windows_path "$try/pics/$i.png")' has no copy: interrupted"
 done
 expect_line "webpmirror: interrupted: $((images - slots)) images not started"
@@ -93,6 +94,19 @@ expect_line "status=58"
 [ ! -e "$try/dirlist.txt" ] && [ ! -e "$try/filelist.txt" ] || fail "scratch lists left"
 [ -z "$(find "$try/pics_lin" -type f)" ] || fail "outputs left: $(find "$try/pics_lin" -type f)"
 
+# --quiet at a console: the status line while the encoders work, written
+# over in place, and gone at the end; the console's title is not touched.
+mkdir -p "$try/slow/s"
+for i in 1 2 3 4 5 6; do echo image >"$try/slow/s/$i.png"; done
+poll 120 "the last run's processes did not let the terminal go" terminal_free
+tmux -L "$socket" send-keys -t console "clear; FAKE_CWEBP_SLEEP_MS=700 FAKE_CWEBP_LINES=14" \
+  " $no_aslr /usr/lib/wine/wine64 webpmirror.exe --quiet slow; echo status=\$?" Enter
+wait_for '^\[[0-9]/6\] slow\\s\\[0-9]\.png *$'
+wait_for '^status=[0-9]+$'
+expect_line "status=0"
+on_screen '^webpmirror: 6 images: 6 converted, 0 kept, 0 without a copy; ' || fail "no result line"
+if on_screen '\[[0-9]/6\]|^statistics line'; then fail "a status line or an encoder's lines left"; fi
+
 # Ctrl+Break has no key at a Unix terminal, and closing the terminal hangs
 # up Wine's processes with no close event: neither can be tested here.
-echo "test-wine-console: names in other scripts, Ctrl+Z, Ctrl+C at a console: passed"
+echo "test-wine-console: names in other scripts, Ctrl+Z, Ctrl+C, --quiet's status line at a console: passed"

@@ -46,8 +46,11 @@ poll 60 "Xvfb did not start" display_up
 no_desktop() { ! pgrep -f 'explorer\.exe /desktop' >/dev/null; }
 poll 60 "Wine's desktop of an earlier program did not end" no_desktop
 
-# The program's window, if it shows: its id.
-program_window() { xdotool search --onlyvisible --name 'webpmirror\.exe$' 2>/dev/null | head -1; }
+# The program's window, if it shows: its id. Its title is the program's
+# path until the run shows its progress there.
+program_window() {
+  xdotool search --onlyvisible --name 'webpmirror\.exe$|^webpmirror: ' 2>/dev/null | head -1
+}
 window_shows() { window=$(program_window) && [ -n "$window" ]; }
 # The program has ended and its window is gone.
 closed() { ! kill -0 "$run" 2>/dev/null && [ -z "$(program_window)" ]; }
@@ -119,4 +122,15 @@ converted() { [ -s "$try/far/trip_lin/trip/b.webp" ]; }
 poll 120 "the dropped folder was not converted beside itself" converted
 held_until_enter "a dropped file refused"
 [ -z "$(ls -A "$try/elsewhere")" ] || fail "wrote where the drop ran: $(ls -A "$try/elsewhere")"
-echo "test-wine-window: a window of its own, double-clicked or dropped onto, waits for Enter on a problem only: passed"
+# A slow run's title counts its images as they end, and says when it is
+# done, which the window held open by a failed image keeps.
+mkdir -p "$try/slow/s"
+for i in 1 2 3 4 5 6; do echo image >"$try/slow/s/$i.png"; done
+title() { xdotool getwindowname "$window" 2>/dev/null; }
+titled() { [[ "$(title)" =~ $1 ]]; }
+FAKE_CWEBP_SLEEP_MS=700 FAKE_CWEBP_FAIL=3.png open_window "$try" "$(windows_path "$try/slow")"
+poll 120 "no count in the title while the encoders work" titled '^webpmirror: [0-5] of 6 \(slow\)$'
+poll 120 "the title did not say the run was done" titled '^webpmirror: done, 6 of 6 \(slow\)$'
+held_until_enter "a failed image"
+
+echo "test-wine-window: a window of its own, double-clicked or dropped onto, waits for Enter on a problem only, its title counts: passed"

@@ -9,9 +9,13 @@ using ::testing::UnorderedElementsAreArray;
 // Help is usage on stdout, and names every option, the exit statuses and
 // where the encoder is looked for.
 void ExpectHelp(const Outcome& run) {
-  EXPECT_THAT(run.out, StartsWith("Usage: webpmirror [--wait] [--update] [-r] [FOLDER...]\n"));
-  for (const char* text : {"--wait", "--update", "-r, --recursive", "-h, --help", "--version",
-                           "  --  ", "Exit status", "libwebp/cwebp", "input dirName:"}) {
+  EXPECT_THAT(
+      run.out,
+      StartsWith(
+          "Usage: webpmirror [--wait] [--quiet] [--update] [--quality N] [-r] [FOLDER...]\n"));
+  for (const char* text :
+       {"--wait", "--quiet", "--quality N", "--update", "-r, --recursive", "-h, --help",
+        "--version", "  --  ", "Exit status", "libwebp/cwebp", "input dirName:"}) {
     EXPECT_THAT(run.out, HasSubstr(text));
   }
   EXPECT_EQ(run.err, "");
