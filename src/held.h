@@ -7,7 +7,7 @@
 #include <string>
 
 // cwebp writes about a kilobyte an image.
-const size_t kHeldBytes = 64 * 1024;
+const size_t kHeldBytes = size_t{64} * 1024;
 
 class HeldOutput {
  public:

@@ -116,7 +116,7 @@ int TerminalColumns() {
 }
 
 // No window here is the run's own.
-void SetTitle(const std::string&) {}
+void SetTitle(const std::string& /*title*/) {}
 
 void WriteError(const std::string& text) { std::cerr << text << std::flush; }
 
@@ -342,7 +342,7 @@ bool RemoveScratch(const std::string& path, std::string* error) {
 
 bool WriteWhole(const std::string& path, const std::string& text, std::string* error) {
   std::string temporary = path + ".XXXXXX";
-  int fd = mkostemp(&temporary[0], O_CLOEXEC);
+  int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) {
     *error = strerror(errno);
     return false;

@@ -1,7 +1,8 @@
 #include "tally.h"
 
 #include <cmath>
-#include <cstdio>
+#include <iomanip>
+#include <sstream>
 
 std::string Thousands(int64_t number) {
   std::string digits = std::to_string(number < 0 ? -number : number);
@@ -9,10 +10,16 @@ std::string Thousands(int64_t number) {
   return (number < 0 ? "-" : "") + digits;
 }
 
+// value to decimals places.
+static std::string Fixed(double value, int decimals) {
+  std::ostringstream text;
+  text << std::fixed << std::setprecision(decimals) << value;
+  return text.str();
+}
+
+// Three figures at most: one decimal below 10.
 static std::string Figures(double value, const char* unit) {
-  char text[32];
-  std::snprintf(text, sizeof text, value < 9.95 ? "%.1f %s" : "%.0f %s", value, unit);
-  return text;
+  return Fixed(value, value < 9.95 ? 1 : 0) + " " + unit;
 }
 
 std::string SizeText(uint64_t bytes) {
@@ -47,11 +54,8 @@ std::string ResultLine(const Tally& tally, double seconds) {
   }
   line += "; " + SizeText(tally.image_bytes) + " into " + SizeText(tally.copy_bytes);
   if (tally.image_bytes > 0) {
-    char share[32];
-    std::snprintf(
-        share, sizeof share, " (%.1f%%)",
-        100.0 * static_cast<double>(tally.copy_bytes) / static_cast<double>(tally.image_bytes));
-    line += share;
+    double share = static_cast<double>(tally.copy_bytes) / static_cast<double>(tally.image_bytes);
+    line += " (" + Fixed(100 * share, 1) + "%)";
   }
   return line + " in " + DurationText(seconds);
 }

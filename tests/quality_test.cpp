@@ -28,20 +28,19 @@ TEST(Quality, AskedForItIsMadeAndRecordedElseUpdateMakesWhatTheCopiesWereMadeAt)
   const std::optional<int> none;
   struct Case {
     const char* what;
-    std::optional<int> given, recorded;
-    bool update;
     int quality;
-    bool keeps, writes;
+    std::optional<int> given, recorded;
+    bool update, keeps, writes;
   } cases[] = {
-      {"a plain run, as ever", none, none, false, 10, true, false},
-      {"a plain --update, as ever", none, none, true, 10, true, false},
-      {"asked for, no record", 50, none, false, 50, false, true},
-      {"asked for 10, no record", 10, none, true, 10, true, true},
-      {"--update keeps the record's", none, 50, true, 50, true, false},
-      {"asked for the record's", 50, 50, true, 50, true, false},
-      {"asked for another", 70, 50, true, 70, false, true},
-      {"a plain run makes 10 and says so", none, 50, false, 10, false, true},
-      {"a plain run, record says 10", none, 10, false, 10, true, false},
+      {"a plain run, as ever", 10, none, none, false, true, false},
+      {"a plain --update, as ever", 10, none, none, true, true, false},
+      {"asked for, no record", 50, 50, none, false, false, true},
+      {"asked for 10, no record", 10, 10, none, true, true, true},
+      {"--update keeps the record's", 50, none, 50, true, true, false},
+      {"asked for the record's", 50, 50, 50, true, true, false},
+      {"asked for another", 70, 70, 50, true, false, true},
+      {"a plain run makes 10 and says so", 10, none, 50, false, false, true},
+      {"a plain run, record says 10", 10, none, 10, false, true, false},
   };
   for (const Case& c : cases) {
     QualityPlan plan = PlanQuality(c.given, c.recorded, c.update);

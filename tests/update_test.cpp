@@ -2,8 +2,6 @@
 // converted.
 #include "run_fixture.h"
 
-#include <cstdio>
-
 namespace {
 
 using ::testing::ElementsAre;
@@ -164,8 +162,8 @@ TEST_F(UpdateTest, MakesTheQualityAskedForAndReconvertsOnlyWhenItChanges) {
 TEST_F(UpdateTest, EndsAWaitedRunWithWhatBecameOfEachImageAndTheBytesOfThoseWithACopy) {
   // Half converted: a.png and s/b.png have whole copies newer than them,
   // c.png and s/d.jpg none; the encoder of s/e.png fails, and s/F.PNG is
-  // left out by name. Each image is 2,000 bytes.
-  const std::string image(2000, 'i');
+  // left out by name. Each image is 1,750 bytes.
+  const std::string image(1750, 'i');
   for (const char* name : {"pics/a.png", "pics/c.png", "pics/s/b.png", "pics/s/d.jpg",
                            "pics/s/e.png", "pics/s/F.PNG"}) {
     ws.File(name, image);
@@ -175,15 +173,18 @@ TEST_F(UpdateTest, EndsAWaitedRunWithWhatBecameOfEachImageAndTheBytesOfThoseWith
   Output("pics_lin/pics/s/b.webp", kNewer);
   Outcome run = ws.RunWith({"--update", "--wait", "pics"}, "", {"FAKE_CWEBP_FAIL=e.png"});
   EXPECT_EQ(Started().size(), 3u);
-  // Four images with a copy, 8,000 bytes in SI units, into two kept copies
+  // Four images with a copy, 7,000 bytes in SI units, into two kept copies
   // and the two that the test encoder wrote.
   size_t copies = 2 * Whole().size() + FakeWebp(ws.At("pics/c.png")).size() +
                   FakeWebp(ws.At("pics/s/d.jpg")).size();
-  char share[16];
-  std::snprintf(share, sizeof share, "%.1f%%", 100.0 * static_cast<double>(copies) / 8000);
+  // The share to a tenth of a percent, rounded: in sevenths, never a tie.
+  std::string share = std::to_string((copies * 1000 + 3500) / 7000);
+  if (share.size() < 2) share.insert(0, "0");
+  share.insert(share.size() - 1, ".");
+  share += "%";
   EXPECT_EQ(ResultOf(run.err),
             "webpmirror: 5 images: 2 converted, 2 kept, 1 without a copy, 1 left out by name; "
-            "8.0 kB into " +
+            "7.0 kB into " +
                 std::to_string(copies) + " B (" + share + ")");
   EXPECT_EQ(run.exit_code, 1);
 }
