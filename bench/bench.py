@@ -142,6 +142,11 @@ def tools(webpmirror, cwebp):
         os.symlink(folder, os.path.join(out, "corpus"))
         return [webpmirror], out, b"corpus\n"
 
+    # Every encoder's lines held in a pipe and read as they come.
+    def quiet(folder, files, out):
+        command, cwd, _ = mirror(folder, files, out)
+        return command + ["--quiet", "corpus"], cwd, None
+
     def loop(folder, files, out):
         script = 'for f in "$@"; do "%s" -q 10 "$f" -o "%s/$(basename "${f%%.*}").webp"; done'
         return ["bash", "-c", script % (cwebp, out), "_"] + files, out, None
@@ -162,6 +167,7 @@ def tools(webpmirror, cwebp):
 
     return {
         "webpmirror": mirror,
+        "webpmirror --quiet": quiet,
         "shell loop": loop,
         "xargs -P %d" % NPROC: xargs(NPROC),
         "parallel -j %d" % NPROC: parallel,
@@ -218,7 +224,7 @@ def main():
                     if written != len(files):
                         sys.exit("%s wrote %d of %d files" % (tool, written, len(files)))
         peers = [statistics.median(r[0] for r in runs)
-                 for tool, runs in results.items() if tool != "webpmirror"]
+                 for tool, runs in results.items() if not tool.startswith("webpmirror")]
         best_peer = min(peers)
         print("### %s: %d images; CPU limit %.2f s%s\n" % (
             name, len(files), limit, ", pacing bound %.2f s" % pacing if nested else ""))

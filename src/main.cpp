@@ -1,6 +1,6 @@
 // webpmirror: asks for a folder's name, or takes folders from the command
-// line, and converts their images to WebP at quality 10 into
-// {dirName}_lin/{dirName} beside each.
+// line, and converts their images to WebP, at quality 10 unless another is
+// asked for, into {dirName}_lin/{dirName} beside each.
 #include <chrono>
 #include <iostream>
 #include <string>

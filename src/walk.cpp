@@ -203,8 +203,8 @@ std::vector<std::string> ConvertSubdirectory(Tree& tree, const std::string& fold
       platform::Pause(100);
     }
   }
-  // A camera's IMG_0001.JPG would otherwise be left out in silence.
   tree.progress->tally.left_out_by_name += near_misses;
+  // A camera's IMG_0001.JPG would otherwise be left out in silence.
   if (near_misses > 0) {
     Notice("leaving out " + std::to_string(near_misses) +
            (near_misses == 1 ? " image" : " images") + " in '" + folder + "', such as '" +
