@@ -30,7 +30,11 @@ cp -r sample/photos "$try/debian/"
 # With --wait every copy is there when the command returns.
 (cd "$try/debian" && timeout 300 /usr/bin/webpmirror --wait photos 2>"$try/debian.err" >/dev/null) ||
   fail "webpmirror --wait failed or did not end within 5 minutes: $(cat "$try/debian.err")"
-no_program_lines "$try/debian.err"
+# Its one line of its own: what became of the images.
+grep -a '^webpmirror: ' "$try/debian.err" >"$try/debian.lines" || true
+{ [ "$(wc -l <"$try/debian.lines")" -eq 1 ] &&
+  grep -q '^webpmirror: 4 images: 4 converted, 0 kept, 0 without a copy; ' "$try/debian.lines"; } ||
+  fail "webpmirror --wait said other than what became of the images: $(cat "$try/debian.lines")"
 expect_outputs "$try/debian/photos_lin/photos" 4
 rm -rf "$try/debian/photos_lin"
 # The encoders share the program's output: the pipe closes when the last one ends.
