@@ -8,24 +8,60 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/wine-env.sh
 export WINEPREFIX="$PWD/build-win-i686/wineprefix"
-/usr/lib/wine/wineserver64 -p </dev/null >/dev/null 2>&1
-/usr/lib/wine/wine64 cmd /c exit </dev/null >/dev/null 2>&1
-trap '/usr/lib/wine/wineserver64 -k || true' EXIT
+# Ends the server of each prefix here, the copies' too.
+end_servers() {
+  local prefix
+  for prefix in "$PWD"/build-win-i686/wineprefix*; do
+    WINEPREFIX="$prefix" /usr/lib/wine/wineserver64 -k 2>/dev/null || true
+  done
+}
+trap end_servers EXIT
 
 export GTEST_OUTPUT=xml:gtest/  # read by scripts/show-skips.sh
 if ! grep -qx enabled /proc/sys/fs/binfmt_misc/qemu-i386 2>/dev/null; then
+  /usr/lib/wine/wineserver64 -p </dev/null >/dev/null 2>&1
+  /usr/lib/wine/wine64 cmd /c exit </dev/null >/dev/null 2>&1
   "${no_aslr[@]}" ctest --test-dir build-win-i686 --output-on-failure
   exit
 fi
-ctest --test-dir build-win-i686 --output-on-failure -R unit_tests
 # A representative set on the 32-bit build. It starts the 64-bit test
 # encoder, so each run pays the slow start once, for the program alone.
-i686_set=RunTest.TypicalRun:RunTest.ConvertsNamesInAnyScriptExactly
-i686_set+=:RunTest.ConvertsHostileNamesAsPlainNames
-i686_set+=:RunTest.RunsNoMoreEncodersAtOnceThanTheMachineHasProcessors
-i686_set+=:RunTest.ReportsEveryStartThatFails:RunTest.RefusesAWordThatNamesNoFolderInside
-i686_set+=:RunTest.NeverRunsTwoEncodersIntoOneOutputAtOnce
-i686_set+=:UpdateTest.KeepsWholeCopiesNotOlderThanTheirImagesAndConvertsTheRest
+i686_set=(RunTest.TypicalRun RunTest.ConvertsNamesInAnyScriptExactly
+  RunTest.ConvertsHostileNamesAsPlainNames RunTest.RunsNoMoreEncodersAtOnceThanTheMachineHasProcessors
+  RunTest.ReportsEveryStartThatFails RunTest.RefusesAWordThatNamesNoFolderInside
+  RunTest.NeverRunsTwoEncodersIntoOneOutputAtOnce
+  UpdateTest.KeepsWholeCopiesNotOlderThanTheirImagesAndConvertsTheRest)
 encoder="Z:$(realpath build-win-x86_64/fake_cwebp.exe | tr / '\\')"  # Wine's Z: is /
-cd build-win-i686
-TEST_ENCODER="$encoder" /usr/lib/wine/wine run_tests.exe --gtest_filter="$i686_set" </dev/null
+# Each start through qemu-user keeps one processor busy for a minute or
+# more: the tests run side by side, each in a copy of the prefix on a
+# server of its own, copied before any server has the prefix open.
+for i in "${!i686_set[@]}"; do
+  rm -rf "build-win-i686/wineprefix-$i"
+  cp -a "$WINEPREFIX" "build-win-i686/wineprefix-$i"
+done
+run_one() {  # index
+  export WINEPREFIX="$PWD/build-win-i686/wineprefix-$1"
+  /usr/lib/wine/wineserver64 -p </dev/null >/dev/null 2>&1
+  /usr/lib/wine/wine64 cmd /c exit </dev/null >/dev/null 2>&1
+  local status=0
+  (cd build-win-i686 && TEST_ENCODER="$encoder" /usr/lib/wine/wine run_tests.exe \
+    --gtest_filter="${i686_set[$1]}" --gtest_output="xml:gtest/run_tests-$1.xml" </dev/null) ||
+    status=$?
+  /usr/lib/wine/wineserver64 -k 2>/dev/null || true
+  return "$status"
+}
+pids=()
+for i in "${!i686_set[@]}"; do
+  run_one "$i" >"build-win-i686/set-$i.log" 2>&1 &
+  pids+=($!)
+done
+# Meanwhile, the unit tests in the prefix of the 32-bit suite.
+/usr/lib/wine/wineserver64 -p </dev/null >/dev/null 2>&1
+/usr/lib/wine/wine64 cmd /c exit </dev/null >/dev/null 2>&1
+failed=0
+ctest --test-dir build-win-i686 --output-on-failure -R unit_tests || failed=1
+for i in "${!i686_set[@]}"; do
+  wait "${pids[$i]}" || failed=1
+  cat "build-win-i686/set-$i.log"
+done
+exit "$failed"

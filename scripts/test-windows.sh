@@ -37,7 +37,10 @@ set +m
 end_all() {
   /usr/lib/wine/wineserver64 -k || true
   kill -- -"$i686" 2>/dev/null || true
-  WINEPREFIX="$PWD/build-win-i686/wineprefix" /usr/lib/wine/wineserver64 -k 2>/dev/null || true
+  local prefix
+  for prefix in "$PWD"/build-win-i686/wineprefix*; do
+    WINEPREFIX="$prefix" /usr/lib/wine/wineserver64 -k 2>/dev/null || true
+  done
 }
 trap end_all EXIT
 
