@@ -12,11 +12,10 @@ std::string StatusText(int done, int total, const std::string& image, int column
   std::string count = "[" + std::to_string(done) + "/" + std::to_string(total) + "] ";
   std::string line = count + image;
   size_t room = columns > 1 ? static_cast<size_t>(columns - 1) : 0;
-  // By characters of UTF-8, never through one.
-  size_t width = 0;
-  for (unsigned char c : line) width += (c & 0xC0) != 0x80;
+  size_t width = TextWidth(line);
   if (width <= room) return line;
   if (room <= count.size() + 3) return count.substr(0, room);
+  // By characters of UTF-8, never through one.
   size_t drop = width - (room - 3), at = 0;
   for (size_t dropped = 0; at < image.size(); ++at) {
     bool starts = (static_cast<unsigned char>(image[at]) & 0xC0) != 0x80;

@@ -9,8 +9,7 @@ static std::vector<std::string> first_problems;
 // The status line's width on the screen, 0 when none shows.
 static size_t status_width = 0;
 
-// The characters of UTF-8 text, as a terminal shows most of them.
-static size_t Width(const std::string& text) {
+size_t TextWidth(const std::string& text) {
   size_t width = 0;
   for (unsigned char c : text) width += (c & 0xC0) != 0x80;
   return width;
@@ -18,7 +17,7 @@ static size_t Width(const std::string& text) {
 
 void ShowStatus(const std::string& line) {
   if (line.empty() && status_width == 0) return;
-  size_t width = Width(line);
+  size_t width = TextWidth(line);
   // Written over, not erased, since a console knows no sequence for that;
   // the cursor is left after the line.
   std::string shown = "\r" + line;

@@ -3,6 +3,7 @@
 #ifndef WEBPMIRROR_REPORT_H_
 #define WEBPMIRROR_REPORT_H_
 
+#include <cstddef>
 #include <string>
 
 // A problem: something that was asked for is not done.
@@ -10,6 +11,9 @@ void Report(const std::string& message);
 
 // A line that tells of no harm done (a mirror folder from an earlier run).
 void Notice(const std::string& message);
+
+// The characters of UTF-8 text, as a terminal shows most of them.
+size_t TextWidth(const std::string& text);
 
 // At a terminal, one line that the next is written over: a report line
 // clears it first. "" clears it.
