@@ -112,15 +112,13 @@ void ConvertFolders(const Options& options, bool wait, Progress* progress) {
   for (const Source& source : sources) {
     // After an interrupt no other folder is begun.
     if (platform::Interrupted()) break;
-    std::optional<int> recorded = ReadRecord(source);
-    QualityPlan plan = PlanQuality(options.quality, recorded, options.update);
+    QualityPlan plan = PlanQuality(options.quality, ReadRecord(source), options.update);
     walk.quality = plan.quality;
     walk.keeps_copies = plan.keeps_copies;
     if (options.update && !plan.keeps_copies) {
       Notice("converting every image of '" + source.folder +
-             "' again: its copies were made at quality " +
-             std::to_string(recorded.value_or(kDefaultQuality)) + ", this run makes " +
-             std::to_string(plan.quality));
+             "' again: its copies were made at quality " + std::to_string(plan.made_at) +
+             ", this run makes " + std::to_string(plan.quality));
     }
     progress->Begin(source.folder);
     if (ConvertTree(source, walk, &encoders, &walked, progress) && plan.writes_record) {

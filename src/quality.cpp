@@ -42,13 +42,13 @@ bool WriteRecord(const Source& source, int quality, std::string* error) {
 
 QualityPlan PlanQuality(std::optional<int> given, std::optional<int> recorded, bool update) {
   QualityPlan plan;
-  int made_at = recorded.value_or(kDefaultQuality);
+  plan.made_at = recorded.value_or(kDefaultQuality);
   if (given) {
     plan.quality = *given;
   } else if (update) {
-    plan.quality = made_at;
+    plan.quality = plan.made_at;
   }
-  plan.keeps_copies = plan.quality == made_at;
+  plan.keeps_copies = plan.quality == plan.made_at;
   plan.writes_record = (given || recorded) && recorded != plan.quality;
   return plan;
 }

@@ -31,6 +31,7 @@ bool WriteRecord(const Source& source, int quality, std::string* error);
 
 struct QualityPlan {
   int quality = kDefaultQuality;  // what this run's encoders make
+  int made_at = kDefaultQuality;  // what the copies were made at, as recorded
   bool keeps_copies = true;       // --update may keep copies: made at this quality
   bool writes_record = false;     // once the run has ended, the record says quality
 };

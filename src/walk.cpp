@@ -144,8 +144,13 @@ bool IsInSource(const Tree& tree, const std::string& mirror) {
 }
 
 // A pipe or a device would hold an encoder forever.
+bool GoesToEncoder(const platform::PathStatus& status) {
+  return !status.read || status.folder || status.regular;
+}
+
+// The same, reported when not.
 bool IsEncodable(const std::string& input, const platform::PathStatus& status) {
-  if (!status.read || status.folder || status.regular) return true;
+  if (GoesToEncoder(status)) return true;
   Report("skipping '" + input + "': not a regular file");
   return false;
 }
@@ -300,7 +305,7 @@ int CountFolderBelow(const Count& count, const std::string& folder) {
     platform::PathStatus status = platform::StatusOf(path);
     if (recursive && status.folder) {
       images += CountFolderBelow(count, path);
-    } else if (IsConverted(name) && (!status.read || status.folder || status.regular)) {
+    } else if (IsConverted(name) && GoesToEncoder(status)) {
       ++images;
     }
   }
