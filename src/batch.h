@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform.h"
+#include "files.h"
 
 // A name's suffix runs from its first "." to its end; its stem is what comes
 // before that "." (the whole name when it has none).

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform.h"
+#include "files.h"
 
 // A WebP file opens with a RIFF header: "RIFF", the length of the rest of
 // the file (little-endian, 4 bytes), and the form tag "WEBP".

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "console.h"
 #include "copy.h"
 #include "held.h"
 #include "report.h"

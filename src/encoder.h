@@ -6,7 +6,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform.h"
+#include "files.h"
+#include "processes.h"
 #include "progress.h"
 
 // The encoders of one run. Thousands of images must not mean thousands of

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "console.h"
 #include "encoder.h"
+#include "files.h"
 #include "options.h"
-#include "platform.h"
+#include "processes.h"
 #include "progress.h"
 #include "quality.h"
 #include "report.h"

@@ -1,6 +1,6 @@
 #include "options.h"
 
-#include "platform.h"
+#include "console.h"
 #include "quality.h"
 
 static bool IsHelp(const std::string& arg) {

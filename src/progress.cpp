@@ -1,6 +1,7 @@
 #include "progress.h"
 
-#include "platform.h"
+#include "console.h"
+#include "files.h"
 #include "report.h"
 
 std::string TitleText(int done, int total, const std::string& name, bool ended) {

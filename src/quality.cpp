@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "platform.h"
+#include "files.h"
 
 std::optional<int> QualityOf(const std::string& text) {
   if (text.empty() || text.size() > 3 ||

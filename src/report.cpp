@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform.h"
+#include "console.h"
 
 static int problem_count = 0;
 static std::vector<std::string> first_problems;

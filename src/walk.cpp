@@ -9,7 +9,8 @@
 
 #include "batch.h"
 #include "copy.h"
-#include "platform.h"
+#include "files.h"
+#include "processes.h"
 #include "report.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #ifndef WEBPMIRROR_WINDOW_H_
 #define WEBPMIRROR_WINDOW_H_
 
-#include "platform.h"
+#include "console.h"
 
 // Whether the console is the run's alone: made for it (no other process on
 // it), shown in a window or in a Windows Terminal tab, and every standard

@@ -5,8 +5,8 @@
 
 #include <sstream>
 
+#include "files.h"
 #include "harness.h"
-#include "platform.h"
 
 using ::testing::ElementsAre;
 using ::testing::StartsWith;

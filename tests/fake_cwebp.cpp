@@ -24,7 +24,8 @@
 
 #include "fake_process.h"
 #include "fake_webp.h"
-#include "platform.h"
+#include "files.h"
+#include "processes.h"
 
 static double Now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();

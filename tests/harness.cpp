@@ -10,7 +10,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform.h"
+#include "files.h"
+#include "processes.h"
 
 using platform::JoinPath;
 

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "files.h"
 #include "harness.h"
-#include "platform.h"
 
 namespace {
 

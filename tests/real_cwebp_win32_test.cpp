@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "files.h"
 #include "harness.h"
-#include "platform.h"
 
 namespace {
 

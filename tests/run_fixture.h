@@ -14,7 +14,8 @@
 
 #include "fake_webp.h"
 #include "harness.h"
-#include "platform.h"
+#include "files.h"
+#include "processes.h"
 
 using ::testing::Contains;
 using ::testing::ElementsAreArray;

@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <functional>
 
-#include "platform.h"
+#include "files.h"
+#include "processes.h"
 #include "run_fixture.h"
 
 namespace {

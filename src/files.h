@@ -1,0 +1,116 @@
+// Paths, files and folders as the run needs them. One implementation file
+// per platform.
+#ifndef WEBPMIRROR_FILES_H_
+#define WEBPMIRROR_FILES_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The separator that joins paths, and every character that separates them.
+extern const char kSeparator;
+extern const char kSeparators[];
+// Whether a path may begin with a drive or a share ("C:\", "\\server\share").
+extern const bool kDrives;
+// Characters that no file name here can hold: a listed name with one of
+// them is not the name on disk but what the code page made of it.
+extern const char kNotInNames[];
+
+inline std::string JoinPath(const std::string& folder, const std::string& name) {
+  return folder + kSeparator + name;
+}
+
+// The working directory, or "" with *error set.
+std::string WorkingDirectory(std::string* error);
+
+struct PathStatus {
+  bool read = false;  // false when the status could not be read
+  bool folder = false;
+  bool regular = false;  // a regular file, or a link to one
+};
+PathStatus StatusOf(const std::string& path);
+
+// Which file a path names, and which version of it: an encoder that changed
+// its output shows in a new size or time, a link onto another folder in the
+// same volume and index.
+struct FileVersion {
+  bool exists = false;
+  bool regular = false;  // a regular file, or a link to one
+  bool folder = false;   // a folder, or a link to one
+  uint64_t volume = 0;   // device, or volume serial number
+  uint64_t index = 0;    // inode, or file index
+  uint64_t size = 0;
+  int64_t modified = 0;  // in the system's own unit
+};
+FileVersion VersionOf(const std::string& path);
+
+inline bool SameFile(const FileVersion& a, const FileVersion& b) {
+  return a.exists && b.exists && a.volume == b.volume && a.index == b.index;
+}
+inline bool SameVersion(const FileVersion& a, const FileVersion& b) {
+  return a.exists == b.exists &&
+         (!a.exists || (SameFile(a, b) && a.size == b.size && a.modified == b.modified));
+}
+
+// A folder held open while a walk reads the versions and first bytes of
+// many of its entries: each is then found by its name in the folder, not by
+// a path walked again from the root. A folder that cannot be opened (not
+// made yet) is read by paths, with the same results.
+class OpenFolder {
+ public:
+  explicit OpenFolder(const std::string& path);
+  ~OpenFolder();
+  OpenFolder(const OpenFolder&) = delete;
+  OpenFolder& operator=(const OpenFolder&) = delete;
+
+  // As VersionOf(JoinPath(path, name)).
+  FileVersion VersionOf(const std::string& name) const;
+  // The first size bytes of the file name in it, or as many as it has or
+  // could be read.
+  std::string ReadStart(const std::string& name, size_t size) const;
+
+ private:
+  std::string path_;
+  intptr_t handle_;  // the system's, or -1
+};
+
+// The path as the file system finally reaches it, every link resolved; for
+// a path not made yet, its nearest existing folder's, with the rest after it.
+std::string FinalPath(const std::string& path);
+
+// A key that two paths share exactly when the file system takes them for
+// one file: the path itself, or its upper case where case does not count.
+std::string SameFileKey(const std::string& path);
+
+// Names in a folder, without "." and ".." and without hidden entries, in no
+// particular order. False with *error set when the folder cannot be read.
+bool ListFolder(const std::string& folder, std::vector<std::string>* names, std::string* error);
+
+enum class MakeResult { kMade, kExisted, kFailed };
+// Makes a folder and every missing folder above it.
+MakeResult MakeFolders(const std::string& path, std::string* error);
+
+// Replaces the bytes of a scratch file with text and reads them back into
+// *read_back through the same open file, locked the whole time against
+// other runs that do the same. An entry of that name that is not a plain
+// file is replaced, never followed or waited on. False with *error set.
+bool WriteScratch(const std::string& path, const std::string& text, std::string* read_back,
+                  std::string* error);
+
+// Deletes a scratch file while holding its lock. A missing one is no error.
+bool RemoveScratch(const std::string& path, std::string* error);
+
+// Gives path the bytes of text, all at once: they go into a new file of
+// the process's own beside it, which then takes its place. A crash, or
+// another process doing the same, never leaves a file half written.
+// False with *error set.
+bool WriteWhole(const std::string& path, const std::string& text, std::string* error);
+
+// Deletes a file. False with *error set.
+bool RemoveFile(const std::string& path, std::string* error);
+
+}  // namespace platform
+
+#endif  // WEBPMIRROR_FILES_H_

@@ -1,0 +1,264 @@
+// files.h on POSIX systems: Linux, and others with the same calls.
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <string.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "files.h"
+
+namespace platform {
+
+const char kSeparator = '/';
+const char kSeparators[] = "/";
+const bool kDrives = false;
+const char kNotInNames[] = "/";
+
+std::string WorkingDirectory(std::string* error) {
+  char* cwd = getcwd(nullptr, 0);
+  if (cwd == nullptr) {
+    *error = strerror(errno);
+    return "";
+  }
+  std::string path = cwd;
+  free(cwd);
+  return path;
+}
+
+PathStatus StatusOf(const std::string& path) {
+  PathStatus status;
+  struct stat buf;
+  if (stat(path.c_str(), &buf) != 0) return status;
+  status.read = true;
+  status.folder = S_ISDIR(buf.st_mode);
+  status.regular = S_ISREG(buf.st_mode);
+  return status;
+}
+
+static FileVersion VersionFrom(const struct stat& buf) {
+  FileVersion version;
+  version.exists = true;
+  version.regular = S_ISREG(buf.st_mode);
+  version.folder = S_ISDIR(buf.st_mode);
+  version.volume = buf.st_dev;
+  version.index = buf.st_ino;
+  version.size = static_cast<uint64_t>(buf.st_size);
+  version.modified = static_cast<int64_t>(buf.st_mtim.tv_sec) * 1000000000 + buf.st_mtim.tv_nsec;
+  return version;
+}
+
+FileVersion VersionOf(const std::string& path) {
+  struct stat buf;
+  return stat(path.c_str(), &buf) == 0 ? VersionFrom(buf) : FileVersion();
+}
+
+OpenFolder::OpenFolder(const std::string& path)
+    : path_(path), handle_(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+
+OpenFolder::~OpenFolder() {
+  if (handle_ >= 0) close(static_cast<int>(handle_));
+}
+
+// AT_FDCWD takes a path: a folder that could not be opened is read by paths.
+static int FolderOf(intptr_t handle) { return handle >= 0 ? static_cast<int>(handle) : AT_FDCWD; }
+
+FileVersion OpenFolder::VersionOf(const std::string& name) const {
+  std::string where = handle_ >= 0 ? name : JoinPath(path_, name);
+  struct stat buf;
+  return fstatat(FolderOf(handle_), where.c_str(), &buf, 0) == 0 ? VersionFrom(buf) : FileVersion();
+}
+
+std::string OpenFolder::ReadStart(const std::string& name, size_t size) const {
+  std::string where = handle_ >= 0 ? name : JoinPath(path_, name);
+  // Never waits on a pipe that took the name.
+  int fd = openat(FolderOf(handle_), where.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return "";
+  std::string start(size, '\0');
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = read(fd, &start[done], size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  close(fd);
+  start.resize(done);
+  return start;
+}
+
+std::string FinalPath(const std::string& path) {
+  char* resolved = realpath(path.c_str(), nullptr);
+  if (resolved != nullptr) {
+    std::string final_path = resolved;
+    free(resolved);
+    return final_path;
+  }
+  size_t slash = path.find_last_of(kSeparator);
+  if (errno != ENOENT || slash == std::string::npos || slash == 0) return path;
+  return JoinPath(FinalPath(path.substr(0, slash)), path.substr(slash + 1));
+}
+
+std::string SameFileKey(const std::string& path) { return path; }
+
+bool ListFolder(const std::string& folder, std::vector<std::string>* names, std::string* error) {
+  DIR* stream = opendir(folder.c_str());
+  if (stream == nullptr) {
+    *error = strerror(errno);
+    return false;
+  }
+  errno = 0;
+  // readdir_r is deprecated; each stream here has a single reader.
+  // cppcheck-suppress readdirCalled
+  while (struct dirent* entry = readdir(stream)) {
+    if (entry->d_name[0] != '.') names->push_back(entry->d_name);
+  }
+  int read_error = errno;
+  closedir(stream);
+  if (read_error != 0) {
+    *error = strerror(read_error);
+    return false;
+  }
+  return true;
+}
+
+MakeResult MakeFolders(const std::string& path, std::string* error) {
+  if (StatusOf(path).folder) return MakeResult::kExisted;
+  for (size_t end = 1; end <= path.size(); ++end) {
+    if (end < path.size() && path[end] != kSeparator) continue;
+    std::string level = path.substr(0, end);
+    if (mkdir(level.c_str(), 0777) != 0 && errno != EEXIST) {
+      *error = strerror(errno);
+      return MakeResult::kFailed;
+    }
+  }
+  // mkdir gives EEXIST for a last level that is a file, too.
+  if (!StatusOf(path).folder) {
+    *error = strerror(ENOTDIR);
+    return MakeResult::kFailed;
+  }
+  return MakeResult::kMade;
+}
+
+// Opens path for reading and writing without following a link or waiting
+// on a pipe; anything but a regular file is refused. -1 with *error set.
+static int OpenRegular(const std::string& path, int flags, std::string* error) {
+  int fd = open(path.c_str(), flags | O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    *error = strerror(errno);
+    return -1;
+  }
+  struct stat opened;
+  if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    *error = "not a regular file";
+    close(fd);
+    errno = EINVAL;  // not ENOENT, whatever came before
+    return -1;
+  }
+  return fd;
+}
+
+static bool Lock(int fd, std::string* error) {
+  while (flock(fd, LOCK_EX) != 0) {
+    if (errno != EINTR) {
+      *error = strerror(errno);
+      return false;
+    }
+  }
+  return true;
+}
+
+static bool WriteAll(int fd, const std::string& text) {
+  for (size_t done = 0; done < text.size();) {
+    ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+static bool ReadAll(int fd, std::string* text) {
+  text->clear();
+  char buf[65536];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    text->append(buf, static_cast<size_t>(n));
+  }
+}
+
+bool WriteScratch(const std::string& path, const std::string& text, std::string* read_back,
+                  std::string* error) {
+  struct stat entry;
+  // A link, pipe or device of that name is not the run's to follow or wait
+  // on; a folder is left for open to refuse.
+  if (lstat(path.c_str(), &entry) == 0 && !S_ISREG(entry.st_mode) && !S_ISDIR(entry.st_mode) &&
+      unlink(path.c_str()) != 0) {
+    *error = strerror(errno);
+    return false;
+  }
+  int fd = OpenRegular(path, O_CREAT, error);
+  if (fd < 0) return false;
+  // Changed only once locked: another run may be reading it back. Written
+  // over in place, then cut to its length: emptied first, the file system
+  // would free its blocks and flush the new ones at the close, at every
+  // folder of the walk.
+  bool done = Lock(fd, error);
+  if (done && !(WriteAll(fd, text) && ftruncate(fd, static_cast<off_t>(text.size())) == 0 &&
+                lseek(fd, 0, SEEK_SET) == 0 && ReadAll(fd, read_back))) {
+    *error = strerror(errno);
+    done = false;
+  }
+  close(fd);  // and with it the lock
+  return done;
+}
+
+bool RemoveScratch(const std::string& path, std::string* error) {
+  int fd = OpenRegular(path, 0, error);
+  if (fd < 0 && errno == ENOENT) return true;
+  if (fd < 0) {
+    // Not a file of the run's own: delete the entry itself, unlocked.
+    if (unlink(path.c_str()) == 0) return true;
+    *error = strerror(errno);
+    return false;
+  }
+  bool removed = Lock(fd, error);
+  // Another run may have deleted it while we waited for the lock.
+  if (removed && unlink(path.c_str()) != 0 && errno != ENOENT) {
+    *error = strerror(errno);
+    removed = false;
+  }
+  close(fd);
+  return removed;
+}
+
+bool WriteWhole(const std::string& path, const std::string& text, std::string* error) {
+  std::string temporary = path + ".XXXXXX";
+  int fd = mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) {
+    *error = strerror(errno);
+    return false;
+  }
+  // On disk before the name moves onto it: a crash leaves the old or the new.
+  bool done = WriteAll(fd, text) && fsync(fd) == 0;
+  done = close(fd) == 0 && done && rename(temporary.c_str(), path.c_str()) == 0;
+  if (!done) {
+    *error = strerror(errno);
+    unlink(temporary.c_str());
+  }
+  return done;
+}
+
+bool RemoveFile(const std::string& path, std::string* error) {
+  if (unlink(path.c_str()) == 0) return true;
+  *error = strerror(errno);
+  return false;
+}
+
+}  // namespace platform

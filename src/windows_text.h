@@ -1,0 +1,20 @@
+// What the Windows platform files share: the system's messages, and text
+// in the code page of the 8-bit calls.
+#ifndef WEBPMIRROR_WINDOWS_TEXT_H_
+#define WEBPMIRROR_WINDOWS_TEXT_H_
+
+#include <windows.h>
+
+#include <string>
+
+namespace platform {
+
+// The system's message for code; a "%1" in it names subject.
+std::string ErrorText(DWORD code, const std::string& subject);
+
+// The wide text in the code page of the 8-bit calls.
+std::string Narrow(const std::wstring& wide);
+
+}  // namespace platform
+
+#endif  // WEBPMIRROR_WINDOWS_TEXT_H_
