@@ -10,10 +10,8 @@
 #include "held.h"
 #include "report.h"
 
-Encoders::Encoders(Progress* progress, bool hold_output)
-    : progress_(progress),
-      hold_output_(hold_output),
-      limit_(std::max(2, platform::ProcessorCount())) {}
+Encoders::Encoders(Progress* progress, bool hold_output, int jobs)
+    : progress_(progress), hold_output_(hold_output), limit_(jobs) {}
 
 bool Encoders::Find(const std::string& path, std::string* error) {
   std::string name = std::string("cwebp") + platform::kProgramSuffix;

@@ -11,13 +11,13 @@
 #include "progress.h"
 
 // The encoders of one run. Thousands of images must not mean thousands of
-// processes at once, so a start waits while the machine is full.
+// processes at once, so a start waits while jobs encoders run.
 class Encoders {
  public:
   // What becomes of each image it is given is counted in progress. With
   // hold_output each encoder's own lines are held, and shown only for an
   // image that has no copy, after the line that says so.
-  Encoders(Progress* progress, bool hold_output);
+  Encoders(Progress* progress, bool hold_output, int jobs);
 
   // Looks for cwebp where users keep it, and takes the first that can be
   // run: libwebp/cwebp in the working directory path, then libwebp/cwebp

@@ -9,6 +9,7 @@
 #include "console.h"
 #include "encoder.h"
 #include "files.h"
+#include "jobs.h"
 #include "options.h"
 #include "processes.h"
 #include "progress.h"
@@ -103,7 +104,8 @@ void ConvertFolders(const Options& options, bool wait, Progress* progress) {
   if (sources.empty()) return;
   auto start = std::chrono::steady_clock::now();
   // One set of encoders for every folder: one bound on them all.
-  Encoders encoders(progress, options.quiet);
+  Encoders encoders(progress, options.quiet,
+                    options.jobs ? *options.jobs : ProcessorsOf(platform::ProcessorsAllowed()));
   if (!encoders.Find(path, &error)) Report("no encoder found: " + error);
   WalkOptions walk;
   walk.update = options.update;

@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include "console.h"
+#include "jobs.h"
 #include "quality.h"
 
 static bool IsHelp(const std::string& arg) {
@@ -48,6 +49,16 @@ Options ParseOptions(const std::vector<std::string>& args) {
       if (!options.quality) {
         return Refused("--quality takes a number from 0 to 100, not '" + value + "'");
       }
+    } else if (is_option &&
+               (arg.rfind("-j", 0) == 0 || arg == "--jobs" || arg.rfind("--jobs=", 0) == 0)) {
+      // -j N, -jN, --jobs N, --jobs=N
+      bool short_form = arg[1] == 'j';
+      std::string name = short_form ? "-j" : "--jobs";
+      bool joined = arg.size() > name.size();
+      if (!joined && i + 1 == args.size()) return Refused(name + " needs a number from 1");
+      std::string value = !joined ? args[++i] : arg.substr(short_form ? 2 : 7);
+      options.jobs = JobsOf(value);
+      if (!options.jobs) return Refused(name + " takes a whole number from 1, not '" + value + "'");
     } else if (is_option) {
       return Refused("unknown option '" + arg + "'");
     } else {

@@ -14,6 +14,7 @@ struct Options {
   bool update = false;  // keep the copies that are whole and not older than their images
   bool recursive = false;            // every level of subfolders, not just one
   std::optional<int> quality;        // cwebp's -q; none: as recorded with --update, else 10
+  std::optional<int> jobs;           // encoders at once; none: the processors the run may use
   std::vector<std::string> folders;  // none: the prompt asks for one
   std::string refusal;               // for kRefuse, one line: "unknown option '--x'"
 };

@@ -42,7 +42,15 @@ bool Interrupted();
 
 void Pause(int milliseconds);
 
-int ProcessorCount();
+// What the system says of the processors the run may use.
+struct ProcessorFacts {
+  int allowed = 1;  // in its affinity mask (all online ones where it has none)
+  // Each CPU quota on it, "TIME PERIOD" in microseconds as Linux's cgroups
+  // keep it: "150000 100000" is one and a half processors; "max 100000" and
+  // "-1 100000" are none.
+  std::vector<std::string> quotas;
+};
+ProcessorFacts ProcessorsAllowed();
 
 // How a child ended.
 struct Ended {

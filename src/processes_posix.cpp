@@ -2,6 +2,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <string.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 
 #include "files.h"
 #include "held.h"
@@ -132,9 +134,54 @@ void Pause(int milliseconds) {
   }
 }
 
-int ProcessorCount() {
-  long count = sysconf(_SC_NPROCESSORS_ONLN);
-  return count > 0 ? static_cast<int>(count) : 1;
+// The first line of a file, or "" when it cannot be read.
+static std::string FirstLine(const std::string& path) {
+  std::ifstream file(path);
+  std::string line;
+  std::getline(file, line);
+  return line;
+}
+
+// The CPU quotas on the cgroup at path below mount, and on each one above it
+// up to mount: a container's limit is often set on a cgroup above the run's.
+static void AddQuotas(const std::string& mount, bool v2, std::string path,
+                      std::vector<std::string>* quotas) {
+  for (;;) {
+    std::string folder = mount + path;
+    std::string quota = v2 ? FirstLine(folder + "/cpu.max")
+                           : FirstLine(folder + "/cpu.cfs_quota_us") + " " +
+                                 FirstLine(folder + "/cpu.cfs_period_us");
+    if (quota != " " && !quota.empty()) quotas->push_back(quota);
+    if (path.empty() || path == "/") return;
+    path.erase(path.rfind('/'));
+  }
+}
+
+ProcessorFacts ProcessorsAllowed() {
+  ProcessorFacts facts;
+  cpu_set_t allowed;
+  long online = sysconf(_SC_NPROCESSORS_ONLN);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+    facts.allowed = CPU_COUNT(&allowed);
+  } else if (online > 0) {
+    facts.allowed = static_cast<int>(online);
+  }
+  // Lines "0::/path" (version 2) and "4:cpu,cpuacct:/path" (version 1),
+  // each under its mount; where both are mounted, version 2 is in unified.
+  std::ifstream cgroups("/proc/self/cgroup");
+  for (std::string line; std::getline(cgroups, line);) {
+    size_t first = line.find(':'), second = line.find(':', first + 1);
+    if (second == std::string::npos) continue;
+    std::string controllers = line.substr(first + 1, second - first - 1);
+    std::string path = line.substr(second + 1);
+    if (line.compare(0, first, "0") == 0 && controllers.empty()) {
+      AddQuotas("/sys/fs/cgroup", true, path, &facts.quotas);
+      AddQuotas("/sys/fs/cgroup/unified", true, path, &facts.quotas);
+    } else if (("," + controllers + ",").find(",cpu,") != std::string::npos) {
+      AddQuotas("/sys/fs/cgroup/" + controllers, false, path, &facts.quotas);
+    }
+  }
+  return facts;
 }
 
 // How a child ended, from its wait status.

@@ -118,10 +118,19 @@ void Pause(int milliseconds) {
   WaitForSingleObject(interrupt_event, static_cast<DWORD>(milliseconds));
 }
 
-int ProcessorCount() {
-  SYSTEM_INFO info;
-  GetSystemInfo(&info);
-  return static_cast<int>(info.dwNumberOfProcessors);
+ProcessorFacts ProcessorsAllowed() {
+  ProcessorFacts facts;
+  DWORD_PTR process = 0, system = 0;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0) {
+    int count = 0;
+    for (; process != 0; process &= process - 1) ++count;
+    facts.allowed = count;
+  } else {
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    facts.allowed = static_cast<int>(info.dwNumberOfProcessors);
+  }
+  return facts;
 }
 
 // How a child ended, from its exit code. One that Ctrl+C or Ctrl+Break

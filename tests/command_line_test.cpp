@@ -58,6 +58,17 @@ TEST_F(RunTest, TakesTheOptionsAndRefusesWhatItDoesNotKnow) {
        "webpmirror: --quality takes a number from 0 to 100, not 'high'" + see,
        2},
       {{"--qualityx=5", "pics"}, "", "webpmirror: unknown option '--qualityx=5'" + see, 2},
+      {{"pics", "-j"}, "", "webpmirror: -j needs a number from 1" + see, 2},
+      {{"--jobs"}, "", "webpmirror: --jobs needs a number from 1" + see, 2},
+      {{"-j", "0", "pics"}, "", "webpmirror: -j takes a whole number from 1, not '0'" + see, 2},
+      {{"-j-2", "pics"}, "", "webpmirror: -j takes a whole number from 1, not '-2'" + see, 2},
+      {{"--jobs=", "pics"}, "", "webpmirror: --jobs takes a whole number from 1, not ''" + see, 2},
+      {{"--jobs", "two", "pics"},
+       "",
+       "webpmirror: --jobs takes a whole number from 1, not 'two'" + see,
+       2},
+      {{"-j1.5", "pics"}, "", "webpmirror: -j takes a whole number from 1, not '1.5'" + see, 2},
+      {{"--jobsx", "pics"}, "", "webpmirror: unknown option '--jobsx'" + see, 2},
       // Windows' own switch; elsewhere a path that names no folder.
       {{"/?"}, IsWindows() ? "help" : "", IsWindows() ? "" : "webpmirror: no folder '/?'\n", 0},
   };

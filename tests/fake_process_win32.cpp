@@ -19,6 +19,13 @@ std::vector<std::string> Arguments(int /*argc*/, char** /*argv*/) {
 
 long ProcessId() { return static_cast<long>(GetCurrentProcessId()); }
 
+double CreatedAt() {
+  FILETIME created, exited, kernel, user;
+  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+  uint64_t steps = (static_cast<uint64_t>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+  return static_cast<double>(steps) / 1e7;  // 100 ns steps
+}
+
 // Not a real fault: under Wine that would start its debugger.
 void Crash() {
   TerminateProcess(GetCurrentProcess(), 0xC0000005);

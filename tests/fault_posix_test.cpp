@@ -1,4 +1,6 @@
-// Faults that file permissions, links and signals make.
+// Faults that file permissions, links and signals make, and the processors
+// a process is allowed.
+#include <sched.h>
 #include <signal.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -12,6 +14,33 @@ using ::testing::ElementsAre;
 using ::testing::UnorderedElementsAreArray;
 
 namespace {
+
+TEST_F(RunTest, RunsOneEncoderForEachProcessorItIsAllowedAsTasksetAllowsThem) {
+  // The run inherits the test's affinity, as under taskset: with one or two
+  // of the machine's processors it runs that many encoders at once.
+  cpu_set_t machine;
+  ASSERT_EQ(sched_getaffinity(0, sizeof machine, &machine), 0) << strerror(errno);
+  std::vector<int> processors;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(cpu, &machine)) processors.push_back(cpu);
+  }
+  for (int allowed = 1; allowed <= std::min<int>(2, processors.size()); ++allowed) {
+    SCOPED_TRACE(std::to_string(allowed) + " allowed");
+    cpu_set_t some;
+    CPU_ZERO(&some);
+    for (int i = 0; i < allowed; ++i) CPU_SET(processors[i], &some);
+    ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0) << strerror(errno);
+    int images = 2 * allowed + 1;
+    for (int i = 0; i < images; ++i) ws.File("pics/" + std::to_string(i) + ".png");
+    Outcome run = ws.RunWith({"pics"}, "", {"FAKE_CWEBP_SLEEP_MS=700"});
+    sched_setaffinity(0, sizeof machine, &machine);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(ws.Records().size(), static_cast<size_t>(images));
+    EXPECT_EQ(PeakOverlap(ws.Records()), allowed) << "at most that many, and that many";
+    ws.ForgetRecords();
+    RemoveTree(ws.At("pics"));
+  }
+}
 
 TEST_F(RunTest, ReportsASubfolderThatCannotBeReadAndGoesOn) {
   ws.File("pics/a/1.png");

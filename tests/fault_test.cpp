@@ -12,8 +12,8 @@ std::string Crashed() {
 }
 
 TEST_F(RunTest, NamesEachImageWhoseEncoderFailedAndKeepsNothingItLeft) {
-  // Each way to fail, at the top level and in a subfolder. z/short.png is
-  // the last start of the run: its pause lets it end before the last check.
+  // Each way to fail, at the top level and in a subfolder. The run waits,
+  // so that it sees every encoder end, however slow the machine.
   const std::vector<std::pair<std::string, std::string>> failures = {
       {"crash.png", Crashed()},
       {"empty.png", "the encoder wrote nothing"},
@@ -38,42 +38,38 @@ TEST_F(RunTest, NamesEachImageWhoseEncoderFailedAndKeepsNothingItLeft) {
   ws.File("pics_lin/pics/fail.webp", "earlier copy");
   ws.File("pics_lin/pics/z/half.webp", "earlier copy");
 
-  Outcome run = ws.Run("pics\n", {"FAKE_CWEBP_CRASH=crash.png", "FAKE_CWEBP_EMPTY=empty.png",
-                                  "FAKE_CWEBP_FAIL=fail.png", "FAKE_CWEBP_HALF=half.png",
-                                  "FAKE_CWEBP_SHORT=short.png",
-                                  "FAKE_CWEBP_EXIT=minus.png=4294967295,nodll.png=3221225781"});
-  EXPECT_EQ(run.exit_code, 0);
+  Outcome run = ws.RunWith(
+      {"--wait", "pics"}, "",
+      {"FAKE_CWEBP_CRASH=crash.png", "FAKE_CWEBP_EMPTY=empty.png", "FAKE_CWEBP_FAIL=fail.png",
+       "FAKE_CWEBP_HALF=half.png", "FAKE_CWEBP_SHORT=short.png",
+       "FAKE_CWEBP_EXIT=minus.png=4294967295,nodll.png=3221225781"});
+  EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(Started().size(), images.size());
-  std::vector<std::string> lines = LinesOf(run.err);
-  std::set<std::string> unchecked_outputs;  // of encoders still running at the end
+  // The lines as they came, before the problems are said again.
+  std::string problems = std::to_string(2 * failures.size()) + " problems in this run:";
+  std::string err = BeforeResult(run);
+  ASSERT_THAT(err, HasSubstr(problems));
+  std::vector<std::string> lines = LinesOf(err.substr(0, err.find("webpmirror: " + problems)));
   for (const auto& failure : failures) {
     for (const char* folder : {"pics/", "pics/z/"}) {
       std::string image = folder + failure.first;
       std::string named = "webpmirror: '" + ws.At(image) + "' has no copy: " + failure.second;
-      if (!EncodersEndWithinThePause() && !::testing::Value(lines, Contains(StartsWith(named)))) {
-        unchecked_outputs.insert("pics_lin/" + image.substr(0, image.find('.')) + ".webp");
-        continue;
-      }
       EXPECT_THAT(lines, Contains(StartsWith(named)).Times(1)) << image;
     }
   }
-  EXPECT_LE(unchecked_outputs.size(), static_cast<size_t>(EncoderBound()));
   // Besides them, only the mirror folder z that the earlier run left.
   EXPECT_THAT(lines,
               Contains("webpmirror: folder '" + ws.At("pics_lin/pics/z") + "' already exists"));
-  EXPECT_EQ(lines.size(), 2 * failures.size() - unchecked_outputs.size() + 1) << run.err;
+  EXPECT_EQ(lines.size(), 2 * failures.size() + 1) << run.err;
   auto tree = Snapshot(ws.work());
   std::set<std::string> outputs;
   for (const auto& file : tree) {
-    if (file.first.compare(0, 9, "pics_lin/") == 0 && file.second != "<folder>" &&
-        unchecked_outputs.count(file.first) == 0) {
+    if (file.first.compare(0, 9, "pics_lin/") == 0 && file.second != "<folder>") {
       outputs.insert(file.first);
     }
   }
-  std::set<std::string> expected = {"pics_lin/pics/a.webp", "pics_lin/pics/z/a.webp",
-                                    "pics_lin/pics/fail.webp"};
-  for (const std::string& output : unchecked_outputs) expected.erase(output);
-  EXPECT_EQ(outputs, expected);
+  EXPECT_EQ(outputs, (std::set<std::string>{"pics_lin/pics/a.webp", "pics_lin/pics/z/a.webp",
+                                            "pics_lin/pics/fail.webp"}));
   EXPECT_EQ(tree["pics_lin/pics/fail.webp"], "earlier copy");
 }
 
@@ -106,16 +102,14 @@ TEST_F(RunTest, ReportsMirrorFoldersThatCannotBeMadeAndGoesOn) {
   ws.File("pics/a.png");
   ws.File("pics/s/b.png");
   ws.File("pics_lin", "a file where the mirror tree goes");
-  Outcome run = ws.Run("pics\n");
-  EXPECT_EQ(run.exit_code, 0);
+  Outcome run = ws.RunWith({"--wait", "pics"}, "");
+  EXPECT_EQ(run.exit_code, 1);
   EXPECT_THAT(run.err, HasSubstr("cannot make folder '" + ws.At("pics_lin/pics") + "': "));
   EXPECT_THAT(run.err, HasSubstr("cannot make folder '" + ws.At("pics_lin/pics/s") + "': "));
-  // Each encoder then fails to write its output, and b.png's is the last.
-  if (EncodersEndWithinThePause()) {
-    EXPECT_THAT(run.err, HasSubstr("'" + ws.At("pics/a.png") + "' has no copy: "));
-    EXPECT_THAT(run.err, HasSubstr("'" + ws.At("pics/s/b.png") + "' has no copy: "));
-    EXPECT_EQ(Lines(run.err), 4) << run.err;
-  }
+  // Each encoder then fails to write its output.
+  EXPECT_THAT(run.err, HasSubstr("'" + ws.At("pics/a.png") + "' has no copy: "));
+  EXPECT_THAT(run.err, HasSubstr("'" + ws.At("pics/s/b.png") + "' has no copy: "));
+  EXPECT_THAT(run.err, HasSubstr("webpmirror: 4 problems in this run:\n"));
   EXPECT_EQ(Started().size(), 2u);
   EXPECT_EQ(ReadBytes(ws.At("pics_lin")), "a file where the mirror tree goes");
 }

@@ -91,7 +91,7 @@ std::vector<EncoderRecord> ReadRecords(const std::string& log_folder) {
   for (const DirEntry& entry : ListAll(log_folder)) {
     std::istringstream in(ReadBytes(JoinPath(log_folder, entry.name)));
     EncoderRecord record;
-    in >> record.start >> record.end >> record.zombies;
+    in >> record.start >> record.end >> record.zombies >> record.created;
     in.get();
     std::string arg;
     while (std::getline(in, arg, '\0')) record.args.push_back(arg);

@@ -68,9 +68,9 @@ void WriteBytes(const std::string& path, const std::string& bytes);
 void SetModified(const std::string& path, int seconds);
 std::string ReadBytes(const std::string& path);
 
-// The processors online, as the tests count them themselves, apart from the
-// code under test.
-int OnlineProcessors();
+// The processors this process may use, by its affinity, as the tests count
+// them themselves, apart from the code under test.
+int AllowedProcessors();
 
 // The folder the tests started in, where the build put its programs.
 std::string BuildFolder();
@@ -85,6 +85,7 @@ struct EncoderRecord {
   double start = 0;  // on SharedClock
   double end = 0;
   int zombies = 0;                // ended, unreaped siblings it saw at its start
+  double created = 0;             // by the system, on a clock of the system's (CreatedAt)
   std::vector<std::string> args;  // argv[0] first
 };
 std::vector<EncoderRecord> ReadRecords(const std::string& log_folder);

@@ -189,11 +189,16 @@ Outcome Workspace::RunInterrupted(const std::string& input, const std::vector<st
   return WaitAll({run}, start_time).at(0);
 }
 
-// The kernel's list of online processors: ranges such as "0-3,6".
-int OnlineProcessors() {
-  std::ifstream online("/sys/devices/system/cpu/online");
+// The kernel's list of the processors this process may use, ranges such
+// as "0-3,6", on the line "Cpus_allowed_list:" of its status.
+int AllowedProcessors() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line) && line.rfind("Cpus_allowed_list:", 0) != 0) {
+  }
+  std::istringstream allowed(line.substr(line.find(':') + 1));
   int count = 0;
-  for (std::string range; std::getline(online, range, ',');) {
+  for (std::string range; std::getline(allowed, range, ',');) {
     int first = 0, last = 0;
     char dash = 0;
     std::istringstream in(range);

@@ -192,7 +192,14 @@ std::vector<Outcome> RunTogetherAndWaitAll(const std::vector<std::string>& argv,
   return outcomes;
 }
 
-int OnlineProcessors() { return static_cast<int>(GetActiveProcessorCount(ALL_PROCESSOR_GROUPS)); }
+int AllowedProcessors() {
+  DWORD_PTR process = 0, system = 0;
+  GetProcessAffinityMask(GetCurrentProcess(), &process, &system);
+  int count = 0;
+  for (int bit = 0; bit < static_cast<int>(8 * sizeof process); ++bit)
+    count += (process >> bit) & 1;
+  return count;
+}
 
 std::vector<DirEntry> ListAll(const std::string& folder) {
   std::vector<DirEntry> entries;

@@ -100,7 +100,7 @@ TEST(RealEncoder, NamesEveryImageThatAFullDiskLeftWithoutACopy) {
       ++unchecked;
     }
   }
-  EXPECT_LE(unchecked, std::max(2, OnlineProcessors())) << run.err;
+  EXPECT_LE(unchecked, AllowedProcessors()) << run.err;
   EXPECT_GT(named_count, 0) << "the disk never filled";
   // Not always the first image's: while its encoder works, others can end
   // one after another and fill the disk before it writes.

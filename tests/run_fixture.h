@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "fake_webp.h"
-#include "harness.h"
 #include "files.h"
+#include "harness.h"
 #include "processes.h"
 
 using ::testing::Contains;
@@ -57,17 +57,11 @@ class RunTest : public ::testing::Test {
   Workspace ws;
 };
 
-// The most encoders a run may have at once.
-inline int EncoderBound() { return std::max(2, OnlineProcessors()); }
+// The most encoders a run without -j may have at once: one for each
+// processor it may use (no CPU quota caps them where the tests run).
+inline int EncoderBound() { return AllowedProcessors(); }
 
 inline bool IsWindows() { return platform::kProgramSuffix[0] != '\0'; }
-
-// Whether a run sees each test encoder end. Natively one ends within the
-// 100 ms pause after a subfolder start (a few milliseconds, some tens under
-// the sanitizers), so a subfolder's last one ends before the run's last
-// check. Under Wine a start alone can take longer, and up to a full set of
-// encoders may still be running when the run ends, unchecked.
-inline bool EncodersEndWithinThePause() { return !IsWindows(); }
 
 inline int Lines(const std::string& text) {
   return static_cast<int>(std::count(text.begin(), text.end(), '\n'));

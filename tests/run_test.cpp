@@ -362,15 +362,29 @@ TEST_F(RunTest, SkipsPipesThatWouldHoldAnEncoderForever) {
               HasSubstr("skipping '" + ws.At("pics/s/pipe.png") + "': not a regular file"));
 }
 
-TEST_F(RunTest, RunsNoMoreEncodersAtOnceThanTheMachineHasProcessors) {
+TEST_F(RunTest, RunsAsManyEncodersAtOnceAsJobsSaysElseOneForEachProcessorItMayUse) {
   // Top-level starts follow one another at once, and each encoder works a
-  // second: a run that allowed more would have more at once.
-  int bound = EncoderBound(), images = 3 * bound + 1;
-  for (int i = 0; i < images; ++i) ws.File("pics/" + std::to_string(i) + ".png");
-  ws.Run("pics\n", {"FAKE_CWEBP_SLEEP_MS=1000"});
-  auto records = ws.Records();
-  EXPECT_EQ(records.size(), static_cast<size_t>(images));
-  EXPECT_EQ(PeakOverlap(records), bound) << "at most max(2, processors), and that many";
+  // second: a run that allowed more would have more at once, one that
+  // allowed fewer would never have that many.
+  struct Case {
+    std::vector<std::string> args;
+    int bound;
+  };
+  const Case cases[] = {{{"pics"}, EncoderBound()},
+                        {{"-j", "3", "pics"}, 3},
+                        {{"--jobs=1", "pics"}, 1},
+                        {{"-j2", "pics"}, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    int images = 2 * c.bound + 1;
+    for (int i = 0; i < images; ++i) ws.File("pics/" + std::to_string(i) + ".png");
+    ws.RunWith(c.args, "", {"FAKE_CWEBP_SLEEP_MS=1000"});
+    auto records = ws.Records();
+    EXPECT_EQ(records.size(), static_cast<size_t>(images));
+    EXPECT_EQ(PeakOverlap(records), c.bound) << "at most that many, and that many";
+    ws.ForgetRecords();
+    RemoveTree(ws.At("pics"));
+  }
 }
 
 TEST_F(RunTest, PausesAfterEveryStartOfASubfolderFile) {
@@ -379,15 +393,14 @@ TEST_F(RunTest, PausesAfterEveryStartOfASubfolderFile) {
   Outcome run = ws.Run("pics\n");
   auto records = ws.Records();
   ASSERT_EQ(records.size(), 4u);
-  // 100 ms from each start to the next, give or take how much longer one
-  // encoder takes than another to begin: natively a few milliseconds, more
-  // on a loaded machine, hence the margin. Under Wine a start can take
-  // 100 ms more or less than the one before, so there only the whole span
-  // of three pauses is checked.
-  EXPECT_GE(records.back().start - records.front().start, 0.25);
-  for (size_t i = 1; i < records.size() && platform::kProgramSuffix[0] == '\0'; ++i) {
-    EXPECT_GE(records[i].start - records[i - 1].start, 0.08)
-        << "between starts " << i << " and " << i + 1;
+  // 100 ms from each start to the next, as the system made each process:
+  // the encoder's own first step can come much later on a loaded machine.
+  // Linux counts it in ticks of 10 ms.
+  std::vector<double> created;
+  for (const EncoderRecord& record : records) created.push_back(record.created);
+  std::sort(created.begin(), created.end());
+  for (size_t i = 1; i < created.size(); ++i) {
+    EXPECT_GE(created[i] - created[i - 1], 0.09) << "between starts " << i << " and " << i + 1;
   }
   EXPECT_GE(run.seconds, 0.4) << "the last start is paused after too";
 }

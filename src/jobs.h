@@ -1,0 +1,19 @@
+// How many encoders run at once: as many as -j asks for, else as many as
+// the run has processors to use.
+#ifndef WEBPMIRROR_JOBS_H_
+#define WEBPMIRROR_JOBS_H_
+
+#include <optional>
+#include <string>
+
+#include "processes.h"
+
+// The number -j takes: a whole number from 1, in plain digits.
+std::optional<int> JobsOf(const std::string& text);
+
+// The processors the run may use: those it is allowed, capped by each CPU
+// quota (the time it may use in each period, rounded up to whole
+// processors); never below 1. A quota that cannot be read caps nothing.
+int ProcessorsOf(const platform::ProcessorFacts& facts);
+
+#endif  // WEBPMIRROR_JOBS_H_

@@ -1,0 +1,50 @@
+#include "jobs.h"
+
+#include <gtest/gtest.h>
+
+TEST(Jobs, TakesAWholeNumberFromOne) {
+  struct Case {
+    const char* text;
+    std::optional<int> jobs;
+  } cases[] = {{"1", 1},    {"8", 8},   {"016", 16}, {"999999999", 999999999},
+               {"0", {}},   {"-1", {}}, {"+2", {}},  {"", {}},
+               {"1.5", {}}, {" 2", {}}, {"2x", {}},  {"1000000000", {}}};
+  for (const Case& c : cases) EXPECT_EQ(JobsOf(c.text), c.jobs) << "'" << c.text << "'";
+}
+
+TEST(Jobs, TheProcessorsAllowedCappedByEveryQuotaRoundedUp) {
+  // A quota is microseconds of CPU time in each period of microseconds:
+  // time / period processors, a part of one counting as one. "max" or a
+  // negative time is no quota; a text that is not two numbers caps nothing.
+  struct Case {
+    int allowed;
+    std::vector<std::string> quotas;
+    int processors;
+  } cases[] = {
+      {8, {}, 8},
+      {2, {}, 2},
+      {0, {}, 1},
+      {8, {"max 100000"}, 8},
+      {8, {"200000 100000"}, 2},
+      {8, {"150000 100000"}, 2},
+      {8, {"50000 100000"}, 1},
+      {8, {"1 100000"}, 1},
+      {2, {"400000 100000"}, 2},
+      {8, {"-1 100000"}, 8},
+      {8, {"300000 100000", "max 100000", "100000 50000"}, 2},
+      {8, {"0 100000"}, 8},
+      {8, {"100000 0"}, 8},
+      {8, {"garbage"}, 8},
+      {8, {"200000"}, 8},
+      {8, {"200000 100000 7"}, 8},
+      {8, {"99999999999999999999 1"}, 8},
+      {8, {"9223372036854775807 1"}, 8},
+  };
+  for (const Case& c : cases) {
+    platform::ProcessorFacts facts;
+    facts.allowed = c.allowed;
+    facts.quotas = c.quotas;
+    EXPECT_EQ(ProcessorsOf(facts), c.processors)
+        << c.allowed << " allowed, " << ::testing::PrintToString(c.quotas);
+  }
+}
