@@ -49,26 +49,33 @@ static std::string Unlistable(const std::string& name) {
   return "";
 }
 
-Listing WriteListing(const std::string& folder, const std::string& scratch) {
+Listing ListingOf(const std::string& folder) {
   Listing listing;
   std::vector<std::string> names;
   std::string error;
-  if (!platform::ListFolder(folder, &names, &error)) {
+  listing.complete = platform::ListFolder(folder, &names, &error);
+  if (!listing.complete) {
     listing.problems.push_back("cannot list folder '" + folder + "': " + error);
   }
   std::sort(names.begin(), names.end());
-  std::string lines;
   for (const std::string& name : names) {
     std::string why = Unlistable(name);
     if (why.empty()) {
-      lines += name + '\n';
+      listing.text += name + '\n';
       continue;
     }
+    listing.complete = false;
     std::string shown = name;
     std::replace_if(
         shown.begin(), shown.end(), [](char c) { return c == '\r' || c == '\n'; }, '?');
     listing.problems.push_back("leaving out '" + shown + "' in '" + folder + "': " + why);
   }
+  return listing;
+}
+
+Listing WriteListing(const std::string& folder, const std::string& scratch) {
+  Listing listing = ListingOf(folder);
+  std::string lines = std::move(listing.text), error;
   listing.written = platform::WriteScratch(scratch, lines, &listing.text, &error);
   if (!listing.written) listing.problems.push_back("cannot write '" + scratch + "': " + error);
   return listing;

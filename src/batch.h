@@ -31,8 +31,9 @@ int CountLines(const std::string& text);
 bool ReadLine(std::istream& in, std::string* line);
 
 struct Listing {
+  bool complete = false;              // every entry of the folder is in it
   bool written = false;               // false when the scratch file could not be written
-  std::string text;                   // the scratch file as read back: one name a line
+  std::string text;                   // one name a line; the scratch file as read back
   std::vector<std::string> problems;  // one report each
 };
 
@@ -42,5 +43,8 @@ struct Listing {
 // the folder cannot be listed. A name that would not read back as itself
 // is left out: one with a line break, or one the code page changed.
 Listing WriteListing(const std::string& folder, const std::string& scratch);
+
+// The same list and problems, kept in memory: nothing is written.
+Listing ListingOf(const std::string& folder);
 
 #endif  // WEBPMIRROR_BATCH_H_

@@ -111,6 +111,13 @@ bool WriteWhole(const std::string& path, const std::string& text, std::string* e
 // Deletes a file. False with *error set.
 bool RemoveFile(const std::string& path, std::string* error);
 
+// Deletes an empty folder. False with *error set.
+bool RemoveFolder(const std::string& path, std::string* error);
+
+// What an entry itself is: a link is not followed.
+enum class EntryKind { kNone, kFile, kFolder, kOther };  // other: a link, a pipe, a device
+EntryKind EntryKindOf(const std::string& path);
+
 }  // namespace platform
 
 #endif  // WEBPMIRROR_FILES_H_

@@ -261,4 +261,17 @@ bool RemoveFile(const std::string& path, std::string* error) {
   return false;
 }
 
+bool RemoveFolder(const std::string& path, std::string* error) {
+  if (rmdir(path.c_str()) == 0) return true;
+  *error = strerror(errno);
+  return false;
+}
+
+EntryKind EntryKindOf(const std::string& path) {
+  struct stat entry;
+  if (lstat(path.c_str(), &entry) != 0) return EntryKind::kNone;
+  if (S_ISREG(entry.st_mode)) return EntryKind::kFile;
+  return S_ISDIR(entry.st_mode) ? EntryKind::kFolder : EntryKind::kOther;
+}
+
 }  // namespace platform

@@ -337,4 +337,18 @@ bool RemoveFile(const std::string& path, std::string* error) {
   return false;
 }
 
+bool RemoveFolder(const std::string& path, std::string* error) {
+  if (RemoveDirectoryW(LongPath(path).c_str())) return true;
+  *error = ErrorText(GetLastError(), path);
+  return false;
+}
+
+EntryKind EntryKindOf(const std::string& path) {
+  DWORD attributes = GetFileAttributesW(LongPath(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return EntryKind::kNone;
+  // A junction or a symbolic link, to a folder or a file.
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return EntryKind::kOther;
+  return attributes & FILE_ATTRIBUTE_DIRECTORY ? EntryKind::kFolder : EntryKind::kFile;
+}
+
 }  // namespace platform

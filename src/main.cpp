@@ -66,12 +66,17 @@ std::vector<Source> SourcesOf(const std::vector<std::string>& words, const std::
   return sources;
 }
 
-// The images of every source, as the run will be given them.
+// The images of every source, as the run will be given them: the walk's
+// own rules, from the listings and the statuses alone.
 int CountAll(const std::vector<Source>& sources, const WalkOptions& options) {
+  WalkOptions count = options;
+  count.mode = WalkMode::kCount;
+  count.update = false;
+  count.deletes = false;
   WalkedFolders counted;
-  int total = 0;
-  for (const Source& source : sources) total += CountImages(source, options, &counted);
-  return total;
+  Progress unseen(false, false);
+  for (const Source& source : sources) WalkTree(source, count, nullptr, &counted, &unseen);
+  return unseen.tally.to_convert;
 }
 
 // A record goes beside a mirror that the run made, never in its place.
@@ -108,8 +113,10 @@ void ConvertFolders(const Options& options, bool wait, Progress* progress) {
                     options.jobs ? *options.jobs : ProcessorsOf(platform::ProcessorsAllowed()));
   if (!encoders.Find(path, &error)) Report("no encoder found: " + error);
   WalkOptions walk;
+  walk.mode = options.dry_run ? WalkMode::kDryRun : WalkMode::kRun;
   walk.update = options.update;
   walk.recursive = options.recursive;
+  walk.deletes = options.deletes;
   if (progress->Shown()) progress->SetTotal(CountAll(sources, walk));
   WalkedFolders walked;
   std::vector<std::pair<Source, int>> records;
@@ -125,9 +132,14 @@ void ConvertFolders(const Options& options, bool wait, Progress* progress) {
              ", this run makes " + std::to_string(plan.quality));
     }
     progress->Begin(source.folder);
-    if (ConvertTree(source, walk, &encoders, &walked, progress) && plan.writes_record) {
+    if (WalkTree(source, walk, &encoders, &walked, progress) && plan.writes_record) {
       records.emplace_back(source, plan.quality);
     }
+  }
+  if (options.dry_run) {
+    progress->End();
+    std::cout << DryRunLine(progress->tally, options.deletes) << "\n" << std::flush;
+    return;
   }
   encoders.Finish(wait);
   progress->End();
@@ -138,7 +150,7 @@ void ConvertFolders(const Options& options, bool wait, Progress* progress) {
   if (!wait || platform::Interrupted()) return;
   if (encoders.StartedAny() && ProblemReported()) RepeatProblems();
   std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-  Notice(ResultLine(progress->tally, seconds.count()));
+  Notice(ResultLine(progress->tally, options.deletes, seconds.count()));
 }
 
 }  // namespace
@@ -165,8 +177,9 @@ int main(int argc, char** argv) {
   platform::ConsoleFacts console = platform::ConsoleAtStart();
   // In a window of its own the run waits for its encoders in any case: the
   // window stays while they work, and so their failures are seen too.
-  // --quiet holds what the encoders say until they end: it waits as --wait does.
-  bool waits = options.wait || options.quiet;
+  // --quiet holds what the encoders say until they end: it waits as --wait
+  // does. A dry run has nothing to wait for: it is over when it returns.
+  bool waits = options.wait || options.quiet || options.dry_run;
   // Where nothing else tells how far a long run has got.
   Progress progress(OwnsWindow(console), options.quiet && platform::ErrorIsTerminal());
   ConvertFolders(options, waits || OwnsWindow(console), &progress);

@@ -41,6 +41,10 @@ Options ParseOptions(const std::vector<std::string>& args) {
       options.update = true;
     } else if (is_option && (arg == "--recursive" || arg == "-r")) {
       options.recursive = true;
+    } else if (is_option && (arg == "--dry-run" || arg == "-n")) {
+      options.dry_run = true;
+    } else if (is_option && arg == "--delete") {
+      options.deletes = true;
     } else if (is_option && (arg == "--quality" || arg.rfind("--quality=", 0) == 0)) {
       bool joined = arg.size() > 9;
       if (!joined && i + 1 == args.size()) return Refused("--quality needs a number from 0 to 100");

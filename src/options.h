@@ -13,6 +13,8 @@ struct Options {
   bool quiet = false;   // hold the encoders' lines, shown only for an image without a copy; waits
   bool update = false;  // keep the copies that are whole and not older than their images
   bool recursive = false;            // every level of subfolders, not just one
+  bool dry_run = false;              // say what the run would do, and do nothing
+  bool deletes = false;              // delete the copies that no image makes
   std::optional<int> quality;        // cwebp's -q; none: as recorded with --update, else 10
   std::optional<int> jobs;           // encoders at once; none: the processors the run may use
   std::vector<std::string> folders;  // none: the prompt asks for one

@@ -44,14 +44,27 @@ std::string DurationText(double seconds) {
   return std::to_string(minutes / 60) + " h " + std::to_string(minutes % 60) + " min";
 }
 
-std::string ResultLine(const Tally& tally, double seconds) {
-  int images = tally.Images();
-  std::string line = Thousands(images) + (images == 1 ? " image: " : " images: ") +
-                     Thousands(tally.converted) + " converted, " + Thousands(tally.kept) +
-                     " kept, " + Thousands(tally.without_copy) + " without a copy";
-  if (tally.left_out_by_name > 0) {
-    line += ", " + Thousands(tally.left_out_by_name) + " left out by name";
-  }
+// ", 12 left out by name" where there were any.
+static std::string LeftOut(const Tally& tally) {
+  if (tally.left_out_by_name == 0) return "";
+  return ", " + Thousands(tally.left_out_by_name) + " left out by name";
+}
+
+static std::string ImagesText(int images) {
+  return Thousands(images) + (images == 1 ? " image: " : " images: ");
+}
+
+std::string DryRunLine(const Tally& tally, bool deletes) {
+  std::string line = ImagesText(tally.to_convert + tally.kept) + Thousands(tally.to_convert) +
+                     " to convert, " + Thousands(tally.kept) + " kept" + LeftOut(tally);
+  return deletes ? line + ", " + Thousands(tally.deleted) + " to delete" : line;
+}
+
+std::string ResultLine(const Tally& tally, bool deletes, double seconds) {
+  std::string line = ImagesText(tally.Images()) + Thousands(tally.converted) + " converted, " +
+                     Thousands(tally.kept) + " kept, " + Thousands(tally.without_copy) +
+                     " without a copy" + LeftOut(tally);
+  if (deletes) line += ", " + Thousands(tally.deleted) + " deleted";
   line += "; " + SizeText(tally.image_bytes) + " into " + SizeText(tally.copy_bytes);
   if (tally.image_bytes > 0) {
     double share = static_cast<double>(tally.copy_bytes) / static_cast<double>(tally.image_bytes);

@@ -13,14 +13,21 @@ struct Tally {
   int left_out_by_name = 0;  // a subfolder's near-miss names
   uint64_t image_bytes = 0;  // of the images with a copy
   uint64_t copy_bytes = 0;   // of their copies, each once
+  int to_convert = 0;        // by a dry run or a count: images for the encoder
+  int deleted = 0;           // by --delete: copies and folders (a dry run: to delete)
 
   int Images() const { return converted + kept + without_copy; }
 };
 
 // "1,000 images: 995 converted, 3 kept, 2 without a copy; 412 MB into
 // 9.8 MB (2.4%) in 2 min 31 s", with ", 12 left out by name" after the
-// counts where there were any.
-std::string ResultLine(const Tally& tally, double seconds);
+// counts where there were any, then ", 3 deleted" with --delete.
+std::string ResultLine(const Tally& tally, bool deletes, double seconds);
+
+// What a dry run ends with: "1,000 images: 995 to convert, 5 kept", with
+// ", 12 left out by name" where there were any and ", 3 to delete" with
+// --delete.
+std::string DryRunLine(const Tally& tally, bool deletes);
 
 // 1234567 as "1,234,567".
 std::string Thousands(int64_t number);

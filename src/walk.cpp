@@ -1,14 +1,16 @@
-// The walk in the order of the listings, and --update's bookkeeping of the
-// outputs that images share.
+// The walk in the order of the listings, --update's bookkeeping of the
+// outputs that images share, and --delete.
 #include "walk.h"
 
 #include <algorithm>
+#include <iostream>
 #include <optional>
 #include <sstream>
 #include <vector>
 
 #include "batch.h"
 #include "copy.h"
+#include "entries.h"
 #include "files.h"
 #include "processes.h"
 #include "report.h"
@@ -27,7 +29,19 @@ struct Tree {
   // With recursive: the folders being walked, the source first, by key.
   std::vector<std::string> above;
   bool mirror_made = false;
+
+  bool Runs() const { return options.mode == WalkMode::kRun; }
+  bool Counts() const { return options.mode == WalkMode::kCount; }
+  Tally& tally() const { return progress->tally; }
 };
+
+// The count ahead says nothing: the run says it all again.
+void Say(const Tree& tree, const std::string& problem) {
+  if (!tree.Counts()) Report(problem);
+}
+void SayNotice(const Tree& tree, const std::string& notice) {
+  if (!tree.Counts()) Notice(notice);
+}
 
 // With --update: the images of one listing that share an output, by its
 // platform::SameFileKey.
@@ -42,33 +56,34 @@ using OutputGroups = std::unordered_map<std::string, OutputGroup>;
 // one's status and version, read once for both by name in the folder held
 // open, and the groups of the outputs.
 struct Level {
-  Level(const std::string& folder_path, const std::string& mirror_path)
-      : folder(folder_path), mirror(mirror_path) {}
+  Level(const std::string& folder_path, const std::string& mirror_path, bool top)
+      : folder(folder_path), mirror(mirror_path), top_level(top) {}
 
   std::string folder;
   std::string mirror;
+  bool top_level;
+  bool complete = false;                   // every entry of the folder was listed
   std::optional<platform::OpenFolder> in;  // both opened by ReadVersions
   std::optional<platform::OpenFolder> out;
   std::vector<std::string> names;
   std::vector<platform::PathStatus> statuses;  // with --update, for the names it needs
   std::vector<uint64_t> sizes;                 // the same
   OutputGroups groups;
+  NameKeys copies;  // with --delete: of the images handed out
 };
 
-// A name's copy in the mirror folder: the name up to its first "." and ".webp".
-std::string CopyName(const std::string& name) { return StemOf(name) + ".webp"; }
-
-// With --update, reads the version of each name that needed() picks, and
-// notes each regular file that images() picks in the group of its output.
-template <typename Needed, typename Images>
-void ReadVersions(Level* level, Needed needed, Images images) {
+// With --update, reads the version of each name whose status the walk
+// needs, and notes each regular file that is an image there in the group
+// of its output.
+void ReadVersions(const Tree& tree, Level* level) {
+  bool recursive = tree.options.recursive;
   level->in.emplace(level->folder);
   level->out.emplace(level->mirror);
   level->statuses.resize(level->names.size());
   level->sizes.resize(level->names.size());
   for (size_t i = 0; i < level->names.size(); ++i) {
     const std::string& name = level->names[i];
-    if (!needed(name)) continue;
+    if (!NeedsStatus(name, level->top_level, recursive)) continue;
     platform::FileVersion image = level->in->VersionOf(name);
     level->sizes[i] = image.size;
     // Windows opens no file that another program holds unshared; its
@@ -76,7 +91,10 @@ void ReadVersions(Level* level, Needed needed, Images images) {
     level->statuses[i] = image.exists ? platform::PathStatus{true, image.folder, image.regular}
                                       : platform::StatusOf(platform::JoinPath(level->folder, name));
     // Only regular files: the others are not converted, or fail to be.
-    if (!image.regular || !images(name)) continue;
+    if (!image.regular ||
+        FateOf(name, level->statuses[i], level->top_level, recursive) != Fate::kConvert) {
+      continue;
+    }
     std::string output = platform::JoinPath(level->mirror, CopyName(name));
     auto noted = level->groups.emplace(platform::SameFileKey(output), OutputGroup{image.modified});
     OutputGroup& group = noted.first->second;
@@ -87,8 +105,10 @@ void ReadVersions(Level* level, Needed needed, Images images) {
 // The status of the i-th name: read by ReadVersions with --update, else
 // now, as the walk reaches it (an entry gone since the listing is unread).
 platform::PathStatus StatusAt(const Tree& tree, const Level& level, size_t i) {
+  const std::string& name = level.names[i];
+  if (!NeedsStatus(name, level.top_level, tree.options.recursive)) return {};
   if (tree.options.update) return level.statuses[i];
-  return platform::StatusOf(platform::JoinPath(level.folder, level.names[i]));
+  return platform::StatusOf(platform::JoinPath(level.folder, name));
 }
 
 // Whether --update keeps the copy of the i-th name as it is: no encoder, no
@@ -105,18 +125,26 @@ bool KeepsCopy(const Tree& tree, Level& level, size_t i) {
     std::string head = version.regular ? level.out->ReadStart(copy, kWebpHeaderSize) : "";
     group.kept = IsUpToDate(version, head, group.newest_image);
     group.judged = true;
-    if (group.kept) tree.progress->tally.copy_bytes += version.size;
+    if (group.kept) tree.tally().copy_bytes += version.size;
   }
   if (group.kept) {
-    ++tree.progress->tally.kept;
-    tree.progress->tally.image_bytes += level.sizes[i];
+    ++tree.tally().kept;
+    tree.tally().image_bytes += level.sizes[i];
     tree.progress->Refresh();
   }
   return group.kept;
 }
 
+// Makes a mirror folder, or in a dry run tells what making it would.
 // Reports what went wrong; an existing folder is reported only when asked.
-void MakeFolder(const std::string& folder, bool report_existing) {
+void MakeFolder(const Tree& tree, const std::string& folder, bool report_existing) {
+  if (tree.Counts()) return;
+  if (!tree.Runs()) {
+    if (report_existing && platform::StatusOf(folder).folder) {
+      Notice("folder '" + folder + "' already exists");
+    }
+    return;
+  }
   std::string error;
   switch (platform::MakeFolders(folder, &error)) {
     case platform::MakeResult::kMade:
@@ -139,140 +167,223 @@ bool IsWithin(const std::string& inner, const std::string& outer) {
 // there would replace the images or sit among them. Reported.
 bool IsInSource(const Tree& tree, const std::string& mirror) {
   if (!IsWithin(platform::SameFileKey(platform::FinalPath(mirror)), tree.source_key)) return false;
-  Report("folder '" + mirror + "' is the source folder '" + tree.source.folder +
-         "' or inside it: nothing is converted into it");
+  Say(tree, "folder '" + mirror + "' is the source folder '" + tree.source.folder +
+                "' or inside it: nothing is converted into it");
   return true;
 }
 
-// A pipe or a device would hold an encoder forever.
-bool GoesToEncoder(const platform::PathStatus& status) {
-  return !status.read || status.folder || status.regular;
+// The listing of a folder: through the scratch file in a run, in memory
+// otherwise. Its problems are reported.
+Listing ListLevel(const Tree& tree, const std::string& folder, const std::string& scratch) {
+  Listing listing = tree.Runs() ? WriteListing(folder, scratch) : ListingOf(folder);
+  for (const std::string& problem : listing.problems) Say(tree, problem);
+  return listing;
 }
 
-// The same, reported when not.
-bool IsEncodable(const std::string& input, const platform::PathStatus& status) {
-  if (GoesToEncoder(status)) return true;
-  Report("skipping '" + input + "': not a regular file");
+// The image input goes into its copy output: an encoder starts, or a dry
+// run says it would, or the count counts it. Whether an encoder started.
+bool HandOut(const Tree& tree, const std::string& input, const std::string& output) {
+  switch (tree.options.mode) {
+    case WalkMode::kRun:
+      return tree.encoders->StartEncoder(input, output, tree.options.quality);
+    case WalkMode::kDryRun:
+      std::cout << "convert '" << input << "' to '" << output << "'\n";
+      break;
+    case WalkMode::kCount:
+      break;
+  }
+  ++tree.tally().to_convert;
   return false;
 }
 
-void ReportProblems(const Listing& listing) {
-  for (const std::string& problem : listing.problems) Report(problem);
-}
-
-void ConvertTopLevelFile(Tree& tree, Level& level, size_t i, const platform::PathStatus& status) {
-  const std::string& entry = level.names[i];
-  std::string input = platform::JoinPath(level.folder, entry);
-  if (!IsEncodable(input, status)) return;
-  // After an interrupt the walk only counts: nothing is made.
-  if (!tree.mirror_made && !platform::Interrupted()) {
-    MakeFolder(level.mirror, false);
-    tree.mirror_made = true;
-  }
-  if (!KeepsCopy(tree, level, i)) {
-    tree.encoders->StartEncoder(input, platform::JoinPath(level.mirror, CopyName(entry)),
-                                tree.options.quality);
+// An image of the level: its copy kept, or the image handed out. After a
+// start in a folder below the top, the pause paces the next one; a start
+// that did not happen needs none.
+void ConvertImage(Tree& tree, Level& level, size_t i) {
+  const std::string& name = level.names[i];
+  if (tree.options.deletes) level.copies.insert(platform::SameFileKey(CopyName(name)));
+  if (KeepsCopy(tree, level, i)) return;
+  if (HandOut(tree, platform::JoinPath(level.folder, name),
+              platform::JoinPath(level.mirror, CopyName(name))) &&
+      !level.top_level) {
+    platform::Pause(100);
   }
 }
 
-// Converts the .png and .jpg files named in the file list of one folder
-// into its mirror. With recursive it gives back the names of the folders
-// in it, for the walk to go into next, instead of passing them to the
-// encoder.
-std::vector<std::string> ConvertSubdirectory(Tree& tree, const std::string& folder,
-                                             const std::string& mirror,
-                                             const std::string& file_list) {
-  bool recursive = tree.options.recursive;
-  Level level(folder, mirror);
-  std::istringstream files(file_list);
-  for (std::string file; ReadLine(files, &file);) level.names.push_back(file);
-  // Without recursive only an image's status is needed.
-  auto needed = [recursive](const std::string& name) { return recursive || IsConverted(name); };
-  if (tree.options.update) ReadVersions(&level, needed, IsConverted);
-  std::string near_miss;
-  std::vector<std::string> folders;
-  int near_misses = 0;
-  for (size_t i = 0; i < level.names.size(); ++i) {
-    const std::string& file = level.names[i];
-    platform::PathStatus status = needed(file) ? StatusAt(tree, level, i) : platform::PathStatus();
-    if (recursive && status.folder) {
-      folders.push_back(file);
-      continue;
-    }
-    if (IsNearMiss(file) && near_misses++ == 0) near_miss = file;
-    std::string input = platform::JoinPath(folder, file);
-    if (!IsConverted(file) || !IsEncodable(input, status)) continue;
-    // The pause paces starts; a start that did not happen needs none.
-    if (!KeepsCopy(tree, level, i) &&
-        tree.encoders->StartEncoder(input, platform::JoinPath(mirror, CopyName(file)),
-                                    tree.options.quality)) {
-      platform::Pause(100);
+// Deletes the entry path of a mirror, or in a dry run says it would.
+// Whether it is gone.
+bool Delete(const Tree& tree, const std::string& path, bool folder) {
+  const std::string what = folder ? "folder '" + path + "'" : "'" + path + "'";
+  ++tree.tally().deleted;
+  if (!tree.Runs()) {
+    std::cout << "delete " << what << "\n";
+    return true;
+  }
+  std::string error;
+  if (folder ? platform::RemoveFolder(path, &error) : platform::RemoveFile(path, &error)) {
+    Notice("deleted " + what);
+    return true;
+  }
+  --tree.tally().deleted;
+  Report("cannot delete " + what + ": " + error);
+  return false;
+}
+
+// The mirror folder of a source folder that is gone: its copies, then the
+// folders in it that hold only copies, and then itself when nothing else
+// is left in it. Whether it is gone.
+bool DeleteGoneFolder(const Tree& tree, const std::string& folder) {
+  std::vector<std::string> names;
+  std::string error;
+  if (!platform::ListFolder(folder, &names, &error)) return false;
+  std::sort(names.begin(), names.end());
+  bool emptied = true;
+  for (const std::string& name : names) {
+    if (platform::Interrupted()) return false;
+    std::string path = platform::JoinPath(folder, name);
+    platform::EntryKind kind = platform::EntryKindOf(path);
+    if (kind == platform::EntryKind::kFolder) {
+      emptied = DeleteGoneFolder(tree, path) && emptied;
+    } else if (IsStrayCopy(name, kind == platform::EntryKind::kFile, NameKeys())) {
+      emptied = Delete(tree, path, false) && emptied;
+    } else {
+      emptied = false;
     }
   }
-  tree.progress->tally.left_out_by_name += near_misses;
-  // A camera's IMG_0001.JPG would otherwise be left out in silence.
-  if (near_misses > 0) {
-    Notice("leaving out " + std::to_string(near_misses) +
-           (near_misses == 1 ? " image" : " images") + " in '" + folder + "', such as '" +
-           near_miss +
-           "': in a subfolder only names that end exactly in .png or .jpg are converted");
+  return emptied && !platform::Interrupted() && Delete(tree, folder, true);
+}
+
+// With --delete, once the level's images are handed out: the copies in its
+// mirror folder that none of them makes, and the mirror folders of the
+// entries gone from it. Nothing when an entry may be missing from the
+// listing, or when the mirror folder is reached through a link out of the
+// mirror.
+void DeleteStrays(const Tree& tree, const Level& level) {
+  if (!tree.options.deletes || tree.Counts() || !level.complete || platform::Interrupted() ||
+      !IsWithin(platform::SameFileKey(platform::FinalPath(level.mirror)), tree.mirror_key)) {
+    return;
   }
-  return folders;
+  std::vector<std::string> names;
+  std::string error;
+  // No mirror folder yet: nothing to delete.
+  if (!platform::ListFolder(level.mirror, &names, &error)) return;
+  std::sort(names.begin(), names.end());
+  NameKeys listed;
+  for (const std::string& name : level.names) listed.insert(platform::SameFileKey(name));
+  for (const std::string& name : names) {
+    if (platform::Interrupted()) return;
+    std::string path = platform::JoinPath(level.mirror, name);
+    platform::EntryKind kind = platform::EntryKindOf(path);
+    if (kind == platform::EntryKind::kFolder) {
+      if (listed.count(platform::SameFileKey(name)) == 0) DeleteGoneFolder(tree, path);
+    } else if (IsStrayCopy(name, kind == platform::EntryKind::kFile, level.copies)) {
+      Delete(tree, path, false);
+    }
+  }
+}
+
+// Puts the names of a listing into the level.
+void ReadNames(const Listing& listing, Level* level) {
+  std::istringstream lines(listing.text);
+  for (std::string line; ReadLine(lines, &line);) level->names.push_back(line);
+  level->complete = listing.complete;
 }
 
 // With recursive, whether the walk goes into folder, whose key it sets:
-// not when a link makes it a folder the run has converted, one that holds
+// not when a link makes it a folder the run has walked, one that holds
 // it, or the mirror (the walk would never end). Noticed.
 bool Enters(Tree& tree, const std::string& folder, std::string* key) {
   *key = platform::SameFileKey(platform::FinalPath(folder));
   // Its copies would go into the folders the walk makes, on and on.
   if (IsWithin(*key, tree.mirror_key)) {
-    Notice("leaving out '" + folder + "': it is the mirror folder '" + tree.source.mirror +
-           "' or inside it");
+    SayNotice(tree, "leaving out '" + folder + "': it is the mirror folder '" + tree.source.mirror +
+                        "' or inside it");
     return false;
   }
   auto earlier = tree.walked->emplace(*key, folder);
   if (earlier.second) return true;
   const std::string& first = earlier.first->second;
   if (std::find(tree.above.begin(), tree.above.end(), *key) != tree.above.end()) {
-    Notice("leaving out '" + folder + "': it leads back to '" + first + "', which holds it");
+    SayNotice(tree,
+              "leaving out '" + folder + "': it leads back to '" + first + "', which holds it");
   } else {
-    Notice("leaving out '" + folder + "': it is the folder '" + first + "', converted already");
+    SayNotice(tree,
+              "leaving out '" + folder + "': it is the folder '" + first + "', converted already");
   }
   return false;
 }
 
-// A folder below the source, with its mirror folder: listed, given its
-// mirror folder, its images converted; with recursive, then each folder in
-// it in turn.
-void ConvertFolderBelow(Tree& tree, const std::string& folder, const std::string& mirror) {
-  bool recursive = tree.options.recursive;
-  std::string key;
-  if (recursive && !Enters(tree, folder, &key)) return;
-  Listing listing = WriteListing(folder, tree.source.file_list);
-  ReportProblems(listing);
-  if (IsInSource(tree, mirror)) return;
-  // A rerun expects the mirror folders of the run before.
-  if (!platform::Interrupted()) MakeFolder(mirror, !tree.options.update);
-  if (!listing.written) return;
-  std::vector<std::string> folders = ConvertSubdirectory(tree, folder, mirror, listing.text);
-  tree.above.push_back(key);
-  for (const std::string& name : folders) {
-    ConvertFolderBelow(tree, platform::JoinPath(folder, name), platform::JoinPath(mirror, name));
+void WalkFolder(Tree& tree, const std::string& folder, const std::string& mirror);
+
+// What becomes of each entry of the level, in the order of its listing. A
+// folder is walked as it is reached; below the top level, with recursive,
+// only once the level's images are handed out.
+void WalkLevel(Tree& tree, Level& level) {
+  if (tree.options.update) ReadVersions(tree, &level);
+  std::vector<std::string> folders;
+  std::string near_miss;
+  int near_misses = 0;
+  for (size_t i = 0; i < level.names.size(); ++i) {
+    const std::string& name = level.names[i];
+    platform::PathStatus status = StatusAt(tree, level, i);
+    switch (FateOf(name, status, level.top_level, tree.options.recursive)) {
+      case Fate::kConvert:
+        // After an interrupt the walk only counts: nothing is made.
+        if (level.top_level && !tree.mirror_made && !platform::Interrupted()) {
+          MakeFolder(tree, level.mirror, false);
+          tree.mirror_made = true;
+        }
+        ConvertImage(tree, level, i);
+        break;
+      case Fate::kEnter:
+        if (!level.top_level) {
+          folders.push_back(name);
+          break;
+        }
+        WalkFolder(tree, platform::JoinPath(level.folder, name),
+                   platform::JoinPath(level.mirror, name));
+        break;
+      case Fate::kNotRegular:
+        Say(tree, "skipping '" + platform::JoinPath(level.folder, name) + "': not a regular file");
+        break;
+      case Fate::kNearMiss:
+        if (near_misses++ == 0) near_miss = name;
+        break;
+      case Fate::kLeftOut:
+        break;
+    }
   }
-  tree.above.pop_back();
+  tree.tally().left_out_by_name += near_misses;
+  // A camera's IMG_0001.JPG would otherwise be left out in silence.
+  if (near_misses > 0) {
+    SayNotice(tree, "leaving out " + std::to_string(near_misses) +
+                        (near_misses == 1 ? " image" : " images") + " in '" + level.folder +
+                        "', such as '" + near_miss +
+                        "': in a subfolder only names that end exactly in .png or .jpg are "
+                        "converted");
+  }
+  DeleteStrays(tree, level);
+  for (const std::string& name : folders) {
+    WalkFolder(tree, platform::JoinPath(level.folder, name),
+               platform::JoinPath(level.mirror, name));
+  }
 }
 
-void ConvertEntry(Tree& tree, Level& top_level, size_t i) {
-  platform::PathStatus status = StatusAt(tree, top_level, i);
-  if (isdir(status) == 0) {
-    ConvertTopLevelFile(tree, top_level, i, status);
-    return;
-  }
-  // Anything else, even an entry whose status cannot be read, is a folder.
-  const std::string& entry = top_level.names[i];
-  ConvertFolderBelow(tree, platform::JoinPath(top_level.folder, entry),
-                     platform::JoinPath(top_level.mirror, entry));
+// A folder below the source, with its mirror folder: listed, given its
+// mirror folder, its entries walked.
+void WalkFolder(Tree& tree, const std::string& folder, const std::string& mirror) {
+  std::string key;
+  if (tree.options.recursive && !Enters(tree, folder, &key)) return;
+  Listing listing = ListLevel(tree, folder, tree.source.file_list);
+  if (IsInSource(tree, mirror)) return;
+  // A rerun expects the mirror folders of the run before.
+  if (!platform::Interrupted()) MakeFolder(tree, mirror, !tree.options.update);
+  if (!listing.written && tree.Runs()) return;
+  Level level(folder, mirror, false);
+  ReadNames(listing, &level);
+  tree.above.push_back(key);
+  WalkLevel(tree, level);
+  tree.above.pop_back();
 }
 
 void DeleteScratch(const std::string& scratch) {
@@ -282,64 +393,10 @@ void DeleteScratch(const std::string& scratch) {
   }
 }
 
-// What the count shares: the rules of the walk, without its scratch lists,
-// folders and notices.
-struct Count {
-  const WalkOptions& options;
-  WalkedFolders* counted;
-  std::string mirror_key;
-};
-
-int CountFolderBelow(const Count& count, const std::string& folder) {
-  bool recursive = count.options.recursive;
-  if (recursive) {
-    std::string key = platform::SameFileKey(platform::FinalPath(folder));
-    if (IsWithin(key, count.mirror_key) || !count.counted->emplace(key, folder).second) return 0;
-  }
-  std::vector<std::string> names;
-  std::string error;
-  if (!platform::ListFolder(folder, &names, &error)) return 0;
-  int images = 0;
-  for (const std::string& name : names) {
-    if (!recursive && !IsConverted(name)) continue;
-    std::string path = platform::JoinPath(folder, name);
-    platform::PathStatus status = platform::StatusOf(path);
-    if (recursive && status.folder) {
-      images += CountFolderBelow(count, path);
-    } else if (IsConverted(name) && GoesToEncoder(status)) {
-      ++images;
-    }
-  }
-  return images;
-}
-
 }  // namespace
 
-int CountImages(const Source& source, const WalkOptions& options, WalkedFolders* counted) {
-  std::string source_key = platform::SameFileKey(platform::FinalPath(source.folder));
-  Count count{options, counted, platform::SameFileKey(platform::FinalPath(source.mirror))};
-  if (!counted->emplace(source_key, source.folder).second ||
-      IsWithin(count.mirror_key, source_key)) {
-    return 0;
-  }
-  std::vector<std::string> names;
-  std::string error;
-  if (!platform::ListFolder(source.folder, &names, &error)) return 0;
-  int images = 0;
-  for (const std::string& name : names) {
-    std::string path = platform::JoinPath(source.folder, name);
-    platform::PathStatus status = platform::StatusOf(path);
-    if (isdir(status) != 0) {
-      images += CountFolderBelow(count, path);
-    } else if (status.regular) {
-      ++images;
-    }
-  }
-  return images;
-}
-
-bool ConvertTree(const Source& source, const WalkOptions& options, Encoders* encoders,
-                 WalkedFolders* walked, Progress* progress) {
+bool WalkTree(const Source& source, const WalkOptions& options, Encoders* encoders,
+              WalkedFolders* walked, Progress* progress) {
   Tree tree{source,
             options,
             encoders,
@@ -350,27 +407,21 @@ bool ConvertTree(const Source& source, const WalkOptions& options, Encoders* enc
             {}};
   auto earlier = walked->emplace(tree.source_key, source.folder);
   if (!earlier.second) {
-    Notice("'" + source.folder + "' is the folder '" + earlier.first->second +
-           "' again: converted once");
+    SayNotice(tree, "'" + source.folder + "' is the folder '" + earlier.first->second +
+                        "' again: converted once");
     return false;
   }
   tree.above.push_back(tree.source_key);
   bool walks = !IsInSource(tree, source.mirror);
   if (walks) {
-    Listing listing = WriteListing(source.folder, source.dir_list);
-    ReportProblems(listing);
-    int entry_count = CountLines(listing.text);
-    Level top_level(source.folder, source.mirror);
-    std::istringstream entries(listing.text);
-    std::string entry;
-    for (int i = 1; i <= entry_count && ReadLine(entries, &entry); ++i) {
-      top_level.names.push_back(entry);
-    }
-    auto every = [](const std::string&) { return true; };
-    if (options.update) ReadVersions(&top_level, every, every);
-    for (size_t i = 0; i < top_level.names.size(); ++i) ConvertEntry(tree, top_level, i);
+    Listing listing = ListLevel(tree, source.folder, source.dir_list);
+    Level top_level(source.folder, source.mirror, true);
+    ReadNames(listing, &top_level);
+    WalkLevel(tree, top_level);
   }
-  DeleteScratch(source.file_list);
-  DeleteScratch(source.dir_list);
+  if (tree.Runs()) {
+    DeleteScratch(source.file_list);
+    DeleteScratch(source.dir_list);
+  }
   return walks;
 }

@@ -1,5 +1,6 @@
 // The walk of one source folder: its top level, then each folder below in
-// turn, each listed through a scratch list, and what --update keeps.
+// turn, and what becomes of each entry. The run, its count ahead and the
+// dry run are one walk that does different things with what it finds.
 #ifndef WEBPMIRROR_WALK_H_
 #define WEBPMIRROR_WALK_H_
 
@@ -11,32 +12,38 @@
 #include "quality.h"
 #include "source.h"
 
+enum class WalkMode {
+  kRun,     // lists through scratch lists, makes folders, starts encoders
+  kDryRun,  // says on standard output what the run would convert and delete
+  kCount,   // counts the images that the run will be given, in silence
+};
+
 struct WalkOptions {
+  WalkMode mode = WalkMode::kRun;
   bool update = false;       // keep the copies that are up to date
   bool keeps_copies = true;  // with update: false when they were made at another quality
   bool recursive = false;    // every level below the top, not just one
+  bool deletes = false;      // delete the copies that no image makes
   int quality = kDefaultQuality;
 };
 
-// The folders a run has converted, by platform::SameFileKey of their final
+// The folders a walk has reached, by platform::SameFileKey of their final
 // path, with the path they were reached by: the sources, and with
 // recursive every folder below them.
 using WalkedFolders = std::unordered_map<std::string, std::string>;
 
-// Converts the images of source into its mirror: every file of its top
-// level, and the .png and .jpg files of each folder one level down (every
-// level down with recursive); then deletes the scratch lists. A folder in
-// walked is not converted again, and one reached through a link to a folder
-// that holds it is left out: each is noticed. Reports what goes wrong, and
-// counts the copies it keeps and the names it leaves out in progress.
-// False when nothing went into the mirror: a folder converted already, or
-// a mirror that links put into the source.
-bool ConvertTree(const Source& source, const WalkOptions& options, Encoders* encoders,
-                 WalkedFolders* walked, Progress* progress);
-
-// How many images ConvertTree would be given, by the same rules, from the
-// listings alone: no scratch list, folder or notice. The sources counted
-// go into counted, as ConvertTree's into walked.
-int CountImages(const Source& source, const WalkOptions& options, WalkedFolders* counted);
+// Walks source into its mirror: every file of its top level, and the .png
+// and .jpg files of each folder one level down (every level down with
+// recursive); then deletes the scratch lists. A folder in walked is not
+// walked again, and one reached through a link to a folder that holds it
+// is left out: each is noticed. With deletes, the copies in each mirror
+// folder that no image of its source folder makes go, and so do mirror
+// folders of source folders that are gone, once nothing else is in them.
+// Reports what goes wrong, and counts what becomes of each image in
+// progress's tally (the count: each image in to_convert). False when
+// nothing went into the mirror: a folder walked already, or a mirror that
+// links put into the source.
+bool WalkTree(const Source& source, const WalkOptions& options, Encoders* encoders,
+              WalkedFolders* walked, Progress* progress);
 
 #endif  // WEBPMIRROR_WALK_H_

@@ -1,6 +1,9 @@
 #include "tally.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+using ::testing::HasSubstr;
 
 TEST(Tally, WritesNumbersSizesAndTimesAsPeopleReadThem) {
   // Numbers with a comma every three digits; sizes in SI units (1 kB is
@@ -37,14 +40,34 @@ TEST(Tally, SaysWhatBecameOfTheImagesInOneLine) {
   tally.without_copy = 2;
   tally.image_bytes = 412000000;
   tally.copy_bytes = 9800000;
-  EXPECT_EQ(ResultLine(tally, 151),
+  EXPECT_EQ(ResultLine(tally, false, 151),
             "1,000 images: 995 converted, 3 kept, 2 without a copy; 412 MB into 9.8 MB (2.4%) in "
             "2 min 31 s");
   tally.left_out_by_name = 12;
-  EXPECT_EQ(ResultLine(tally, 151),
+  EXPECT_EQ(ResultLine(tally, false, 151),
             "1,000 images: 995 converted, 3 kept, 2 without a copy, 12 left out by name; 412 MB "
             "into 9.8 MB (2.4%) in 2 min 31 s");
   // No bytes in: no share of them.
-  EXPECT_EQ(ResultLine(Tally{0, 0, 1, 0, 0, 0}, 0.31),
+  EXPECT_EQ(ResultLine(Tally{0, 0, 1, 0, 0, 0}, false, 0.31),
             "1 image: 0 converted, 0 kept, 1 without a copy; 0 B into 0 B in 0.3 s");
+  // With --delete the deletions follow the counts, none included.
+  tally.deleted = 4;
+  EXPECT_EQ(ResultLine(tally, true, 151),
+            "1,000 images: 995 converted, 3 kept, 2 without a copy, 12 left out by name, 4 "
+            "deleted; 412 MB into 9.8 MB (2.4%) in 2 min 31 s");
+  EXPECT_THAT(ResultLine(Tally{}, true, 1), HasSubstr("0 without a copy, 0 deleted; "));
+}
+
+TEST(Tally, ADryRunSaysWhatItWouldConvertKeepAndDelete) {
+  Tally tally;
+  tally.to_convert = 1;
+  EXPECT_EQ(DryRunLine(tally, false), "1 image: 1 to convert, 0 kept");
+  tally.to_convert = 1200;
+  tally.kept = 3;
+  tally.left_out_by_name = 2;
+  EXPECT_EQ(DryRunLine(tally, false), "1,203 images: 1,200 to convert, 3 kept, 2 left out by name");
+  tally.deleted = 7;
+  EXPECT_EQ(DryRunLine(tally, true),
+            "1,203 images: 1,200 to convert, 3 kept, 2 left out by name, 7 to delete");
+  EXPECT_EQ(DryRunLine(Tally{}, true), "0 images: 0 to convert, 0 kept, 0 to delete");
 }

@@ -1,0 +1,28 @@
+#include "entries.h"
+
+#include "batch.h"
+
+Fate FateOf(const std::string& name, const platform::PathStatus& status, bool top_level,
+            bool recursive) {
+  if (top_level) {
+    if (isdir(status) != 0) return Fate::kEnter;
+    return status.regular ? Fate::kConvert : Fate::kNotRegular;
+  }
+  if (recursive && status.folder) return Fate::kEnter;
+  if (IsConverted(name)) {
+    // An entry gone since the listing, or a folder, fails in the encoder.
+    bool encodable = !status.read || status.folder || status.regular;
+    return encodable ? Fate::kConvert : Fate::kNotRegular;
+  }
+  return IsNearMiss(name) ? Fate::kNearMiss : Fate::kLeftOut;
+}
+
+bool NeedsStatus(const std::string& name, bool top_level, bool recursive) {
+  return top_level || recursive || IsConverted(name);
+}
+
+std::string CopyName(const std::string& name) { return StemOf(name) + ".webp"; }
+
+bool IsStrayCopy(const std::string& name, bool plain_file, const NameKeys& made) {
+  return plain_file && SuffixOf(name) == ".webp" && made.count(platform::SameFileKey(name)) == 0;
+}

@@ -1,0 +1,41 @@
+// What becomes of each entry of a folder that the walk lists: the one rule
+// that the run, its count ahead, the dry run and --delete all follow.
+#ifndef WEBPMIRROR_ENTRIES_H_
+#define WEBPMIRROR_ENTRIES_H_
+
+#include <string>
+#include <unordered_set>
+
+#include "files.h"
+
+enum class Fate {
+  kConvert,     // an image: to the encoder, into its copy, unless --update keeps that
+  kEnter,       // a folder that the walk goes into
+  kNotRegular,  // a pipe or a device would hold an encoder forever: skipped, reported
+  kNearMiss,    // an image but for the case of its suffix, or a .jpeg: left out, counted
+  kLeftOut,     // no image at its level: left out in silence
+};
+
+// At the top level every entry that is not a folder is converted, and every
+// other one, even one whose status cannot be read, is a folder; below it
+// only .png and .jpg files are, and folders only with recursive.
+Fate FateOf(const std::string& name, const platform::PathStatus& status, bool top_level,
+            bool recursive);
+
+// Whether FateOf needs the status of name: below the top level without
+// recursive, only an image's.
+bool NeedsStatus(const std::string& name, bool top_level, bool recursive);
+
+// A name's copy in the mirror folder: the name up to its first "." and ".webp".
+std::string CopyName(const std::string& name);
+
+// The names of a folder by platform::SameFileKey, which two names share
+// when the file system takes them for one.
+using NameKeys = std::unordered_set<std::string>;
+
+// Whether --delete deletes an entry of a mirror folder: a plain file (no
+// link) whose name CopyName could give, and that none of made, the copies
+// of its source folder's images, is.
+bool IsStrayCopy(const std::string& name, bool plain_file, const NameKeys& made);
+
+#endif  // WEBPMIRROR_ENTRIES_H_
