@@ -132,7 +132,8 @@ class Workspace {
   // Runs as a user whom file permissions stop, even when the tests run as
   // root (POSIX only); OpenToAll lets that user work in the workspace.
   void OpenToAll() const;
-  Outcome RunUnprivileged(const std::string& input) const;
+  Outcome RunUnprivileged(const std::string& input,
+                          const std::vector<std::string>& args = {}) const;
   // Runs the program in a folder of work() that is deleted just before it
   // starts (POSIX only: Windows deletes no folder a process works in).
   Outcome RunInDeletedFolder(const std::string& input) const;

@@ -257,8 +257,10 @@ void Workspace::OpenToAll() const {
   for (const std::string& path : {root_, work_, log_}) chmod(path.c_str(), 0777);
 }
 
-Outcome Workspace::RunUnprivileged(const std::string& input) const {
+Outcome Workspace::RunUnprivileged(const std::string& input,
+                                   const std::vector<std::string>& args) const {
   std::vector<std::string> argv = {Program("webpmirror")};
+  argv.insert(argv.end(), args.begin(), args.end());
   if (geteuid() == 0) {
     argv.insert(argv.begin(),
                 {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});

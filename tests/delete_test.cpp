@@ -1,0 +1,69 @@
+// --delete: the copies that no image makes any more go, and nothing else.
+#include "run_fixture.h"
+
+namespace {
+
+// Every file and folder below the mirror tree of pics.
+std::map<std::string, std::string> MirrorOf(const std::map<std::string, std::string>& tree) {
+  std::map<std::string, std::string> mirror;
+  for (const auto& entry : tree) {
+    if (entry.first.compare(0, 9, "pics_lin/") == 0) mirror.insert(entry);
+  }
+  return mirror;
+}
+
+TEST_F(RunTest, DeleteRemovesOnlyCopiesThatNoImageMakesAndTheFoldersOfGoneSources) {
+  for (const char* name : {"a.png", "s/b.png", "s/t/c.png"}) ws.File(std::string("pics/") + name);
+  // What earlier runs left, and what the user put in the mirror.
+  const char* kept[] = {"notes.txt",  "a.old.webp", "A.WEBP.bak",
+                        "s/t/c.webp", "s/t/x.webp", "kept/keep.txt"};
+  const char* stray[] = {"old.webp", "s/gone.webp", "gone/g.webp", "gone/deeper/h.webp",
+                         "kept/k.webp"};
+  auto earlier = [&] {
+    for (const char* name : kept) ws.File(std::string("pics_lin/pics/") + name, "the user's");
+    for (const char* name : stray) ws.File(std::string("pics_lin/pics/") + name, "a copy");
+  };
+  earlier();
+  auto before = Snapshot(ws.work());
+
+  // One level below the top: the copies of s/t are not the run's to judge.
+  Outcome run = ws.RunWith({"--delete", "--wait", "pics"}, "");
+  EXPECT_THAT(run.err, HasSubstr(" kept, 0 without a copy, 7 deleted; "));
+  std::map<std::string, std::string> expected = MirrorOf(before);
+  for (const char* name : stray) expected.erase(std::string("pics_lin/pics/") + name);
+  expected.erase("pics_lin/pics/gone");
+  expected.erase("pics_lin/pics/gone/deeper");
+  expected["pics_lin/pics/a.webp"] = FakeWebp(ws.At("pics/a.png"));
+  expected["pics_lin/pics/s/b.webp"] = FakeWebp(ws.At("pics/s/b.png"));
+  EXPECT_EQ(MirrorOf(Snapshot(ws.work())), expected);
+  for (const char* name : stray) {
+    EXPECT_THAT(run.err, HasSubstr("webpmirror: deleted '" +
+                                   ws.At(std::string("pics_lin/pics/") + name) + "'\n"));
+  }
+  EXPECT_THAT(run.err,
+              HasSubstr("webpmirror: deleted folder '" + ws.At("pics_lin/pics/gone") + "'\n"));
+  // Nothing outside the mirror.
+  auto after = Snapshot(ws.work());
+  for (const auto& entry : before) {
+    if (entry.first.compare(0, 9, "pics_lin/") != 0) {
+      EXPECT_EQ(after[entry.first], entry.second) << entry.first;
+    }
+  }
+
+  // Every level with -r: s/t's stray copy too.
+  run = ws.RunWith({"--delete", "-r", "--wait", "pics"}, "");
+  EXPECT_THAT(run.err, HasSubstr(" 1 deleted; "));
+  expected.erase("pics_lin/pics/s/t/x.webp");
+  expected["pics_lin/pics/s/t/c.webp"] = FakeWebp(ws.At("pics/s/t/c.png"));
+  EXPECT_EQ(MirrorOf(Snapshot(ws.work())), expected);
+
+  // Without --delete nothing goes.
+  earlier();
+  auto again = MirrorOf(Snapshot(ws.work()));
+  run = ws.RunWith({"-r", "--wait", "pics"}, "");
+  after = Snapshot(ws.work());
+  for (const auto& entry : again) EXPECT_EQ(after.count(entry.first), 1u) << entry.first;
+  EXPECT_THAT(run.err, Not(HasSubstr("deleted")));
+}
+
+}  // namespace
