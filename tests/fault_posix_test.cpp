@@ -98,6 +98,63 @@ TEST_F(RunTest, SaysItCannotReadAWorkingDirectoryThatWasDeleted) {
   EXPECT_EQ(Started(), Calls{});
 }
 
+TEST_F(RunTest, DeleteGoesThroughNoLinkAndLeavesAFolderWhoseListingFailed) {
+  ws.File("pics/a.png");
+  ws.File("pics/s/b.png");
+  // Outside the mirror, reached through links in it: a folder a mirror
+  // folder links to, one a gone source's mirror folder links to, a file.
+  ws.File("outside/s/stray.webp", "not the run's");
+  ws.File("outside/gone/stray.webp", "not the run's");
+  ws.File("outside/file.webp", "not the run's");
+  ws.Folder("pics_lin/pics");
+  ASSERT_EQ(symlink(ws.At("outside/s").c_str(), ws.At("pics_lin/pics/s").c_str()), 0);
+  ASSERT_EQ(symlink(ws.At("outside/gone").c_str(), ws.At("pics_lin/pics/gone").c_str()), 0);
+  ASSERT_EQ(symlink(ws.At("outside/file.webp").c_str(), ws.At("pics_lin/pics/link.webp").c_str()),
+            0);
+  auto before = Snapshot(ws.work());
+  Outcome run = ws.RunWith({"--delete", "--wait", "pics"}, "");
+  EXPECT_EQ(BeforeResult(run),
+            "webpmirror: folder '" + ws.At("pics_lin/pics/s") + "' already exists\n");
+  EXPECT_THAT(run.err, HasSubstr(", 0 deleted; "));
+  auto after = Snapshot(ws.work());
+  for (const auto& entry : before) EXPECT_EQ(after.count(entry.first), 1u) << entry.first;
+
+  // An unreadable folder must not look empty: its copies stay.
+  ws.File("pics/u/c.png");
+  ws.File("pics_lin/pics/u/c.webp", "a copy");
+  ws.File("pics_lin/pics/u/old.webp", "a copy");
+  chmod(ws.At("pics/u").c_str(), 0);
+  chmod(ws.At("pics_lin/pics/u").c_str(), 0777);  // the run could delete there
+  ws.OpenToAll();
+  run = ws.RunUnprivileged("", {"--delete", "--wait", "pics"});
+  chmod(ws.At("pics/u").c_str(), 0755);
+  EXPECT_THAT(run.err, HasSubstr("cannot list folder '" + ws.At("pics/u") + "'"));
+  EXPECT_THAT(run.err, HasSubstr(", 0 deleted; "));
+  EXPECT_THAT(run.err, Not(HasSubstr("delete '")));
+  EXPECT_EQ(ReadBytes(ws.At("pics_lin/pics/u/old.webp")), "a copy");
+}
+
+TEST_F(RunTest, DeletesNothingAfterAnInterrupt) {
+  // Every slot works, and one more image waits for one when the interrupt comes.
+  int bound = EncoderBound();
+  for (int i = 0; i <= bound; ++i) ws.File("pics/" + std::to_string(100 + i) + ".png");
+  ws.File("pics_lin/pics/stray.webp", "a copy");
+  ws.File("pics_lin/pics/gone/stray.webp", "a copy");
+  auto every_slot_working = [&] {
+    int made = 0;
+    for (const DirEntry& entry : ListAll(ws.At("pics_lin/pics"))) {
+      made += entry.regular && ReadBytes(ws.At("pics_lin/pics/" + entry.name)).empty();
+    }
+    return made == bound;
+  };
+  Outcome run = ws.RunInterrupted("", {"FAKE_CWEBP_SLEEP_MS=600000"}, every_slot_working, SIGINT,
+                                  true, {"--delete", "pics"});
+  EXPECT_EQ(run.exit_code, 128 + SIGINT);
+  EXPECT_EQ(ReadBytes(ws.At("pics_lin/pics/stray.webp")), "a copy");
+  EXPECT_EQ(ReadBytes(ws.At("pics_lin/pics/gone/stray.webp")), "a copy");
+  EXPECT_THAT(run.err, Not(HasSubstr("deleted")));
+}
+
 TEST_F(RunTest, AnInterruptStopsTheEncodersAndKeepsNothingTheyLeft) {
   // Slow encoders fill every slot; the rest of the images wait for one.
   int bound = EncoderBound();

@@ -1,5 +1,7 @@
 // Images that the first-dot rule maps to one output file.
+#include <iomanip>
 #include <map>
+#include <sstream>
 
 #include "run_fixture.h"
 
@@ -40,6 +42,20 @@ TEST_F(RunTest, NeverRunsTwoEncodersIntoOneOutputAtOnce) {
   EXPECT_EQ(run.err, lost("pics/p.jpg", "pics/p.old.jpg", "pics_lin/pics/p.webp") +
                          lost("pics/p.old.jpg", "pics/p.png", "pics_lin/pics/p.webp") +
                          lost("pics/s/a.jpg", "pics/s/a.png", "pics_lin/pics/s/a.webp"));
+}
+
+TEST_F(RunTest, CountsAnImageThatLostItsOutputToALaterOneAsWithoutACopy) {
+  // s/a.jpg's encoder ends (its pause lets it) before s/a.png's starts
+  // into the same a.webp: only a.png's copy is left, and only its bytes.
+  ws.File("pics/s/a.jpg", "the first image");
+  ws.File("pics/s/a.png", "image");
+  Outcome run = ws.RunWith({"--wait", "pics"}, "");
+  size_t copy = FakeWebp(ws.At("pics/s/a.png")).size();
+  std::ostringstream share;  // of the image's 5 bytes, to a tenth of a percent
+  share << std::fixed << std::setprecision(1) << 100.0 * static_cast<double>(copy) / 5;
+  EXPECT_EQ(ResultOf(run.err),
+            "webpmirror: 2 images: 1 converted, 0 kept, 1 without a copy; 5 B into " +
+                std::to_string(copy) + " B (" + share.str() + "%)");
 }
 
 TEST_F(RunTest, TakesOutputsThatDifferInCaseForOneFileWhereTheFileSystemDoes) {
