@@ -75,8 +75,9 @@ screen | grep -q 'Press Enter' && fail "a run at a terminal waited for Enter"
 # Ctrl+C while encoders that work a minute fill every slot: each running
 # image is named, the rest counted, nothing left behind, and the run ends
 # as Ctrl+C ends a program (0xC000013A, of which the shell sees 58).
+# One for each processor the run may use, as nproc counts them: under
+# taskset or in a container, fewer than the machine has.
 slots=$(nproc)
-[ "$slots" -ge 2 ] || slots=2
 images=$((slots + 3))
 # Two digits, so that the listing, which is sorted, starts the first ones.
 for i in $(seq -w 1 99 | head -n "$images"); do echo image >"$try/pics/$i.png"; done
