@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Converts the sample folder with the real cwebp and shows the mirror tree.
+# Converts the sample folder with the real cwebp, as a user would see it:
+# the run's own lines and its closing line, then the mirror tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -9,7 +10,7 @@ rm -rf "$run" && mkdir -p "$run/libwebp"
 cp -r sample/photos "$run/"
 ln -s "$(command -v cwebp)" "$run/libwebp/cwebp"
 cd "$run"
-# The encoders share the program's output: the pipe closes when the last one ends.
-echo photos | ../webpmirror 2>&1 | cat
+# --quiet holds the encoder's statistics, shown only for an image without a copy.
+../webpmirror --quiet photos
 echo
 find photos_lin -type f -exec ls -l {} +

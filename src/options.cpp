@@ -75,7 +75,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
 // The same text on every system, so that the manual page and the READMEs
 // can say it word for word.
 std::string UsageText() {
-  return "Usage: webpmirror [--wait] [--quiet] [--update] [--quality N] [-r] [FOLDER...]\n"
+  return "Usage: webpmirror [--wait] [--quiet] [--update] [--quality N] [-r] [-j N] [-n]\n"
+         "                  [--delete] [FOLDER...]\n"
          "Makes a low-quality WebP copy (cwebp -q 10) of the images of each FOLDER in\n"
          "the mirror tree FOLDER_lin/FOLDER beside it: every file at its top level, and\n"
          "the .png and .jpg files of each subfolder one level down (every level with\n"
@@ -104,6 +105,13 @@ std::string UsageText() {
          "               again when --quality asks for another\n"
          "  -r, --recursive  every level of subfolders, not just one; each folder once,\n"
          "               however many links lead to it\n"
+         "  -j N, --jobs N  at most N encoders at once (default: one for each processor\n"
+         "               the run may use)\n"
+         "  -n, --dry-run  say on standard output what the run would convert and delete,\n"
+         "               and do nothing: no encoder, folder, list or record\n"
+         "  --delete     delete the .webp copies in the mirror that no image makes any\n"
+         "               more, and mirror folders whose source folder is gone once\n"
+         "               nothing else is left in them; never any other file\n"
          "  -h, --help   show this help and exit (on Windows /? too)\n"
          "  --version    show the version and exit\n"
          "  --           end of the options: FOLDERs that start with - follow\n"
@@ -112,10 +120,10 @@ std::string UsageText() {
          "the run waits, and the window's title counts the images done.\n"
          "\n"
          "Exit status: 0 when the run ends (with --wait, once every image has its copy);\n"
-         "1 with --wait or --quiet when an image has no copy or another problem was\n"
-         "reported, such as a FOLDER refused among the others; 2 for a command line it\n"
-         "cannot take. Ctrl+C stops the run and its encoders, and the run ends as the\n"
-         "interrupt ends a program.\n";
+         "1 with --wait, --quiet or --dry-run when an image has no copy or another\n"
+         "problem was reported, such as a FOLDER refused among the others; 2 for a\n"
+         "command line it cannot take. Ctrl+C stops the run and its encoders, and the\n"
+         "run ends as the interrupt ends a program.\n";
 }
 
 std::string VersionText() { return "webpmirror " WEBPMIRROR_VERSION "\n"; }
