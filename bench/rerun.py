@@ -5,7 +5,8 @@ For each corpus of bench.py: the first run, the rerun with nothing changed,
 and the rerun with one image in 60 touched. Then up-to-date reruns of large
 trees of tiny images, at the top level, one level down and three levels
 down (with -r), whose outputs are copies of one small WebP file newer than
-the images, against make -r on the same tree.
+the images, against make -r on the same tree; and on the deepest one,
+--dry-run and --update --delete against the up-to-date rerun.
 """
 import argparse
 import os
@@ -212,21 +213,61 @@ def scale_reruns(webpmirror, cwebp, rounds):
         print()
 
 
+def plan_reruns(webpmirror, cwebp, rounds):
+    """What --dry-run and --delete cost over the up-to-date rerun of the
+    deep tree: the dry run walks it and says what it would do, and --delete
+    also lists every mirror folder, here with nothing to delete."""
+    with tempfile.TemporaryDirectory() as tmp:
+        webp = os.path.join(tmp, "small.webp")
+        subprocess.run([cwebp, "-quiet", "-q", "10", os.path.join(bench.HERE, "..", "tests",
+                                                                   "images", "rgb.png"),
+                        "-o", webp], check=True)
+        folder, files = jpg_tree("deep50000", 50000, [10, 10, 50])
+        tree = Tree(folder, files, cwebp)
+        up_to_date(tree, "webpmirror", webp)
+        commands = {
+            "webpmirror --update -r": [webpmirror, "--update", "--wait", "-r", "corpus"],
+            "webpmirror --update --delete -r": [webpmirror, "--update", "--delete", "--wait", "-r",
+                                                "corpus"],
+            "webpmirror -n -r (50,000 to convert)": [webpmirror, "-n", "-r", "corpus"],
+            "webpmirror -n --update -r": [webpmirror, "-n", "--update", "-r", "corpus"],
+        }
+        runs = {tool: [] for tool in commands}
+        for _ in range(rounds):
+            for tool, command in commands.items():
+                runs[tool].append(bench.run_all(command, tree.work))
+        print("### Foreseen and kept in step: 50,000 images in 5,000 folders 3 deep, up to date\n")
+        print("| images | tool | wall s | CPU s | µs per image | peak RSS MB |")
+        print("|---|---|---|---|---|---|")
+        for tool, results in runs.items():
+            row(len(files), tool, results)
+        base = statistics.median(r[0] for r in runs["webpmirror --update -r"])
+        for tool, results in runs.items():
+            print("\n%s: %.3f × the rerun's wall time" % (
+                tool, statistics.median(r[0] for r in results) / base), end="")
+        print("\n")
+        tree.remove()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--webpmirror", default=os.path.join(bench.HERE, "..", "build", "webpmirror"))
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--corpus", action="append", help="only these corpora")
     parser.add_argument("--scale-only", action="store_true")
+    parser.add_argument("--plan-only", action="store_true",
+                        help="only --dry-run and --delete against the rerun")
     args = parser.parse_args()
     webpmirror = os.path.abspath(args.webpmirror)
     cwebp = shutil.which("cwebp")
     bench.become_subreaper()
     print("%d processors; %d rounds; times are the median ± half the range.\n"
           % (bench.NPROC, args.rounds))
-    if not args.scale_only:
+    if not args.scale_only and not args.plan_only:
         corpus_reruns(webpmirror, cwebp, args.rounds, args.corpus)
-    scale_reruns(webpmirror, cwebp, args.rounds)
+    if not args.plan_only:
+        scale_reruns(webpmirror, cwebp, args.rounds)
+    plan_reruns(webpmirror, cwebp, args.rounds)
 
 
 if __name__ == "__main__":

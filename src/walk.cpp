@@ -61,6 +61,8 @@ struct Level {
 
   std::string folder;
   std::string mirror;
+  std::string folder_final;  // platform::FinalPath of each; of folder only with recursive,
+  std::string mirror_final;  // which alone goes deeper
   bool top_level;
   bool complete = false;                   // every entry of the folder was listed
   std::optional<platform::OpenFolder> in;  // both opened by ReadVersions
@@ -163,10 +165,24 @@ bool IsWithin(const std::string& inner, const std::string& outer) {
   return inner == outer || inner.compare(0, outer.size() + 1, outer + platform::kSeparator) == 0;
 }
 
+// The final path of the entry name of a folder whose final path is
+// parent_final: that path and the name, unless the entry is a link (or
+// anything but a folder or nothing), which only the system can resolve.
+// A folder costs one status read then, not one for each part of its path.
+std::string FinalPathIn(const std::string& parent, const std::string& parent_final,
+                        const std::string& name) {
+  std::string path = platform::JoinPath(parent, name);
+  platform::EntryKind kind = platform::EntryKindOf(path);
+  if (kind == platform::EntryKind::kFolder || kind == platform::EntryKind::kNone) {
+    return platform::JoinPath(parent_final, name);
+  }
+  return platform::FinalPath(path);
+}
+
 // A mirror folder that links put into the source folder, or onto it: copies
 // there would replace the images or sit among them. Reported.
-bool IsInSource(const Tree& tree, const std::string& mirror) {
-  if (!IsWithin(platform::SameFileKey(platform::FinalPath(mirror)), tree.source_key)) return false;
+bool IsInSource(const Tree& tree, const std::string& mirror, const std::string& mirror_final) {
+  if (!IsWithin(platform::SameFileKey(mirror_final), tree.source_key)) return false;
   Say(tree, "folder '" + mirror + "' is the source folder '" + tree.source.folder +
                 "' or inside it: nothing is converted into it");
   return true;
@@ -260,7 +276,7 @@ bool DeleteGoneFolder(const Tree& tree, const std::string& folder) {
 // mirror.
 void DeleteStrays(const Tree& tree, const Level& level) {
   if (!tree.options.deletes || tree.Counts() || !level.complete || platform::Interrupted() ||
-      !IsWithin(platform::SameFileKey(platform::FinalPath(level.mirror)), tree.mirror_key)) {
+      !IsWithin(platform::SameFileKey(level.mirror_final), tree.mirror_key)) {
     return;
   }
   std::vector<std::string> names;
@@ -292,8 +308,9 @@ void ReadNames(const Listing& listing, Level* level) {
 // With recursive, whether the walk goes into folder, whose key it sets:
 // not when a link makes it a folder the run has walked, one that holds
 // it, or the mirror (the walk would never end). Noticed.
-bool Enters(Tree& tree, const std::string& folder, std::string* key) {
-  *key = platform::SameFileKey(platform::FinalPath(folder));
+bool Enters(Tree& tree, const std::string& folder, const std::string& folder_final,
+            std::string* key) {
+  *key = platform::SameFileKey(folder_final);
   // Its copies would go into the folders the walk makes, on and on.
   if (IsWithin(*key, tree.mirror_key)) {
     SayNotice(tree, "leaving out '" + folder + "': it is the mirror folder '" + tree.source.mirror +
@@ -313,7 +330,7 @@ bool Enters(Tree& tree, const std::string& folder, std::string* key) {
   return false;
 }
 
-void WalkFolder(Tree& tree, const std::string& folder, const std::string& mirror);
+void WalkFolder(Tree& tree, const Level& parent, const std::string& name);
 
 // What becomes of each entry of the level, in the order of its listing. A
 // folder is walked as it is reached; below the top level, with recursive,
@@ -340,8 +357,7 @@ void WalkLevel(Tree& tree, Level& level) {
           folders.push_back(name);
           break;
         }
-        WalkFolder(tree, platform::JoinPath(level.folder, name),
-                   platform::JoinPath(level.mirror, name));
+        WalkFolder(tree, level, name);
         break;
       case Fate::kNotRegular:
         Say(tree, "skipping '" + platform::JoinPath(level.folder, name) + "': not a regular file");
@@ -363,23 +379,25 @@ void WalkLevel(Tree& tree, Level& level) {
                         "converted");
   }
   DeleteStrays(tree, level);
-  for (const std::string& name : folders) {
-    WalkFolder(tree, platform::JoinPath(level.folder, name),
-               platform::JoinPath(level.mirror, name));
-  }
+  for (const std::string& name : folders) WalkFolder(tree, level, name);
 }
 
-// A folder below the source, with its mirror folder: listed, given its
-// mirror folder, its entries walked.
-void WalkFolder(Tree& tree, const std::string& folder, const std::string& mirror) {
+// The folder name of the parent level, with its mirror folder: listed,
+// given its mirror folder, its entries walked.
+void WalkFolder(Tree& tree, const Level& parent, const std::string& name) {
+  Level level(platform::JoinPath(parent.folder, name), platform::JoinPath(parent.mirror, name),
+              false);
   std::string key;
-  if (tree.options.recursive && !Enters(tree, folder, &key)) return;
-  Listing listing = ListLevel(tree, folder, tree.source.file_list);
-  if (IsInSource(tree, mirror)) return;
+  if (tree.options.recursive) {
+    level.folder_final = FinalPathIn(parent.folder, parent.folder_final, name);
+    if (!Enters(tree, level.folder, level.folder_final, &key)) return;
+  }
+  Listing listing = ListLevel(tree, level.folder, tree.source.file_list);
+  level.mirror_final = FinalPathIn(parent.mirror, parent.mirror_final, name);
+  if (IsInSource(tree, level.mirror, level.mirror_final)) return;
   // A rerun expects the mirror folders of the run before.
-  if (!platform::Interrupted()) MakeFolder(tree, mirror, !tree.options.update);
+  if (!platform::Interrupted()) MakeFolder(tree, level.mirror, !tree.options.update);
   if (!listing.written && tree.Runs()) return;
-  Level level(folder, mirror, false);
   ReadNames(listing, &level);
   tree.above.push_back(key);
   WalkLevel(tree, level);
@@ -397,13 +415,16 @@ void DeleteScratch(const std::string& scratch) {
 
 bool WalkTree(const Source& source, const WalkOptions& options, Encoders* encoders,
               WalkedFolders* walked, Progress* progress) {
+  Level top_level(source.folder, source.mirror, true);
+  top_level.folder_final = platform::FinalPath(source.folder);
+  top_level.mirror_final = platform::FinalPath(source.mirror);
   Tree tree{source,
             options,
             encoders,
             walked,
             progress,
-            platform::SameFileKey(platform::FinalPath(source.folder)),
-            platform::SameFileKey(platform::FinalPath(source.mirror)),
+            platform::SameFileKey(top_level.folder_final),
+            platform::SameFileKey(top_level.mirror_final),
             {}};
   auto earlier = walked->emplace(tree.source_key, source.folder);
   if (!earlier.second) {
@@ -412,10 +433,9 @@ bool WalkTree(const Source& source, const WalkOptions& options, Encoders* encode
     return false;
   }
   tree.above.push_back(tree.source_key);
-  bool walks = !IsInSource(tree, source.mirror);
+  bool walks = !IsInSource(tree, source.mirror, top_level.mirror_final);
   if (walks) {
     Listing listing = ListLevel(tree, source.folder, source.dir_list);
-    Level top_level(source.folder, source.mirror, true);
     ReadNames(listing, &top_level);
     WalkLevel(tree, top_level);
   }
