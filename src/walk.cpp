@@ -230,19 +230,17 @@ void ConvertImage(Tree& tree, Level& level, size_t i) {
 // Whether it is gone.
 bool Delete(const Tree& tree, const std::string& path, bool folder) {
   const std::string what = folder ? "folder '" + path + "'" : "'" + path + "'";
-  ++tree.tally().deleted;
+  std::string error;
   if (!tree.Runs()) {
     std::cout << "delete " << what << "\n";
-    return true;
-  }
-  std::string error;
-  if (folder ? platform::RemoveFolder(path, &error) : platform::RemoveFile(path, &error)) {
+  } else if (folder ? platform::RemoveFolder(path, &error) : platform::RemoveFile(path, &error)) {
     Notice("deleted " + what);
-    return true;
+  } else {
+    Report("cannot delete " + what + ": " + error);
+    return false;
   }
-  --tree.tally().deleted;
-  Report("cannot delete " + what + ": " + error);
-  return false;
+  ++tree.tally().deleted;
+  return true;
 }
 
 // The mirror folder of a source folder that is gone: its copies, then the

@@ -24,7 +24,7 @@ TEST_F(RunTest, RunsOneEncoderForEachProcessorItIsAllowedAsTasksetAllowsThem) {
   for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
     if (CPU_ISSET(cpu, &machine)) processors.push_back(cpu);
   }
-  for (int allowed = 1; allowed <= std::min<int>(2, processors.size()); ++allowed) {
+  for (int allowed = 1; allowed <= std::min(2, static_cast<int>(processors.size())); ++allowed) {
     SCOPED_TRACE(std::to_string(allowed) + " allowed");
     cpu_set_t some;
     CPU_ZERO(&some);

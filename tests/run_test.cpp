@@ -397,6 +397,7 @@ TEST_F(RunTest, PausesAfterEveryStartOfASubfolderFile) {
   // the encoder's own first step can come much later on a loaded machine.
   // Linux counts it in ticks of 10 ms.
   std::vector<double> created;
+  created.reserve(records.size());
   for (const EncoderRecord& record : records) created.push_back(record.created);
   std::sort(created.begin(), created.end());
   for (size_t i = 1; i < created.size(); ++i) {
