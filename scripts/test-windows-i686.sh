@@ -27,7 +27,7 @@ fi
 # A representative set on the 32-bit build. It starts the 64-bit test
 # encoder, so each run pays the slow start once, for the program alone.
 i686_set=(RunTest.TypicalRun RunTest.ConvertsNamesInAnyScriptExactly
-  RunTest.ConvertsHostileNamesAsPlainNames RunTest.RunsNoMoreEncodersAtOnceThanTheMachineHasProcessors
+  RunTest.ConvertsHostileNamesAsPlainNames RunTest.RunsOneEncoderAtOnceForEachProcessorItMayUse
   RunTest.ReportsEveryStartThatFails RunTest.RefusesAWordThatNamesNoFolderInside
   RunTest.NeverRunsTwoEncodersIntoOneOutputAtOnce
   UpdateTest.KeepsWholeCopiesNotOlderThanTheirImagesAndConvertsTheRest)

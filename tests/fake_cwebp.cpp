@@ -71,7 +71,7 @@ static int ZombieSiblings() {
 }
 
 int main(int argc, char** argv) {
-  double start = Now();
+  double start = Now(), created = start - Age();
   int zombies = ZombieSiblings();
   std::vector<std::string> args = Arguments(argc, argv);
   size_t count = args.size();
@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
     file << static_cast<long long>(start * 1e9) << '-' << ProcessId();
     std::ofstream record(platform::JoinPath(log, file.str()), std::ios::binary);
     record.precision(17);
-    record << start << '\n' << Now() << '\n' << zombies << '\n' << CreatedAt() << '\n';
+    record << start << '\n' << Now() << '\n' << zombies << '\n' << created << '\n';
     for (const std::string& arg : args) record << arg << '\0';
   }
   if (crash) Crash();

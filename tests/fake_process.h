@@ -12,10 +12,10 @@ std::vector<std::string> Arguments(int argc, char** argv);
 // Unique among the processes running at one time.
 long ProcessId();
 
-// When the system made this process, in seconds on a clock of its own
-// (only differences count): the moment the run started it, where the
-// process's own first step may come much later on a loaded machine.
-double CreatedAt();
+// How long ago the system made this process, in seconds (to 10 ms on
+// Linux): from the moment the run started it, where the process's own
+// first step may come much later on a loaded machine or under an emulator.
+double Age();
 
 // Ends the process as a crash would: by SIGSEGV (leaving no core file), or
 // with Windows' access-violation status.

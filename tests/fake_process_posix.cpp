@@ -1,5 +1,6 @@
 #include <signal.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -11,16 +12,19 @@ std::vector<std::string> Arguments(int argc, char** argv) { return {argv, argv +
 
 long ProcessId() { return static_cast<long>(getpid()); }
 
-double CreatedAt() {
+double Age() {
   // Field 22 of its status, after the name in parentheses: clock ticks
-  // since the system started.
+  // from the system's start, on the clock that counts time asleep too.
   std::ifstream stat("/proc/self/stat");
   std::string skip;
   std::getline(stat, skip, ')');
   for (int field = 3; field < 22; ++field) stat >> skip;
   long long ticks = 0;
   stat >> ticks;
-  return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  struct timespec now = {};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9 -
+         static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 void Crash() {

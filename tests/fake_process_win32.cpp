@@ -19,11 +19,14 @@ std::vector<std::string> Arguments(int /*argc*/, char** /*argv*/) {
 
 long ProcessId() { return static_cast<long>(GetCurrentProcessId()); }
 
-double CreatedAt() {
-  FILETIME created, exited, kernel, user;
+double Age() {
+  FILETIME created, exited, kernel, user, now;
   GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-  uint64_t steps = (static_cast<uint64_t>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
-  return static_cast<double>(steps) / 1e7;  // 100 ns steps
+  GetSystemTimePreciseAsFileTime(&now);
+  auto steps = [](const FILETIME& time) {  // of 100 ns
+    return (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+  };
+  return static_cast<double>(steps(now) - steps(created)) / 1e7;
 }
 
 // Not a real fault: under Wine that would start its debugger.

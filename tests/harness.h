@@ -85,7 +85,7 @@ struct EncoderRecord {
   double start = 0;  // on SharedClock
   double end = 0;
   int zombies = 0;                // ended, unreaped siblings it saw at its start
-  double created = 0;             // by the system, on a clock of the system's (CreatedAt)
+  double created = 0;             // when the system made it, before its start (to 10 ms)
   std::vector<std::string> args;  // argv[0] first
 };
 std::vector<EncoderRecord> ReadRecords(const std::string& log_folder);

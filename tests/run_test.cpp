@@ -362,28 +362,33 @@ TEST_F(RunTest, SkipsPipesThatWouldHoldAnEncoderForever) {
               HasSubstr("skipping '" + ws.At("pics/s/pipe.png") + "': not a regular file"));
 }
 
-TEST_F(RunTest, RunsAsManyEncodersAtOnceAsJobsSaysElseOneForEachProcessorItMayUse) {
-  // Top-level starts follow one another at once, and each encoder works a
-  // second: a run that allowed more would have more at once, one that
-  // allowed fewer would never have that many.
+// Top-level starts follow one another at once, and each encoder works a
+// second: a run that allowed more than bound would have more at once, one
+// that allowed fewer would never have that many.
+void ExpectBound(const Workspace& ws, const std::vector<std::string>& args, int bound) {
+  int images = 2 * bound + 1;
+  for (int i = 0; i < images; ++i) ws.File("pics/" + std::to_string(i) + ".png");
+  ws.RunWith(args, "", {"FAKE_CWEBP_SLEEP_MS=1000"});
+  auto records = ws.Records();
+  EXPECT_EQ(records.size(), static_cast<size_t>(images));
+  EXPECT_EQ(PeakOverlap(records), bound) << "at most that many, and that many";
+  ws.ForgetRecords();
+  RemoveTree(ws.At("pics"));
+}
+
+TEST_F(RunTest, RunsOneEncoderAtOnceForEachProcessorItMayUse) {
+  ExpectBound(ws, {"pics"}, EncoderBound());
+}
+
+TEST_F(RunTest, RunsAsManyEncodersAtOnceAsJobsSays) {
   struct Case {
     std::vector<std::string> args;
     int bound;
   };
-  const Case cases[] = {{{"pics"}, EncoderBound()},
-                        {{"-j", "3", "pics"}, 3},
-                        {{"--jobs=1", "pics"}, 1},
-                        {{"-j2", "pics"}, 2}};
+  const Case cases[] = {{{"-j", "3", "pics"}, 3}, {{"--jobs=1", "pics"}, 1}, {{"-j2", "pics"}, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
-    int images = 2 * c.bound + 1;
-    for (int i = 0; i < images; ++i) ws.File("pics/" + std::to_string(i) + ".png");
-    ws.RunWith(c.args, "", {"FAKE_CWEBP_SLEEP_MS=1000"});
-    auto records = ws.Records();
-    EXPECT_EQ(records.size(), static_cast<size_t>(images));
-    EXPECT_EQ(PeakOverlap(records), c.bound) << "at most that many, and that many";
-    ws.ForgetRecords();
-    RemoveTree(ws.At("pics"));
+    ExpectBound(ws, c.args, c.bound);
   }
 }
 
