@@ -30,7 +30,8 @@ i686_set=(RunTest.TypicalRun RunTest.ConvertsNamesInAnyScriptExactly
   RunTest.ConvertsHostileNamesAsPlainNames RunTest.RunsOneEncoderAtOnceForEachProcessorItMayUse
   RunTest.ReportsEveryStartThatFails RunTest.RefusesAWordThatNamesNoFolderInside
   RunTest.NeverRunsTwoEncodersIntoOneOutputAtOnce
-  UpdateTest.KeepsWholeCopiesNotOlderThanTheirImagesAndConvertsTheRest)
+  UpdateTest.KeepsWholeCopiesNotOlderThanTheirImagesAndConvertsTheRest
+  DryRunTest.SaysWhatTheRunWouldConvertAndDeleteDoesNothingAndTheRunThenDoesIt)
 encoder="Z:$(realpath build-win-x86_64/fake_cwebp.exe | tr / '\\')"  # Wine's Z: is /
 # Each start through qemu-user keeps one processor busy for a minute or
 # more: the tests run side by side, each in a copy of the prefix on a
