@@ -10,7 +10,10 @@
 // start for that input file name removes path and ends at once; FAKE_CWEBP_EXIT,
 // "name=code,name=code": those inputs write nothing and exit with that code (unsigned, all 32
 // bits on Windows); FAKE_CWEBP_LINES, how many lines of statistics each start prints on stderr,
-// as cwebp does. A write that fails ends it with 2.
+// as cwebp does; FAKE_CWEBP_HOLD, "N:folder": each start leaves a file in
+// folder and works until N are there (a minute at most), so that the first
+// N to run all overlap however slowly the run starts them. A write that
+// fails ends it with 2.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +24,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "fake_process.h"
 #include "fake_webp.h"
@@ -34,6 +38,24 @@ static double Now() {
 static std::string Env(const char* name) {
   const char* value = std::getenv(name);
   return value == nullptr ? "" : value;
+}
+
+// Leaves a file of its own in folder, then waits until count are there or
+// a minute has passed.
+static void Hold(const std::string& hold, double start) {
+  size_t colon = hold.find(':');
+  size_t count = std::stoul(hold.substr(0, colon));
+  std::string folder = hold.substr(colon + 1);
+  std::ofstream(platform::JoinPath(
+      folder,
+      std::to_string(ProcessId()) + "-" + std::to_string(static_cast<long long>(start * 1e9))));
+  std::vector<std::string> names;
+  std::string error;
+  while (Now() < start + 60) {
+    names.clear();
+    if (platform::ListFolder(folder, &names, &error) && names.size() >= count) return;
+    platform::Pause(10);
+  }
 }
 
 // The code that FAKE_CWEBP_EXIT gives the input file name, or -1 for none.
@@ -100,6 +122,7 @@ int main(int argc, char** argv) {
     write("");
     platform::Pause(std::stoi(sleep));
   }
+  if (!Env("FAKE_CWEBP_HOLD").empty()) Hold(Env("FAKE_CWEBP_HOLD"), start);
   if (crash) webp.clear();
   if (half || short_) webp.resize(webp.size() / 2);
   bool written = fail || empty || exit_code >= 0 || write(webp);

@@ -30,15 +30,19 @@ TEST_F(RunTest, RunsOneEncoderForEachProcessorItIsAllowedAsTasksetAllowsThem) {
     CPU_ZERO(&some);
     for (int i = 0; i < allowed; ++i) CPU_SET(processors[i], &some);
     ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0) << strerror(errno);
+    // The first encoders work until that many have started (see run_test.cpp).
     int images = 2 * allowed + 1;
     for (int i = 0; i < images; ++i) ws.File("pics/" + std::to_string(i) + ".png");
-    Outcome run = ws.RunWith({"pics"}, "", {"FAKE_CWEBP_SLEEP_MS=700"});
+    ws.Folder("held");
+    Outcome run = ws.RunWith({"pics"}, "",
+                             {"FAKE_CWEBP_HOLD=" + std::to_string(allowed) + ":" + ws.At("held")});
     sched_setaffinity(0, sizeof machine, &machine);
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(ws.Records().size(), static_cast<size_t>(images));
     EXPECT_EQ(PeakOverlap(ws.Records()), allowed) << "at most that many, and that many";
     ws.ForgetRecords();
     RemoveTree(ws.At("pics"));
+    RemoveTree(ws.At("held"));
   }
 }
 

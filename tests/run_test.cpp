@@ -362,18 +362,21 @@ TEST_F(RunTest, SkipsPipesThatWouldHoldAnEncoderForever) {
               HasSubstr("skipping '" + ws.At("pics/s/pipe.png") + "': not a regular file"));
 }
 
-// Top-level starts follow one another at once, and each encoder works a
-// second: a run that allowed more than bound would have more at once, one
-// that allowed fewer would never have that many.
+// Each of the first bound encoders works until bound have started, and
+// the rest end at once: a run that allowed more would have more at once,
+// one that allowed fewer would never have that many (and its encoders
+// would wait a minute for the ones it never started).
 void ExpectBound(const Workspace& ws, const std::vector<std::string>& args, int bound) {
   int images = 2 * bound + 1;
   for (int i = 0; i < images; ++i) ws.File("pics/" + std::to_string(i) + ".png");
-  ws.RunWith(args, "", {"FAKE_CWEBP_SLEEP_MS=1000"});
+  ws.Folder("held");
+  ws.RunWith(args, "", {"FAKE_CWEBP_HOLD=" + std::to_string(bound) + ":" + ws.At("held")});
   auto records = ws.Records();
   EXPECT_EQ(records.size(), static_cast<size_t>(images));
   EXPECT_EQ(PeakOverlap(records), bound) << "at most that many, and that many";
   ws.ForgetRecords();
   RemoveTree(ws.At("pics"));
+  RemoveTree(ws.At("held"));
 }
 
 TEST_F(RunTest, RunsOneEncoderAtOnceForEachProcessorItMayUse) {
