@@ -282,14 +282,21 @@ void DeleteStrays(const Tree& tree, const Level& level) {
   // No mirror folder yet: nothing to delete.
   if (!platform::ListFolder(level.mirror, &names, &error)) return;
   std::sort(names.begin(), names.end());
-  NameKeys listed;
-  for (const std::string& name : level.names) listed.insert(platform::SameFileKey(name));
+  NameKeys listed;  // of the level's entries, once a mirror entry needs them
   for (const std::string& name : names) {
     if (platform::Interrupted()) return;
+    std::string key = platform::SameFileKey(name);
+    // The copies the level makes, and the mirror folders of its entries:
+    // an up-to-date mirror costs no status read.
+    if (level.copies.count(key) != 0) continue;
+    if (listed.empty()) {
+      for (const std::string& entry : level.names) listed.insert(platform::SameFileKey(entry));
+    }
+    if (SuffixOf(name) != ".webp" && listed.count(key) != 0) continue;
     std::string path = platform::JoinPath(level.mirror, name);
     platform::EntryKind kind = platform::EntryKindOf(path);
     if (kind == platform::EntryKind::kFolder) {
-      if (listed.count(platform::SameFileKey(name)) == 0) DeleteGoneFolder(tree, path);
+      if (listed.count(key) == 0) DeleteGoneFolder(tree, path);
     } else if (IsStrayCopy(name, kind == platform::EntryKind::kFile, level.copies)) {
       Delete(tree, path, false);
     }
