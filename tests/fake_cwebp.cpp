@@ -46,9 +46,10 @@ static void Hold(const std::string& hold, double start) {
   size_t colon = hold.find(':');
   size_t count = std::stoul(hold.substr(0, colon));
   std::string folder = hold.substr(colon + 1);
-  std::ofstream(platform::JoinPath(
-      folder,
-      std::to_string(ProcessId()) + "-" + std::to_string(static_cast<long long>(start * 1e9))));
+  std::string mine =
+      std::to_string(ProcessId()) + "-" + std::to_string(static_cast<long long>(start * 1e9));
+  std::ofstream made(platform::JoinPath(folder, mine));
+  made.close();
   std::vector<std::string> names;
   std::string error;
   while (Now() < start + 60) {
