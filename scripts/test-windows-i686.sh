@@ -26,9 +26,9 @@ if ! grep -qx enabled /proc/sys/fs/binfmt_misc/qemu-i386 2>/dev/null; then
 fi
 # A representative set on the 32-bit build. It starts the 64-bit test
 # encoder, so each run pays the slow start once, for the program alone.
-i686_set=(RunTest.TypicalRun RunTest.ConvertsNamesInAnyScriptExactly
-  RunTest.ConvertsHostileNamesAsPlainNames RunTest.RunsOneEncoderAtOnceForEachProcessorItMayUse
-  RunTest.ReportsEveryStartThatFails RunTest.RefusesAWordThatNamesNoFolderInside
+i686_set=(RunTest.RefusesAWordThatNamesNoFolderInside RunTest.TypicalRun
+  RunTest.ConvertsNamesInAnyScriptExactly RunTest.ConvertsHostileNamesAsPlainNames
+  RunTest.RunsOneEncoderAtOnceForEachProcessorItMayUse RunTest.ReportsEveryStartThatFails
   RunTest.NeverRunsTwoEncodersIntoOneOutputAtOnce
   UpdateTest.KeepsWholeCopiesNotOlderThanTheirImagesAndConvertsTheRest
   DryRunTest.SaysWhatTheRunWouldConvertAndDeleteDoesNothingAndTheRunThenDoesIt)
@@ -51,18 +51,39 @@ run_one() {  # index
   /usr/lib/wine/wineserver64 -k 2>/dev/null || true
   return "$status"
 }
-pids=()
-for i in "${!i686_set[@]}"; do
-  run_one "$i" >"build-win-i686/set-$i.log" 2>&1 &
-  pids+=($!)
+# Each test holds a few GB under qemu-user: nine at once took 21 of this
+# machine's 24 GB, and some were killed. As many run at once as the memory
+# has room for, 4 GB each, the longest first.
+room=$(awk '/^MemAvailable:/ { print int($2 / (4 * 1024 * 1024)) }' /proc/meminfo)
+at_once=$((room < 1 ? 1 : room))
+status_of=()
+start_next() {  # index
+  run_one "$1" >"build-win-i686/set-$1.log" 2>&1 &
+  index_of[$!]=$1
+}
+declare -A index_of
+next=0
+while [ "$next" -lt "${#i686_set[@]}" ] && [ "$next" -lt "$at_once" ]; do
+  start_next "$next"
+  next=$((next + 1))
 done
 # Meanwhile, the unit tests in the prefix of the 32-bit suite.
 /usr/lib/wine/wineserver64 -p </dev/null >/dev/null 2>&1
 /usr/lib/wine/wine64 cmd /c exit </dev/null >/dev/null 2>&1
 failed=0
 ctest --test-dir build-win-i686 --output-on-failure -R unit_tests || failed=1
+while [ "${#index_of[@]}" -gt 0 ]; do
+  status=0
+  wait -n -p ended || status=$?
+  status_of[${index_of[$ended]}]=$status
+  unset "index_of[$ended]"
+  if [ "$next" -lt "${#i686_set[@]}" ]; then
+    start_next "$next"
+    next=$((next + 1))
+  fi
+done
 for i in "${!i686_set[@]}"; do
-  wait "${pids[$i]}" || failed=1
+  [ "${status_of[$i]}" -eq 0 ] || failed=1
   cat "build-win-i686/set-$i.log"
 done
 exit "$failed"
