@@ -45,9 +45,19 @@ run_one() {  # index
   /usr/lib/wine/wineserver64 -p </dev/null >/dev/null 2>&1
   /usr/lib/wine/wine64 cmd /c exit </dev/null >/dev/null 2>&1
   local status=0
+  local report="build-win-i686/gtest/run_tests-$1.xml"
+  rm -f "$report"
   (cd build-win-i686 && TEST_ENCODER="$encoder" /usr/lib/wine/wine run_tests.exe \
     --gtest_filter="${i686_set[$1]}" --gtest_output="xml:gtest/run_tests-$1.xml" </dev/null) ||
     status=$?
+  # Wine's server ends a process that is slow to finish its exit with
+  # SIGKILL, and through qemu-user exiting can be that slow: then, and only
+  # then, the report the test wrote before it exited gives the verdict.
+  if [ "$status" -eq 137 ] &&
+    grep -q '^<testsuites tests="1" failures="0" disabled="0" errors="0"' "$report" 2>/dev/null; then
+    echo "run_tests.exe was killed as it exited, its one test passed: $report"
+    status=0
+  fi
   /usr/lib/wine/wineserver64 -k 2>/dev/null || true
   return "$status"
 }
