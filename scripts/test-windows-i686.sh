@@ -61,9 +61,9 @@ run_one() {  # index
   /usr/lib/wine/wineserver64 -k 2>/dev/null || true
   return "$status"
 }
-# Each test holds a few GB under qemu-user: nine at once took 21 of this
-# machine's 24 GB, and some were killed. As many run at once as the memory
-# has room for, 4 GB each, the longest first.
+# Each test holds a few GB under qemu-user (nine at once took the run's
+# memory to 21 of 24 GB, page cache included): as many run at once as the
+# memory has room for, 4 GB each, the longest first.
 room=$(awk '/^MemAvailable:/ { print int($2 / (4 * 1024 * 1024)) }' /proc/meminfo)
 at_once=$((room < 1 ? 1 : room))
 status_of=()
