@@ -217,10 +217,11 @@ bool HandOut(const Tree& tree, const std::string& input, const std::string& outp
 // that did not happen needs none.
 void ConvertImage(Tree& tree, Level& level, size_t i) {
   const std::string& name = level.names[i];
-  if (tree.options.deletes) level.copies.insert(platform::SameFileKey(CopyName(name)));
+  std::string copy = CopyName(name);
+  if (tree.options.deletes) level.copies.insert(platform::SameFileKey(copy));
   if (KeepsCopy(tree, level, i)) return;
   if (HandOut(tree, platform::JoinPath(level.folder, name),
-              platform::JoinPath(level.mirror, CopyName(name))) &&
+              platform::JoinPath(level.mirror, copy)) &&
       !level.top_level) {
     platform::Pause(100);
   }
@@ -243,14 +244,21 @@ bool Delete(const Tree& tree, const std::string& path, bool folder) {
   return true;
 }
 
+// The names in a mirror folder, sorted, so that deletions come in order;
+// false when there is no such folder.
+bool SortedNames(const std::string& folder, std::vector<std::string>* names) {
+  std::string error;
+  if (!platform::ListFolder(folder, names, &error)) return false;
+  std::sort(names->begin(), names->end());
+  return true;
+}
+
 // The mirror folder of a source folder that is gone: its copies, then the
 // folders in it that hold only copies, and then itself when nothing else
 // is left in it. Whether it is gone.
 bool DeleteGoneFolder(const Tree& tree, const std::string& folder) {
   std::vector<std::string> names;
-  std::string error;
-  if (!platform::ListFolder(folder, &names, &error)) return false;
-  std::sort(names.begin(), names.end());
+  if (!SortedNames(folder, &names)) return false;
   bool emptied = true;
   for (const std::string& name : names) {
     if (platform::Interrupted()) return false;
@@ -278,19 +286,19 @@ void DeleteStrays(const Tree& tree, const Level& level) {
     return;
   }
   std::vector<std::string> names;
-  std::string error;
   // No mirror folder yet: nothing to delete.
-  if (!platform::ListFolder(level.mirror, &names, &error)) return;
-  std::sort(names.begin(), names.end());
+  if (!SortedNames(level.mirror, &names)) return;
   NameKeys listed;  // of the level's entries, once a mirror entry needs them
+  bool listed_read = false;
   for (const std::string& name : names) {
     if (platform::Interrupted()) return;
     std::string key = platform::SameFileKey(name);
     // The copies the level makes, and the mirror folders of its entries:
     // an up-to-date mirror costs no status read.
     if (level.copies.count(key) != 0) continue;
-    if (listed.empty()) {
+    if (!listed_read) {
       for (const std::string& entry : level.names) listed.insert(platform::SameFileKey(entry));
+      listed_read = true;
     }
     if (SuffixOf(name) != ".webp" && listed.count(key) != 0) continue;
     std::string path = platform::JoinPath(level.mirror, name);
