@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows program, its tests and its own cwebp.exe (from
-# Debian's libwebp source) into build-win-ARCH, for ARCH i686 (the default)
-# or x86_64. A build made before is brought up to date, not made again.
+# Cross-builds the Windows program, its tests and its own cwebp.exe into
+# build-win-ARCH, for ARCH i686 (the default) or x86_64, from Debian's
+# sources of libwebp and of the libraries that read photos. A build made
+# before is brought up to date, not made again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 arch=${1:-i686}
-libwebp=$(scripts/fetch-libwebp.sh)
 cmake -S . -B "build-win-$arch" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw.cmake -DMINGW_ARCH="$arch" \
-  -DLIBWEBP_SOURCE_DIR="$libwebp"
+  -DLIBWEBP_SOURCE_DIR="$(scripts/fetch-source.sh libwebp webp)" \
+  -DLIBJPEG_TURBO_SOURCE_DIR="$(scripts/fetch-source.sh libjpeg-turbo libturbojpeg0-dev)" \
+  -DLIBEXIF_SOURCE_DIR="$(scripts/fetch-source.sh libexif libexif-dev)" \
+  -DLCMS2_SOURCE_DIR="$(scripts/fetch-source.sh lcms2 liblcms2-dev)"
 cmake --build "build-win-$arch" -j "$(nproc)"

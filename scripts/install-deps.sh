@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
 # Installs, as root, what building and testing need on Debian 12.
 set -euo pipefail
-"$(dirname "$0")"/install-packages.sh g++ cmake make libgtest-dev libgmock-dev webp file \
-  clang-tidy cppcheck
+"$(dirname "$0")"/install-packages.sh g++ cmake make pkg-config libgtest-dev libgmock-dev webp file \
+  libturbojpeg0-dev libexif-dev liblcms2-dev clang-tidy cppcheck

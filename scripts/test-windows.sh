@@ -8,7 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/steps.sh
 step "install: cross compilers and Wine" scripts/install-windows-deps.sh
-step "fetch: libwebp source" scripts/fetch-libwebp.sh >/dev/null
+step "fetch: Debian's sources" bash -c 'for pair in "libwebp webp" "libjpeg-turbo libturbojpeg0-dev" \
+  "libexif libexif-dev" "lcms2 liblcms2-dev"; do scripts/fetch-source.sh $pair; done' >/dev/null
 for arch in i686 x86_64; do
   step "build: Windows $arch" scripts/build-windows.sh "$arch"
 done

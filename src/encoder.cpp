@@ -8,6 +8,7 @@
 #include "console.h"
 #include "copy.h"
 #include "held.h"
+#include "picture.h"
 #include "report.h"
 
 Encoders::Encoders(Progress* progress, bool hold_output, int jobs)
@@ -36,12 +37,28 @@ bool Encoders::Find(const std::string& path, std::string* error) {
   return false;
 }
 
-bool Encoders::StartEncoder(const std::string& input, const std::string& output, int quality) {
+std::shared_ptr<platform::HeldFile> Encoders::PictureOf(const std::string& input,
+                                                        const std::string& record) {
+  PhotoFacts facts = FactsOf(input);
+  if (!NeedsPicture(facts)) return nullptr;
+  auto picture = std::make_shared<platform::HeldFile>();
+  std::string path = PicturePath(record, ++pictures_made_), error;
+  if (!picture->Make(path, &error) || !WritePicture(input, facts, path, &error)) {
+    Notice("'" + input + "' goes to the encoder as it is stored: " + error);
+    return nullptr;
+  }
+  return picture;
+}
+
+bool Encoders::StartEncoder(const std::string& input, const std::string& output, int quality,
+                            const std::string& record) {
   if (program_.empty()) {
     ++progress_->tally.without_copy;
     return false;
   }
   CheckAll(children_.Reap());
+  // Made while the encoders that hold every slot still work.
+  std::shared_ptr<platform::HeldFile> picture = PictureOf(input, record);
   std::string key = platform::SameFileKey(output);
   auto earlier = outputs_.find(key);
   // Two encoders that write one file at once leave it holding parts of both.
@@ -60,14 +77,15 @@ bool Encoders::StartEncoder(const std::string& input, const std::string& output,
   progress_->Working(input);
   platform::FileVersion before = platform::VersionOf(output);
   std::string error;
-  int child = children_.Start({program_, "-q", std::to_string(quality), input, "-o", output},
+  std::string read = picture ? PicturePath(record, pictures_made_) : input;
+  int child = children_.Start({program_, "-q", std::to_string(quality), read, "-o", output},
                               hold_output_, &error);
   if (child < 0) {
     Report("cannot start '" + program_ + "' for '" + input + "': " + error);
     ++progress_->tally.without_copy;
     return false;
   }
-  encodes_.emplace(child, Encode{input, output, key, before});
+  encodes_.emplace(child, Encode{input, output, key, before, picture});
   if (earlier == outputs_.end()) {
     outputs_.emplace(key, Output{input, child});
     return true;
@@ -91,7 +109,9 @@ void Encoders::LoseCopy(Output* earlier, const std::string& input, const std::st
 
 void Encoders::Finish(bool wait) {
   CheckAll(children_.Reap());
-  while (wait && children_.Running() > 0 && !platform::Interrupted()) {
+  auto reads_picture = [](const auto& running) { return running.second.picture != nullptr; };
+  while (children_.Running() > 0 && !platform::Interrupted() &&
+         (wait || std::any_of(encodes_.begin(), encodes_.end(), reads_picture))) {
     CheckAll(children_.WaitForOne());
   }
   if (!platform::Interrupted()) return;

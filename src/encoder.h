@@ -3,6 +3,7 @@
 #ifndef WEBPMIRROR_ENCODER_H_
 #define WEBPMIRROR_ENCODER_H_
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -28,12 +29,17 @@ class Encoders {
   // Starts cwebp -q quality input -o output and returns without waiting for it
   // to finish. False when nothing was started; a failed start is reported,
   // and so is an output that an earlier image of the run had. After an
-  // interrupt nothing starts: the image is only counted.
-  bool StartEncoder(const std::string& input, const std::string& output, int quality);
+  // interrupt nothing starts: the image is only counted. An image stored
+  // turned or in other colours than sRGB is given to its encoder as a
+  // picture (picture.h), made beside the mirror's record at record while
+  // the other encoders work.
+  bool StartEncoder(const std::string& input, const std::string& output, int quality,
+                    const std::string& record);
 
   // Checks the encoders that have ended; with wait, waits for the others
-  // and checks them too. After an interrupt, stops them all first, and says
-  // what was not started.
+  // and checks them too. Without, it still waits for those that read a
+  // picture, which goes with the run. After an interrupt, stops them all
+  // first, and says what was not started.
   void Finish(bool wait);
 
   // Whether an encoder was started in this run: each start has its output.
@@ -53,7 +59,13 @@ class Encoders {
     std::string output;
     std::string key;               // in outputs_
     platform::FileVersion before;  // the output before the start
+    // What the encoder reads in place of input, deleted as it ends.
+    std::shared_ptr<platform::HeldFile> picture;
   };
+
+  // The picture of input that its encoder is to read, when it needs one
+  // and it could be made; else none, and the encoder reads input.
+  std::shared_ptr<platform::HeldFile> PictureOf(const std::string& input, const std::string& record);
 
   // An image whose encoder failed, or left no file, an empty one or one cut
   // short, has no copy, and what that encoder wrote is deleted: a broken
@@ -74,6 +86,7 @@ class Encoders {
   int limit_;
   std::string program_;
   int unstarted_ = 0;
+  int pictures_made_ = 0;
   std::unordered_map<int, Encode> encodes_;          // the running ones, by child
   std::unordered_map<std::string, Output> outputs_;  // by platform::SameFileKey
 };

@@ -76,6 +76,16 @@ class OpenFolder {
   intptr_t handle_;  // the system's, or -1
 };
 
+// The first size bytes of the regular file at path, or as many as it has
+// or could be read; "" for anything but a regular file.
+inline std::string ReadRegularStart(const std::string& path, size_t size) {
+  size_t split = path.find_last_of(kSeparator);
+  OpenFolder folder(path.substr(0, split));
+  std::string name = path.substr(split + 1);
+  // A pipe of that name would hold the run.
+  return folder.VersionOf(name).regular ? folder.ReadStart(name, size) : "";
+}
+
 // The path as the file system finally reaches it, every link resolved; for
 // a path not made yet, its nearest existing folder's, with the rest after it.
 std::string FinalPath(const std::string& path);
@@ -107,6 +117,28 @@ bool RemoveScratch(const std::string& path, std::string* error);
 // another process doing the same, never leaves a file half written.
 // False with *error set.
 bool WriteWhole(const std::string& path, const std::string& text, std::string* error);
+
+// A new file of the run's own, held open while the object lives: no other
+// run deletes it then (RemoveUnheld), and it is deleted when the object
+// goes. The run writes it by its path; other processes may read it.
+class HeldFile {
+ public:
+  HeldFile() = default;
+  ~HeldFile();
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+
+  // Makes the file at path, which must not exist yet. False with *error set.
+  bool Make(const std::string& path, std::string* error);
+
+ private:
+  std::string path_;
+  intptr_t handle_ = -1;  // the system's, or -1
+};
+
+// Deletes the file at path, as a HeldFile made it, unless a HeldFile of a
+// run still going holds it.
+void RemoveUnheld(const std::string& path);
 
 // Deletes a file. False with *error set.
 bool RemoveFile(const std::string& path, std::string* error);

@@ -255,6 +255,44 @@ bool WriteWhole(const std::string& path, const std::string& text, std::string* e
   return done;
 }
 
+HeldFile::~HeldFile() {
+  if (handle_ < 0) return;
+  unlink(path_.c_str());
+  close(static_cast<int>(handle_));
+}
+
+bool HeldFile::Make(const std::string& path, std::string* error) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    *error = strerror(errno);
+    return false;
+  }
+  // Held by its lock. Another run may have taken the file for a left one
+  // between the two calls: then it is gone, and this one is not made.
+  struct stat made;
+  bool locked = flock(fd, LOCK_EX) == 0 && fstat(fd, &made) == 0;
+  if (!locked || made.st_nlink == 0) {
+    *error = locked ? "deleted by another run as it was made" : strerror(errno);
+    close(fd);
+    return false;
+  }
+  path_ = path;
+  handle_ = fd;
+  return true;
+}
+
+void RemoveUnheld(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat held, named;
+  if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+      lstat(path.c_str(), &named) == 0 && named.st_ino == held.st_ino &&
+      named.st_dev == held.st_dev) {
+    unlink(path.c_str());
+  }
+  close(fd);
+}
+
 bool RemoveFile(const std::string& path, std::string* error) {
   if (unlink(path.c_str()) == 0) return true;
   *error = strerror(errno);

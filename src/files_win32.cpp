@@ -331,6 +331,29 @@ bool WriteWhole(const std::string& path, const std::string& text, std::string* e
   return false;
 }
 
+HeldFile::~HeldFile() {
+  if (handle_ < 0) return;
+  CloseHandle(reinterpret_cast<HANDLE>(handle_));
+  DeleteFileA(path_.c_str());
+}
+
+bool HeldFile::Make(const std::string& path, std::string* error) {
+  // Shared for reading and writing, never for deleting: that is what holds
+  // it against another run. Reading only itself, so that a reader that
+  // shares no writing can open it.
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    *error = ErrorText(GetLastError(), path);
+    return false;
+  }
+  path_ = path;
+  handle_ = reinterpret_cast<intptr_t>(file);
+  return true;
+}
+
+void RemoveUnheld(const std::string& path) { DeleteFileA(path.c_str()); }
+
 bool RemoveFile(const std::string& path, std::string* error) {
   if (DeleteFileW(LongPath(path).c_str())) return true;
   *error = ErrorText(GetLastError(), path);

@@ -11,6 +11,7 @@
 #include "files.h"
 #include "jobs.h"
 #include "options.h"
+#include "picture.h"
 #include "processes.h"
 #include "progress.h"
 #include "quality.h"
@@ -132,6 +133,7 @@ void ConvertFolders(const Options& options, bool wait, Progress* progress) {
              ", this run makes " + std::to_string(plan.quality));
     }
     progress->Begin(source.folder);
+    if (!options.dry_run) RemoveLeftPictures(source);
     if (WalkTree(source, walk, &encoders, &walked, progress) && plan.writes_record) {
       records.emplace_back(source, plan.quality);
     }

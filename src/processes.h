@@ -12,6 +12,13 @@ namespace platform {
 // What the file name of a program ends with ("" or ".exe").
 extern const char kProgramSuffix[];
 
+// What this system's encoder reads decoded pixels from: Debian's cwebp
+// reads PPM; the zip's reads through Windows' own decoders, which read BMP.
+extern const char kPictureSuffix[];
+
+// The run's own process id.
+int ProcessId();
+
 // Makes the process fit to run unattended; called before anything is opened.
 // The encoders inherit all of it. A closed standard stream is opened on the
 // null device, so that no file of the run takes its place; writing to a

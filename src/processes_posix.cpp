@@ -22,6 +22,9 @@
 namespace platform {
 
 const char kProgramSuffix[] = "";
+const char kPictureSuffix[] = ".ppm";
+
+int ProcessId() { return static_cast<int>(getpid()); }
 
 namespace {
 

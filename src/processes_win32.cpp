@@ -15,6 +15,9 @@
 namespace platform {
 
 const char kProgramSuffix[] = ".exe";
+const char kPictureSuffix[] = ".bmp";
+
+int ProcessId() { return static_cast<int>(GetCurrentProcessId()); }
 
 // CreateProcess takes no program path this long, long paths or not.
 const size_t kLongestProgramPath = MAX_PATH - 1;

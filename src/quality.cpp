@@ -27,13 +27,7 @@ std::optional<int> RecordedQuality(const std::string& text) {
 }
 
 std::optional<int> ReadRecord(const Source& source) {
-  std::string path = RecordPath(source);
-  size_t split = path.find_last_of(platform::kSeparator);
-  platform::OpenFolder folder(path.substr(0, split));
-  std::string name = path.substr(split + 1);
-  // Only a regular file is read: a pipe of that name would hold the run.
-  if (!folder.VersionOf(name).regular) return std::nullopt;
-  return RecordedQuality(folder.ReadStart(name, 256));
+  return RecordedQuality(platform::ReadRegularStart(RecordPath(source), 256));
 }
 
 bool WriteRecord(const Source& source, int quality, std::string* error) {

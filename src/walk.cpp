@@ -201,7 +201,8 @@ Listing ListLevel(const Tree& tree, const std::string& folder, const std::string
 bool HandOut(const Tree& tree, const std::string& input, const std::string& output) {
   switch (tree.options.mode) {
     case WalkMode::kRun:
-      return tree.encoders->StartEncoder(input, output, tree.options.quality);
+      return tree.encoders->StartEncoder(input, output, tree.options.quality,
+                                         RecordPath(tree.source));
     case WalkMode::kDryRun:
       std::cout << "convert '" << input << "' to '" << output << "'\n";
       break;

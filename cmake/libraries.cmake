@@ -1,0 +1,63 @@
+# The libraries that read photos: libjpeg-turbo's TurboJPEG for the pixels,
+# libexif for the orientation and Little CMS for the colours. Debian's
+# packages here; for Windows each is built from Debian's source, static, so
+# that the .exe needs no DLL beside it.
+if(NOT WIN32)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(PHOTO_LIBRARIES REQUIRED IMPORTED_TARGET libturbojpeg libexif lcms2)
+  add_library(photo_libraries INTERFACE)
+  target_link_libraries(photo_libraries INTERFACE PkgConfig::PHOTO_LIBRARIES)
+  return()
+endif()
+
+set(LIBJPEG_TURBO_SOURCE_DIR "" CACHE PATH "libjpeg-turbo's source, as scripts/fetch-source.sh prints it")
+set(LIBEXIF_SOURCE_DIR "" CACHE PATH "libexif's source")
+set(LCMS2_SOURCE_DIR "" CACHE PATH "Little CMS's source")
+foreach(folder LIBJPEG_TURBO_SOURCE_DIR LIBEXIF_SOURCE_DIR LCMS2_SOURCE_DIR)
+  if(NOT ${folder})
+    message(FATAL_ERROR "A Windows build needs ${folder}: see scripts/build-windows.sh")
+  endif()
+endforeach()
+enable_language(C)
+
+# Its own CMake build, once per architecture beside the source, as libwebp's.
+include(ExternalProject)
+set(TURBOJPEG_BUILD ${LIBJPEG_TURBO_SOURCE_DIR}-build-${MINGW_ARCH})
+ExternalProject_Add(
+  libjpeg_turbo
+  SOURCE_DIR ${LIBJPEG_TURBO_SOURCE_DIR}
+  BINARY_DIR ${TURBOJPEG_BUILD}
+  CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw.cmake
+             -DMINGW_ARCH=${MINGW_ARCH}
+             -DCMAKE_BUILD_TYPE=Release
+             # Never installed; its default, C:/..., is no path here.
+             -DCMAKE_INSTALL_PREFIX=${TURBOJPEG_BUILD}/unused
+             -DENABLE_SHARED=OFF
+             -DWITH_TURBOJPEG=ON
+             -DWITH_JAVA=OFF
+  BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target turbojpeg-static
+  INSTALL_COMMAND ""
+  BUILD_BYPRODUCTS ${TURBOJPEG_BUILD}/libturbojpeg.a)
+add_library(turbojpeg STATIC IMPORTED)
+set_target_properties(turbojpeg PROPERTIES IMPORTED_LOCATION ${TURBOJPEG_BUILD}/libturbojpeg.a
+                                           INTERFACE_INCLUDE_DIRECTORIES ${LIBJPEG_TURBO_SOURCE_DIR})
+add_dependencies(turbojpeg libjpeg_turbo)
+
+# Little CMS and libexif are plain C files; their own builds would only
+# work out what this one already knows.
+file(GLOB LCMS2_FILES ${LCMS2_SOURCE_DIR}/src/*.c)
+add_library(lcms2 STATIC ${LCMS2_FILES})
+target_include_directories(lcms2 SYSTEM PUBLIC ${LCMS2_SOURCE_DIR}/include)
+target_compile_options(lcms2 PRIVATE -w)
+
+set(LIBEXIF_GENERATED ${CMAKE_BINARY_DIR}/libexif-generated)
+file(WRITE ${LIBEXIF_GENERATED}/config.h
+     "#define GETTEXT_PACKAGE \"libexif-12\"\n#define LOCALEDIR \"\"\n")
+file(WRITE ${LIBEXIF_GENERATED}/libexif/_stdint.h "#include <stdint.h>\n")
+file(GLOB LIBEXIF_FILES ${LIBEXIF_SOURCE_DIR}/libexif/*.c ${LIBEXIF_SOURCE_DIR}/libexif/*/*.c)
+add_library(exif STATIC ${LIBEXIF_FILES})
+target_include_directories(exif SYSTEM PUBLIC ${LIBEXIF_GENERATED} ${LIBEXIF_SOURCE_DIR})
+target_compile_options(exif PRIVATE -w)
+
+add_library(photo_libraries INTERFACE)
+target_link_libraries(photo_libraries INTERFACE turbojpeg exif lcms2)

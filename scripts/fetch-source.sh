@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Fetches Debian's source of a library, the version of an installed package
+# built from it, into build-sources/ (once), for the Windows builds: usage
+# fetch-source.sh SOURCE PACKAGE, as in "libwebp webp". A private apt setup
+# that only knows the source index leaves the machine's own apt as it was.
+# Prints the source folder.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source_name=$1
+version=$(dpkg-query -W -f='${Version}' "$2")
+version=${version#*:}  # the epoch is not in the file names
+upstream=${version%%-*}
+upstream=${upstream%%+*}
+dest="$PWD/build-sources"
+mkdir -p "$dest"
+folder=$(find "$dest" -maxdepth 1 -type d -name "$source_name-$upstream*" | head -n 1)
+if [ -z "$folder" ]; then
+  apt="$dest/apt"
+  mkdir -p "$apt/lists/partial" "$apt/parts"
+  keyring=/usr/share/keyrings/debian-archive-keyring.gpg
+  cat >"$apt/sources.list" <<LIST
+deb-src [signed-by=$keyring] http://deb.debian.org/debian bookworm main
+deb-src [signed-by=$keyring] http://deb.debian.org/debian bookworm-updates main
+deb-src [signed-by=$keyring] http://deb.debian.org/debian-security bookworm-security main
+LIST
+  options=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/parts"
+    -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache::pkgcache=" -o "Dir::Cache::srcpkgcache="
+    -o "APT::Sandbox::User=root")  # _apt may not write here
+  [ -n "$(ls "$apt/lists" 2>/dev/null | grep -v partial)" ] || apt-get "${options[@]}" update >&2
+  (cd "$dest" && apt-get "${options[@]}" source --only-source "$source_name=$(dpkg-query -W -f='${Version}' "$2")" >&2)
+  folder=$(find "$dest" -maxdepth 1 -type d -name "$source_name-$upstream*" | head -n 1)
+fi
+echo "$folder"

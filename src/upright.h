@@ -1,0 +1,19 @@
+// How a photo stored turned or mirrored is shown, by its EXIF Orientation:
+// 1 as stored; 2 mirrored left to right; 3 turned half round; 4 mirrored
+// top to bottom; 5 mirrored along the diagonal from the top left; 6 turned
+// a quarter clockwise; 7 mirrored along the other diagonal; 8 turned a
+// quarter anticlockwise.
+#ifndef WEBPMIRROR_UPRIGHT_H_
+#define WEBPMIRROR_UPRIGHT_H_
+
+#include <cstddef>
+#include <cstdint>
+
+// Whether the shown photo is as wide as the stored one is high: 5 to 8.
+inline bool SwapsSides(int orientation) { return orientation >= 5 && orientation <= 8; }
+
+// Fills shown with the photo as shown, from stored, width x height pixels
+// of 3 bytes each, rows one after the other.
+void TurnPixels(const uint8_t* stored, int width, int height, int orientation, uint8_t* shown);
+
+#endif  // WEBPMIRROR_UPRIGHT_H_

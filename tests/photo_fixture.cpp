@@ -1,0 +1,97 @@
+#include "photo_fixture.h"
+
+#include <lcms2.h>
+#include <turbojpeg.h>
+
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+std::ostream& operator<<(std::ostream& out, const Rgb& colour) {
+  return out << "(" << colour.r << ", " << colour.g << ", " << colour.b << ")";
+}
+
+std::string MakeJpeg(int width, int height, const std::function<Rgb(int, int)>& colour) {
+  std::vector<unsigned char> pixels;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      Rgb c = colour(x, y);
+      pixels.insert(pixels.end(), {static_cast<unsigned char>(c.r), static_cast<unsigned char>(c.g),
+                                   static_cast<unsigned char>(c.b)});
+    }
+  }
+  tjhandle encoder = tjInitCompress();
+  unsigned char* jpeg = nullptr;
+  unsigned long size = 0;
+  tjCompress2(encoder, pixels.data(), width, 0, height, TJPF_RGB, &jpeg, &size, TJSAMP_444, 95, 0);
+  std::string bytes(reinterpret_cast<char*>(jpeg), size);
+  tjFree(jpeg);
+  tjDestroy(encoder);
+  return bytes;
+}
+
+static std::string Segment(int marker, const std::string& payload) {
+  size_t length = payload.size() + 2;
+  return std::string{'\xFF', static_cast<char>(marker), static_cast<char>(length >> 8),
+                     static_cast<char>(length & 0xFF)} +
+         payload;
+}
+
+std::string WithExif(const std::string& jpeg, const std::string& tiff) {
+  return jpeg.substr(0, 2) + Segment(0xE1, std::string("Exif\0\0", 6) + tiff) + jpeg.substr(2);
+}
+
+std::string OrientationTiff(int value, bool big_endian) {
+  auto two = [&](int n) {
+    return big_endian ? std::string{static_cast<char>(n >> 8), static_cast<char>(n & 0xFF)}
+                      : std::string{static_cast<char>(n & 0xFF), static_cast<char>(n >> 8)};
+  };
+  auto four = [&](int n) { return big_endian ? two(0) + two(n) : two(n) + two(0); };
+  // Header, IFD0 at 8: one entry (tag 274, SHORT, one value), no next IFD.
+  return (big_endian ? "MM" : "II") + two(42) + four(8) + two(1) + two(274) + two(3) + four(1) +
+         two(value) + two(0) + four(0);
+}
+
+std::string WithProfile(const std::string& jpeg, const std::string& profile, size_t chunk) {
+  size_t count = (profile.size() + chunk - 1) / chunk;
+  std::string segments;
+  for (size_t i = 0; i < count; ++i) {
+    segments += Segment(0xE2, std::string("ICC_PROFILE\0", 12) + static_cast<char>(i + 1) +
+                                  static_cast<char>(count) + profile.substr(i * chunk, chunk));
+  }
+  return jpeg.substr(0, 2) + segments + jpeg.substr(2);
+}
+
+std::string LinearProfile() {
+  cmsCIExyY white = {0.3127, 0.3290, 1.0};  // D65
+  cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1.0}, {0.30, 0.60, 1.0}, {0.15, 0.06, 1.0}};
+  cmsToneCurve* linear = cmsBuildGamma(nullptr, 1.0);
+  cmsToneCurve* curves[3] = {linear, linear, linear};
+  cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
+  cmsUInt32Number size = 0;
+  cmsSaveProfileToMem(profile, nullptr, &size);
+  std::string bytes(size, '\0');
+  cmsSaveProfileToMem(profile, &bytes[0], &size);
+  cmsCloseProfile(profile);
+  cmsFreeToneCurve(linear);
+  return bytes;
+}
+
+Rgb Pixels::At(int x, int y) const {
+  size_t at = (static_cast<size_t>(y) * width + x) * 3;
+  return {static_cast<unsigned char>(rgb[at]), static_cast<unsigned char>(rgb[at + 1]),
+          static_cast<unsigned char>(rgb[at + 2])};
+}
+
+Pixels ReadPpm(const std::string& bytes) {
+  std::istringstream in(bytes);
+  std::string magic;
+  int most = 0;
+  Pixels pixels;
+  in >> magic >> pixels.width >> pixels.height >> most;
+  in.get();
+  if (magic != "P6" || most != 255 || !in) return {};
+  pixels.rgb = bytes.substr(static_cast<size_t>(in.tellg()));
+  if (pixels.rgb.size() != static_cast<size_t>(pixels.width) * pixels.height * 3) return {};
+  return pixels;
+}

@@ -1,0 +1,47 @@
+// Photos that the tests make: JPEGs of blocks of colour, with the EXIF
+// segment or the colour profile they are to carry, and what a decoded
+// copy holds.
+#ifndef WEBPMIRROR_TESTS_PHOTO_FIXTURE_H_
+#define WEBPMIRROR_TESTS_PHOTO_FIXTURE_H_
+
+#include <functional>
+#include <string>
+
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+  bool operator==(const Rgb& other) const {
+    return r == other.r && g == other.g && b == other.b;
+  }
+};
+std::ostream& operator<<(std::ostream& out, const Rgb& colour);
+
+// A width x height JPEG of quality 95, its colours not subsampled, each
+// pixel colour(x, y).
+std::string MakeJpeg(int width, int height, const std::function<Rgb(int, int)>& colour);
+
+// The same JPEG with an APP1 "Exif" segment first, holding tiff.
+std::string WithExif(const std::string& jpeg, const std::string& tiff);
+
+// The TIFF data of an Exif segment whose IFD0 has one Orientation entry
+// of value, big-endian ("MM"), or little-endian ("II").
+std::string OrientationTiff(int value, bool big_endian = true);
+
+// The same JPEG with profile in APP2 "ICC_PROFILE" segments, split into
+// chunks of at most chunk bytes.
+std::string WithProfile(const std::string& jpeg, const std::string& profile,
+                        size_t chunk = 65519);
+
+// An RGB profile with sRGB's primaries and white but linear channels: a
+// pixel of level v in it is sRGB's encoding of v / 255 of the light.
+std::string LinearProfile();
+
+// Pixels as a binary PPM holds them.
+struct Pixels {
+  int width = 0, height = 0;
+  std::string rgb;
+  Rgb At(int x, int y) const;
+};
+// The pixels of a binary PPM file's bytes; none when it is not one.
+Pixels ReadPpm(const std::string& bytes);
+
+#endif  // WEBPMIRROR_TESTS_PHOTO_FIXTURE_H_

@@ -1,0 +1,182 @@
+// Reading a JPEG's orientation and profile, turning its pixels, and
+// telling which profiles show other colours than sRGB.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <lcms2.h>
+
+#include <string>
+#include <vector>
+
+#include "colour.h"
+#include "photo.h"
+#include "photo_fixture.h"
+#include "upright.h"
+
+namespace {
+
+using ::testing::Eq;
+using ::testing::IsEmpty;
+
+// Stored, 3 x 2, each pixel a letter:  a b c
+//                                      d e f
+// and each orientation's shown photo by the tag's own words: where the
+// stored first row and first column go.
+struct Turn {
+  int orientation;
+  std::vector<std::string> shown;
+};
+const Turn kTurns[] = {
+    {1, {"abc", "def"}},       // first row at the top, first column at the left
+    {2, {"cba", "fed"}},       // first row at the top, first column at the right
+    {3, {"fed", "cba"}},       // first row at the bottom, first column at the right
+    {4, {"def", "abc"}},       // first row at the bottom, first column at the left
+    {5, {"ad", "be", "cf"}},   // first row at the left, first column at the top
+    {6, {"da", "eb", "fc"}},   // first row at the right, first column at the top
+    {7, {"fc", "eb", "da"}},   // first row at the right, first column at the bottom
+    {8, {"cf", "be", "ad"}},   // first row at the left, first column at the bottom
+};
+
+TEST(Upright, TurnsThePixelsAsEachOrientationShowsThem) {
+  std::string stored;
+  for (char letter : std::string("abcdef")) stored += std::string(3, letter);
+  for (const Turn& turn : kTurns) {
+    std::string shown(stored.size(), '?');
+    TurnPixels(reinterpret_cast<const uint8_t*>(stored.data()), 3, 2, turn.orientation,
+               reinterpret_cast<uint8_t*>(&shown[0]));
+    std::vector<std::string> rows;
+    size_t width = turn.shown[0].size();
+    for (size_t at = 0; at < shown.size(); at += width * 3) {
+      std::string row;
+      for (size_t x = 0; x < width; ++x) row += shown[at + x * 3];
+      rows.push_back(row);
+    }
+    EXPECT_THAT(rows, Eq(turn.shown)) << "orientation " << turn.orientation;
+    EXPECT_EQ(SwapsSides(turn.orientation), turn.shown.size() == 3) << turn.orientation;
+  }
+}
+
+std::string Jpeg() {
+  return MakeJpeg(16, 8, [](int x, int) { return Rgb{x * 16, 0, 0}; });
+}
+
+// Big-endian TIFF bytes, as OrientationTiff writes them.
+std::string Two(int n) { return {static_cast<char>(n >> 8), static_cast<char>(n & 0xFF)}; }
+std::string Four(uint32_t n) { return Two(static_cast<int>(n >> 16)) + Two(n & 0xFFFF); }
+std::string Tiff(uint32_t ifd_at, int entries, const std::string& rest) {
+  return "MM" + Two(42) + Four(ifd_at) + Two(entries) + rest;
+}
+std::string Entry(int tag, int type, uint32_t count, uint32_t value) {
+  return Two(tag) + Two(type) + Four(count) + Four(value);
+}
+
+TEST(Photo, ReadsTheOrientationOnlyWhereTheTagHoldsOne) {
+  const std::string jpeg = Jpeg();
+  struct Case {
+    const char* what;
+    std::string file;
+    int orientation;
+  };
+  std::string tagged = WithExif(jpeg, OrientationTiff(6));
+  const Case cases[] = {
+      {"no EXIF", jpeg, 1},
+      {"6, big-endian", tagged, 6},
+      {"3, little-endian", WithExif(jpeg, OrientationTiff(3, false)), 3},
+      {"8", WithExif(jpeg, OrientationTiff(8)), 8},
+      {"1", WithExif(jpeg, OrientationTiff(1)), 1},
+      {"0", WithExif(jpeg, OrientationTiff(0)), 1},
+      {"9", WithExif(jpeg, OrientationTiff(9)), 1},
+      {"a LONG, not a SHORT", WithExif(jpeg, Tiff(8, 1, Entry(274, 4, 1, 6) + Four(0))), 1},
+      {"two values", WithExif(jpeg, Tiff(8, 1, Entry(274, 3, 2, 0x00060006) + Four(0))), 1},
+      {"IFD0 beyond the segment", WithExif(jpeg, Tiff(0xFFFF0000, 1, Entry(274, 3, 1, 0x60000))), 1},
+      // libexif reads the entries that fit in the segment.
+      {"a huge entry count", WithExif(jpeg, Tiff(8, 0xFFFF, Entry(274, 3, 1, 0x60000))), 6},
+      {"values beyond the segment", WithExif(jpeg, Tiff(8, 1, Entry(274, 3, 0x40000000, 64))), 1},
+      {"IFD0 that names itself as the next", WithExif(jpeg, Tiff(8, 1, Entry(274, 3, 1, 0x60000) + Four(8))), 6},
+      {"an EXIF IFD that is IFD0 again", WithExif(jpeg, Tiff(8, 2, Entry(274, 3, 1, 0x60000) + Entry(0x8769, 4, 1, 8) + Four(0))), 6},
+      {"the segment cut short", tagged.substr(0, 20), 1},
+      {"cut in the middle of a length", tagged.substr(0, 5), 1},
+      {"a header and an EXIF segment, no image", tagged.substr(0, tagged.find("\xFF\xDB")), 1},
+      {"a segment length below 2", jpeg.substr(0, 2) + "\xFF\xE1" + std::string(2, '\0'), 1},
+      {"no EXIF header in the APP1 segment", WithExif(jpeg, "").replace(6, 4, "Abcd"), 1},
+      {"not a JPEG", "\x89PNG\r\n\x1a\n" + tagged.substr(2), 1},
+      {"nothing", "", 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(JpegFactsOf(c.file).orientation, c.orientation) << c.what;
+  }
+}
+
+// No byte of the segment, changed, makes the reader read outside it:
+// the sanitizers are the judge here.
+TEST(Photo, SurvivesEveryByteOfItsSegmentsChanged) {
+  std::string tagged = WithProfile(WithExif(Jpeg(), OrientationTiff(6)), LinearProfile(), 200);
+  size_t image = tagged.find("\xFF\xDB");
+  for (size_t at = 2; at < image; ++at) {
+    for (char value : {'\0', '\x01', '\x7F', '\xFF', static_cast<char>(tagged[at] + 1)}) {
+      std::string changed = tagged;
+      changed[at] = value;
+      int orientation = JpegFactsOf(changed).orientation;
+      ASSERT_GE(orientation, 1) << "byte " << at;
+      ASSERT_LE(orientation, 8) << "byte " << at;
+    }
+  }
+}
+
+TEST(Photo, JoinsTheChunksOfAProfileOnlyWhenAllAreThere) {
+  const std::string jpeg = Jpeg(), profile = LinearProfile();
+  EXPECT_EQ(JpegFactsOf(WithProfile(jpeg, profile)).profile, profile);
+  EXPECT_EQ(JpegFactsOf(WithProfile(jpeg, profile, 100)).profile, profile);
+  std::string split = WithProfile(jpeg, profile, profile.size() / 2 + 1);
+  // The second chunk first: they are joined by their numbers.
+  size_t first = split.find("ICC_PROFILE") - 4;
+  size_t second = split.find("ICC_PROFILE", first + 5) - 4;
+  size_t end = split.find("\xFF\xDB");
+  std::string swapped = split.substr(0, first) + split.substr(second, end - second) +
+                        split.substr(first, second - first) + split.substr(end);
+  EXPECT_EQ(JpegFactsOf(swapped).profile, profile);
+  std::string missing = split.substr(0, second) + split.substr(end);
+  EXPECT_THAT(JpegFactsOf(missing).profile, IsEmpty());
+  std::string twice = split.substr(0, second) + split.substr(first, second - first) + split.substr(second);
+  EXPECT_THAT(JpegFactsOf(twice).profile, IsEmpty());
+}
+
+std::string Saved(cmsHPROFILE profile) {
+  cmsUInt32Number size = 0;
+  cmsSaveProfileToMem(profile, nullptr, &size);
+  std::string bytes(size, '\0');
+  cmsSaveProfileToMem(profile, &bytes[0], &size);
+  cmsCloseProfile(profile);
+  return bytes;
+}
+
+TEST(Colour, ConvertsOnlyProfilesThatShowOtherColoursThanSrgb) {
+  EXPECT_FALSE(NeedsConverting(""));
+  EXPECT_FALSE(NeedsConverting(Saved(cmsCreate_sRGBProfile())));
+  EXPECT_TRUE(NeedsConverting(LinearProfile()));
+  // Grey, and a broken profile: as if none.
+  cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
+  EXPECT_FALSE(NeedsConverting(Saved(cmsCreateGrayProfile(cmsD50_xyY(), gamma))));
+  cmsFreeToneCurve(gamma);
+  EXPECT_FALSE(NeedsConverting(LinearProfile().substr(0, 200)));
+  EXPECT_FALSE(NeedsConverting("not a profile"));
+}
+
+// Linear light v / 255 in sRGB's encoding, by its definition.
+int SrgbLevel(int linear) {
+  double v = linear / 255.0;
+  double encoded = v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
+  return static_cast<int>(std::lround(encoded * 255));
+}
+
+TEST(Colour, GivesEachPixelItsColourInSrgb) {
+  std::vector<uint8_t> pixels = {0, 10, 64, 128, 200, 255};
+  ASSERT_TRUE(ConvertToSrgb(LinearProfile(), pixels.data(), 2));
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    int linear = std::vector<int>{0, 10, 64, 128, 200, 255}[i];
+    EXPECT_NEAR(pixels[i], SrgbLevel(linear), 1) << "level " << linear;
+  }
+  EXPECT_FALSE(ConvertToSrgb("not a profile", pixels.data(), 2));
+}
+
+}  // namespace
