@@ -127,6 +127,7 @@ void ConvertFolders(const Options& options, bool wait, Progress* progress) {
     QualityPlan plan = PlanQuality(options.quality, ReadRecord(source), options.update);
     walk.quality = plan.quality;
     walk.keeps_copies = plan.keeps_copies;
+    walk.keeps_pictured = plan.keeps_pictured;
     if (options.update && !plan.keeps_copies) {
       Notice("converting every image of '" + source.folder +
              "' again: its copies were made at quality " + std::to_string(plan.made_at) +

@@ -16,33 +16,42 @@ std::optional<int> QualityOf(const std::string& text) {
 
 std::string RecordPath(const Source& source) { return source.mirror + ".webpmirror"; }
 
-std::string RecordText(int quality) { return "quality " + std::to_string(quality) + "\n"; }
-
-std::optional<int> RecordedQuality(const std::string& text) {
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("quality ", 0) == 0) return QualityOf(line.substr(8));
-  }
-  return std::nullopt;
+std::string RecordText(int quality) {
+  return "quality " + std::to_string(quality) + "\ncopies upright\n";
 }
 
-std::optional<int> ReadRecord(const Source& source) {
-  return RecordedQuality(platform::ReadRegularStart(RecordPath(source), 256));
+Record RecordOf(const std::string& text) {
+  Record record;
+  std::istringstream lines(text);
+  bool quality_read = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("quality ", 0) == 0 && !quality_read) {
+      record.quality = QualityOf(line.substr(8));
+      quality_read = true;
+    }
+    if (line == "copies upright") record.upright = true;
+  }
+  return record;
+}
+
+Record ReadRecord(const Source& source) {
+  return RecordOf(platform::ReadRegularStart(RecordPath(source), 256));
 }
 
 bool WriteRecord(const Source& source, int quality, std::string* error) {
   return platform::WriteWhole(RecordPath(source), RecordText(quality), error);
 }
 
-QualityPlan PlanQuality(std::optional<int> given, std::optional<int> recorded, bool update) {
+QualityPlan PlanQuality(std::optional<int> given, const Record& record, bool update) {
   QualityPlan plan;
-  plan.made_at = recorded.value_or(kDefaultQuality);
+  plan.made_at = record.quality.value_or(kDefaultQuality);
   if (given) {
     plan.quality = *given;
   } else if (update) {
     plan.quality = plan.made_at;
   }
   plan.keeps_copies = plan.quality == plan.made_at;
-  plan.writes_record = (given || recorded) && recorded != plan.quality;
+  plan.keeps_pictured = record.upright;
+  plan.writes_record = record.quality != plan.quality || !record.upright;
   return plan;
 }

@@ -19,28 +19,38 @@ std::optional<int> QualityOf(const std::string& text);
 // beside the mirror folder and never among the copies.
 std::string RecordPath(const Source& source);
 
-// What a record holds: "quality N" on a line. None for a text that holds
-// no quality.
-std::string RecordText(int quality);
-std::optional<int> RecordedQuality(const std::string& text);
+// What a record says: the quality the copies were made at, and whether
+// those of photos stored turned show them upright, as every copy made
+// since the record said so does.
+struct Record {
+  std::optional<int> quality;  // none: no record, or one that gives none
+  bool upright = false;
+};
 
-// The quality in the record of source's mirror; none without one.
-std::optional<int> ReadRecord(const Source& source);
-// Writes the record; false with *error set.
+// A record's text: "quality N" and "copies upright", a line each.
+std::string RecordText(int quality);
+Record RecordOf(const std::string& text);
+
+// The record of source's mirror; an empty one when there is none.
+Record ReadRecord(const Source& source);
+// Writes the record of copies made at quality; false with *error set.
 bool WriteRecord(const Source& source, int quality, std::string* error);
 
 struct QualityPlan {
   int quality = kDefaultQuality;  // what this run's encoders make
   int made_at = kDefaultQuality;  // what the copies were made at, as recorded
   bool keeps_copies = true;       // --update may keep copies: made at this quality
-  bool writes_record = false;     // once the run has ended, the record says quality
+  // --update may keep the copies of photos that need a picture: the record
+  // says they are upright. Those made before are sideways.
+  bool keeps_pictured = true;
+  bool writes_record = false;  // once the run has ended, the record says quality and upright
 };
 
-// For a run that asked for given (none: not asked), of a mirror whose record
-// says recorded (none: no record, or one that says nothing). Asked for, it
-// is the quality; else --update keeps what the copies were made at, and
-// other runs make the quality they always made. The record follows the
-// copies it describes; a mirror without one is left without one.
-QualityPlan PlanQuality(std::optional<int> given, std::optional<int> recorded, bool update);
+// For a run that asked for given (none: not asked), of a mirror with
+// record. Asked for, it is the quality; else --update keeps what the copies
+// were made at, and other runs make the quality they always made. The
+// record follows the copies it describes, and once the run has made them
+// it says they are upright.
+QualityPlan PlanQuality(std::optional<int> given, const Record& record, bool update);
 
 #endif  // WEBPMIRROR_QUALITY_H_

@@ -12,6 +12,7 @@
 #include "copy.h"
 #include "entries.h"
 #include "files.h"
+#include "picture.h"
 #include "processes.h"
 #include "report.h"
 
@@ -117,6 +118,10 @@ platform::PathStatus StatusAt(const Tree& tree, const Level& level, size_t i) {
 // pause.
 bool KeepsCopy(const Tree& tree, Level& level, size_t i) {
   if (!tree.options.update || !tree.options.keeps_copies) return false;
+  if (!tree.options.keeps_pictured &&
+      NeedsPicture(FactsOf(platform::JoinPath(level.folder, level.names[i])))) {
+    return false;
+  }
   std::string copy = CopyName(level.names[i]);
   auto noted = level.groups.find(platform::SameFileKey(platform::JoinPath(level.mirror, copy)));
   if (noted == level.groups.end()) return false;

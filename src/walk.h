@@ -22,6 +22,9 @@ struct WalkOptions {
   WalkMode mode = WalkMode::kRun;
   bool update = false;       // keep the copies that are up to date
   bool keeps_copies = true;  // with update: false when they were made at another quality
+  // With update: false for copies made before those of photos stored
+  // turned were upright.
+  bool keeps_pictured = true;
   bool recursive = false;    // every level below the top, not just one
   bool deletes = false;      // delete the copies that no image makes
   int quality = kDefaultQuality;

@@ -257,7 +257,7 @@ TEST_F(RunTest, ConvertsNothingIntoAMirrorFolderThatLinksPutInTheSource) {
     std::set<std::string> outputs;
   };
   const std::set<std::string> all_but_s = {"pics_lin/pics/a.webp", "pics_lin/pics/b.webp",
-                                           "pics_lin/pics/t/d.webp"};
+                                           "pics_lin/pics/t/d.webp", "pics_lin/pics.webpmirror"};
   const Case cases[] = {
       {"pics_lin", ".", "pics_lin/pics", {}},     // the mirror root is the source
       {"pics_lin", "pics", "pics_lin/pics", {}},  // the whole mirror tree in it

@@ -13,39 +13,49 @@ TEST(Quality, TakesPlainNumbersFromZeroToHundredAsCwebpDoes) {
 }
 
 TEST(Quality, ARecordReadsBackAsWrittenAndOneWithoutAQualityAsNone) {
-  for (int quality : {0, 10, 100}) EXPECT_EQ(RecordedQuality(RecordText(quality)), quality);
-  EXPECT_EQ(RecordedQuality("quality 50\r\n"), std::nullopt) << "not as written";
-  EXPECT_EQ(RecordedQuality(""), std::nullopt);
-  EXPECT_EQ(RecordedQuality("quality 500\n"), std::nullopt);
-  EXPECT_EQ(RecordedQuality("notes\nquality 50\n"), 50);
+  for (int quality : {0, 10, 100}) {
+    EXPECT_EQ(RecordOf(RecordText(quality)).quality, quality);
+    EXPECT_TRUE(RecordOf(RecordText(quality)).upright);
+  }
+  EXPECT_EQ(RecordOf("quality 50\r\n").quality, std::nullopt) << "not as written";
+  EXPECT_EQ(RecordOf("").quality, std::nullopt);
+  EXPECT_EQ(RecordOf("quality 500\n").quality, std::nullopt);
+  EXPECT_EQ(RecordOf("notes\nquality 50\n").quality, 50);
+  EXPECT_FALSE(RecordOf("quality 50\n").upright) << "a record from before upright copies";
+  EXPECT_FALSE(RecordOf("quality 50\ncopies upright?\n").upright);
 }
 
 TEST(Quality, AskedForItIsMadeAndRecordedElseUpdateMakesWhatTheCopiesWereMadeAt) {
   // The copies were made at the record's quality, or at 10 without one.
   // --update keeps a copy only when it was made at the quality this run
-  // makes. The record changes only where it would say something new, and
-  // a mirror that never had one gets one only when a quality is asked for.
+  // makes, and that of a photo stored turned only when the record says the
+  // copies are upright. The record is written where it would say
+  // something new: another quality, or upright for the first time.
   const std::optional<int> none;
+  const Record no_record, old_10{10, false}, upright_10{10, true}, upright_50{50, true};
   struct Case {
     const char* what;
     int quality;
-    std::optional<int> given, recorded;
-    bool update, keeps, writes;
+    std::optional<int> given;
+    Record record;
+    bool update, keeps, keeps_pictured, writes;
   } cases[] = {
-      {"a plain run, as ever", 10, none, none, false, true, false},
-      {"a plain --update, as ever", 10, none, none, true, true, false},
-      {"asked for, no record", 50, 50, none, false, false, true},
-      {"asked for 10, no record", 10, 10, none, true, true, true},
-      {"--update keeps the record's", 50, none, 50, true, true, false},
-      {"asked for the record's", 50, 50, 50, true, true, false},
-      {"asked for another", 70, 70, 50, true, false, true},
-      {"a plain run makes 10 and says so", 10, none, 50, false, false, true},
-      {"a plain run, record says 10", 10, none, 10, false, true, false},
+      {"a plain run, no record", 10, none, no_record, false, true, false, true},
+      {"a plain --update, no record", 10, none, no_record, true, true, false, true},
+      {"asked for, no record", 50, 50, no_record, false, false, false, true},
+      {"asked for 10, no record", 10, 10, no_record, true, true, false, true},
+      {"--update keeps the record's", 50, none, upright_50, true, true, true, false},
+      {"asked for the record's", 50, 50, upright_50, true, true, true, false},
+      {"asked for another", 70, 70, upright_50, true, false, true, true},
+      {"a plain run makes 10 and says so", 10, none, upright_50, false, false, true, true},
+      {"a plain run, record says 10", 10, none, upright_10, false, true, true, false},
+      {"--update of a record from before upright copies", 10, none, old_10, true, true, false, true},
   };
   for (const Case& c : cases) {
-    QualityPlan plan = PlanQuality(c.given, c.recorded, c.update);
+    QualityPlan plan = PlanQuality(c.given, c.record, c.update);
     EXPECT_EQ(plan.quality, c.quality) << c.what;
     EXPECT_EQ(plan.keeps_copies, c.keeps) << c.what;
+    EXPECT_EQ(plan.keeps_pictured, c.keeps_pictured) << c.what;
     EXPECT_EQ(plan.writes_record, c.writes) << c.what;
   }
 }

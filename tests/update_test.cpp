@@ -129,14 +129,14 @@ TEST_F(UpdateTest, MakesTheQualityAskedForAndReconvertsOnlyWhenItChanges) {
     std::string notice;    // the run's one line, if any
     std::string recorded;  // the record's bytes afterwards
   } steps[] = {
-      {{"--quality", "50", "--wait", "pics"}, calls("50"), "", "quality 50\n"},
-      {{"--update", "--wait", "pics"}, {}, "", "quality 50\n"},
+      {{"--quality", "50", "--wait", "pics"}, calls("50"), "", "quality 50\ncopies upright\n"},
+      {{"--update", "--wait", "pics"}, {}, "", "quality 50\ncopies upright\n"},
       {{"--update", "--quality=70", "--wait", "pics"},
        calls("70"),
        "webpmirror: converting every image of '" + ws.At("pics") +
            "' again: its copies were made at quality 50, this run makes 70\n",
-       "quality 70\n"},
-      {{"--update", "--quality", "70", "--wait", "pics"}, {}, "", "quality 70\n"},
+       "quality 70\ncopies upright\n"},
+      {{"--update", "--quality", "70", "--wait", "pics"}, {}, "", "quality 70\ncopies upright\n"},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(::testing::PrintToString(step.args));
@@ -156,7 +156,7 @@ TEST_F(UpdateTest, MakesTheQualityAskedForAndReconvertsOnlyWhenItChanges) {
   // A plain run makes 10, as it always has, and the record says so.
   run({"--wait", "pics"});
   EXPECT_EQ(Sorted(Started()), Sorted(calls("10")));
-  EXPECT_EQ(ReadBytes(ws.At(record)), "quality 10\n");
+  EXPECT_EQ(ReadBytes(ws.At(record)), "quality 10\ncopies upright\n");
 }
 
 TEST_F(UpdateTest, EndsAWaitedRunWithWhatBecameOfEachImageAndTheBytesOfThoseWithACopy) {
