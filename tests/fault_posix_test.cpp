@@ -8,6 +8,7 @@
 
 #include <set>
 
+#include "photo_fixture.h"
 #include "run_fixture.h"
 
 using ::testing::ElementsAre;
@@ -166,6 +167,8 @@ TEST_F(RunTest, AnInterruptStopsTheEncodersAndKeepsNothingTheyLeft) {
   // Names that sort as their numbers do, which is the order of the starts.
   auto image = [](int i) { return "pics/" + std::to_string(100 + i) + ".png"; };
   for (int i = 0; i < top_level; ++i) ws.File(image(i));
+  // The first one's encoder reads a picture of it, which must go too.
+  ws.File(image(0), WithExif(MakeJpeg(8, 8, [](int, int) { return Rgb{}; }), OrientationTiff(6)));
   for (const char* name : {"x.png", "y.jpg", "z.png", "notes.txt"}) {
     ws.File(std::string("pics/s/") + name);
   }

@@ -1,5 +1,6 @@
 // Reruns with --update: only the images without an up-to-date copy are
 // converted.
+#include "photo_fixture.h"
 #include "run_fixture.h"
 
 namespace {
@@ -157,6 +158,50 @@ TEST_F(UpdateTest, MakesTheQualityAskedForAndReconvertsOnlyWhenItChanges) {
   run({"--wait", "pics"});
   EXPECT_EQ(Sorted(Started()), Sorted(calls("10")));
   EXPECT_EQ(ReadBytes(ws.At(record)), "quality 10\ncopies upright\n");
+}
+
+TEST_F(UpdateTest, ConvertsAgainOnceThePhotosThatNeedAPictureInAMirrorFromBeforeUprightCopies) {
+  // Copies made before the record said "copies upright" show turned
+  // photos turned, and other colours as sRGB: only those are made again.
+  std::string plain = MakeJpeg(16, 8, [](int x, int) { return Rgb{x * 16, 0, 0}; });
+  std::map<std::string, std::string> photos = {
+      {"pics/plain.jpg", plain},
+      {"pics/turned.jpg", WithExif(plain, OrientationTiff(8))},
+      {"pics/s/turned.jpg", WithExif(plain, OrientationTiff(3, false))},
+      {"pics/s/wide.jpg", WithProfile(plain, LinearProfile())},
+      {"pics/s/a.png", "image"}};
+  const Calls again = {Call("pics/s/turned.jpg", "pics_lin/pics/s/turned.webp"),
+                       Call("pics/s/wide.jpg", "pics_lin/pics/s/wide.webp"),
+                       Call("pics/turned.jpg", "pics_lin/pics/turned.webp")};
+  const std::string record = "pics_lin/pics.webpmirror";
+  for (const char* earlier : {"", "quality 10\n"}) {
+    SCOPED_TRACE(*earlier ? "a record of quality 10" : "no record");
+    RemoveTree(ws.At("pics_lin"));
+    for (const auto& [path, bytes] : photos) {
+      ws.File(path, bytes);
+      SetModified(ws.At(path), kImageTime);
+      std::string copy = "pics_lin/" + path.substr(0, path.rfind('.')) + ".webp";
+      Output(copy, kNewer);
+    }
+    if (*earlier) ws.File(record, earlier);
+    ws.ForgetRecords();
+    Outcome first = ws.RunWith({"--update", "--wait", "pics"}, "");
+    EXPECT_EQ(BeforeResult(first), "");
+    Calls started = Started();
+    // Their encoders read pictures: compare the images they stand for.
+    for (auto& call : started) {
+      for (const auto& [path, bytes] : photos) {
+        if (call[5] == ws.At("pics_lin/" + path.substr(0, path.rfind('.')) + ".webp")) {
+          call[3] = ws.At(path);
+        }
+      }
+    }
+    EXPECT_EQ(Sorted(started), again);
+    EXPECT_EQ(ReadBytes(ws.At(record)), "quality 10\ncopies upright\n");
+    ws.ForgetRecords();
+    ws.RunWith({"--update", "--wait", "pics"}, "");
+    EXPECT_EQ(Started(), Calls{}) << "converted again a second time";
+  }
 }
 
 TEST_F(UpdateTest, EndsAWaitedRunWithWhatBecameOfEachImageAndTheBytesOfThoseWithACopy) {

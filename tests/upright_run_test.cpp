@@ -1,0 +1,85 @@
+// Photos stored turned or in other colours, as the run hands them to the
+// test encoder: a picture of the photo as shown in place of the photo,
+// beside the mirror's record, gone once its encoder has ended.
+#include "photo_fixture.h"
+#include "run_fixture.h"
+
+namespace {
+
+using ::testing::MatchesRegex;
+using ::testing::UnorderedElementsAre;
+
+std::string Plain() {
+  return MakeJpeg(16, 8, [](int x, int) { return Rgb{x * 16, 0, 0}; });
+}
+std::string Turned() { return WithExif(Plain(), OrientationTiff(6)); }
+std::string WideColours() { return WithProfile(Plain(), LinearProfile()); }
+
+std::vector<std::string> Names(const std::vector<DirEntry>& entries) {
+  std::vector<std::string> names;
+  for (const DirEntry& entry : entries) names.push_back(entry.name);
+  return names;
+}
+
+// The picture PicturePath names: the record's path, the run's process id,
+// its number and the form this system's encoder reads.
+std::string PicturePattern() {
+  std::string suffix = platform::kPictureSuffix;
+  return ".*pics_lin[/\\\\]pics\\.webpmirror\\.[0-9]+\\.[0-9]+\\" + suffix;
+}
+
+TEST_F(RunTest, GivesTheEncoderOfAPhotoThatNeedsItAPictureAndDeletesItAfterwards) {
+  ws.File("pics/plain.jpg", Plain());
+  ws.File("pics/turned.jpg", Turned());
+  ws.File("pics/s/wide.jpg", WideColours());
+  ws.File("pics/s/sRGB.png", "a PNG is never read");
+  for (bool waits : {true, false}) {
+    SCOPED_TRACE(waits ? "--wait" : "not waited");
+    ws.ForgetRecords();
+    Outcome run = waits ? ws.RunWith({"--wait", "pics"}, "") : ws.Run("pics\n");
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    std::map<std::string, std::string> read;  // each output, by what its encoder read
+    for (const auto& call : Started()) read[call[5]] = call[3];
+    EXPECT_EQ(read.size(), 4u);
+    EXPECT_EQ(read[ws.At("pics_lin/pics/plain.webp")], ws.At("pics/plain.jpg"));
+    EXPECT_EQ(read[ws.At("pics_lin/pics/s/sRGB.webp")], ws.At("pics/s/sRGB.png"));
+    std::string turned = read[ws.At("pics_lin/pics/turned.webp")];
+    std::string wide = read[ws.At("pics_lin/pics/s/wide.webp")];
+    EXPECT_THAT(turned, MatchesRegex(PicturePattern()));
+    EXPECT_THAT(wide, MatchesRegex(PicturePattern()));
+    EXPECT_NE(turned, wide);
+    EXPECT_EQ(ReadBytes(ws.At("pics_lin/pics/turned.webp")), FakeWebp(turned));
+    // Gone when the run returns, waited for or not: it waits for their encoders.
+    EXPECT_THAT(Names(ListAll(ws.At("pics_lin"))), UnorderedElementsAre("pics", "pics.webpmirror"));
+    for (const EncoderRecord& record : ws.Records()) {
+      if (record.args[3] == turned) {
+        EXPECT_GT(record.end, 0) << "its encoder still runs";
+      }
+    }
+  }
+}
+
+TEST_F(RunTest, DeletesThePicturesOfRunsThatHaveEndedAndNoneOfARunStillGoing) {
+  ws.File("pics/a.png");
+  std::string suffix = platform::kPictureSuffix;
+  const std::string left = "pics_lin/pics.webpmirror.4000000000.7" + suffix;
+  const std::string held = "pics_lin/pics.webpmirror.1.2" + suffix;
+  // Not a picture by its name: the user's, or another's.
+  const std::vector<std::string> others = {"pics_lin/pics.webpmirror.1.x" + suffix,
+                                           "pics_lin/pics.webpmirror.1" + suffix,
+                                           "pics_lin/other.webpmirror.1.2" + suffix,
+                                           "pics_lin/pics/pics.webpmirror.1.2" + suffix};
+  ws.File(left, "left by a killed run");
+  for (const std::string& other : others) ws.File(other, "not a picture");
+  platform::HeldFile going;
+  std::string error;
+  ASSERT_TRUE(going.Make(ws.At(held), &error)) << error;
+  Outcome run = ws.RunWith({"--wait", "pics"}, "");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  auto tree = Snapshot(ws.work());
+  EXPECT_EQ(tree.count(left), 0u);
+  EXPECT_EQ(tree.count(held), 1u) << "another run's, still going";
+  for (const std::string& other : others) EXPECT_EQ(tree[other], "not a picture") << other;
+}
+
+}  // namespace
