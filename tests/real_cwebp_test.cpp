@@ -11,6 +11,10 @@
 
 #include "files.h"
 #include "harness.h"
+#include "real_encoder.h"
+
+std::string RealCwebp() { return CWEBP; }
+std::string RealDwebp() { return DWEBP; }
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include "files.h"
 #include "harness.h"
+#include "real_encoder.h"
 
 namespace {
 
@@ -21,6 +22,13 @@ std::string Fixture(const std::string& name) {
 std::string Tool(const std::string& name) {
   return platform::JoinPath(platform::JoinPath(BuildFolder(), "libwebp"), name + ".exe");
 }
+
+}  // namespace
+
+std::string RealCwebp() { return Tool("cwebp"); }
+std::string RealDwebp() { return Tool("dwebp"); }
+
+namespace {
 
 // Width and height of the image that dwebp.exe decodes the file into, or
 // nothing when it cannot. A PPM needs no image library of Windows.

@@ -1,0 +1,126 @@
+// The real encoder's copies of photos stored turned and in other colours
+// than sRGB: decoded, they are the photos as shown, in sRGB.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "harness.h"
+#include "photo_fixture.h"
+#include "real_encoder.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+const Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255};
+
+// The copy's pixels, as dwebp decodes them.
+Pixels Decoded(const Workspace& ws, const std::string& webp) {
+  std::string ppm = ws.At("../decoded.ppm");
+  RunAndWaitAll({RealDwebp(), ws.At(webp), "-ppm", "-o", ppm}, ws.work(), "");
+  return ReadPpm(ReadBytes(ppm));
+}
+
+// Which of the four colours a decoded pixel is nearest: the encoder's
+// losses move it a little.
+Rgb Nearest(const Rgb& pixel) {
+  Rgb best;
+  int least = 1 << 30;
+  for (const Rgb& colour : {kRed, kGreen, kBlue, kWhite}) {
+    int d = std::abs(pixel.r - colour.r) + std::abs(pixel.g - colour.g) +
+            std::abs(pixel.b - colour.b);
+    if (d < least) least = d, best = colour;
+  }
+  return best;
+}
+
+TEST(RealEncoder, MakesEachOrientationsCopyThePhotoAsShown) {
+  // Stored 48 x 32: red at the top left, green at the top right, blue at
+  // the bottom left, white at the bottom right.
+  std::string stored = MakeJpeg(48, 32, [](int x, int y) {
+    return y < 16 ? (x < 24 ? kRed : kGreen) : (x < 24 ? kBlue : kWhite);
+  });
+  // Where each stored corner is shown: top left, top right, bottom left,
+  // bottom right. 2 swaps left and right, 3 turns half round, 4 swaps top
+  // and bottom; 5 to 8 swap the sides: 5 along the diagonal from the top
+  // left, 6 a quarter clockwise (the bottom left goes to the top left),
+  // 7 along the other diagonal, 8 a quarter anticlockwise.
+  struct Case {
+    int orientation;
+    Rgb top_left, top_right, bottom_left, bottom_right;
+  } cases[] = {
+      {1, kRed, kGreen, kBlue, kWhite},   {2, kGreen, kRed, kWhite, kBlue},
+      {3, kWhite, kBlue, kGreen, kRed},   {4, kBlue, kWhite, kRed, kGreen},
+      {5, kRed, kBlue, kGreen, kWhite},   {6, kBlue, kRed, kWhite, kGreen},
+      {7, kWhite, kGreen, kBlue, kRed},   {8, kGreen, kWhite, kRed, kBlue},
+  };
+  Workspace ws;
+  ws.InstallEncoder(RealCwebp());
+  for (const Case& c : cases) {
+    ws.File("pics/o" + std::to_string(c.orientation) + ".jpg",
+            WithExif(stored, OrientationTiff(c.orientation, c.orientation % 2 == 0)));
+  }
+  Outcome run = ws.RunWith({"--quality", "90", "--wait", "pics"}, "");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("orientation " + std::to_string(c.orientation));
+    std::string copy = "pics_lin/pics/o" + std::to_string(c.orientation) + ".webp";
+    Pixels shown = Decoded(ws, copy);
+    bool sideways = c.orientation >= 5;
+    ASSERT_EQ(shown.width, sideways ? 32 : 48);
+    ASSERT_EQ(shown.height, sideways ? 48 : 32);
+    int right = shown.width - 2, bottom = shown.height - 2;
+    EXPECT_EQ(Nearest(shown.At(1, 1)), c.top_left);
+    EXPECT_EQ(Nearest(shown.At(right, 1)), c.top_right);
+    EXPECT_EQ(Nearest(shown.At(1, bottom)), c.bottom_left);
+    EXPECT_EQ(Nearest(shown.At(right, bottom)), c.bottom_right);
+    EXPECT_THAT(ReadBytes(ws.At(copy)), Not(HasSubstr("EXIF"))) << "a tag left for a viewer";
+  }
+  EXPECT_THAT(ListAll(ws.At("pics_lin")), ::testing::SizeIs(2)) << "a picture left";
+}
+
+// Linear light v / 255 in sRGB's encoding, by its definition.
+int SrgbLevel(int linear) {
+  double v = linear / 255.0;
+  double encoded = v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
+  return static_cast<int>(std::lround(encoded * 255));
+}
+
+TEST(RealEncoder, MakesTheCopyOfAPhotoInAnotherProfileInItsColoursInSrgb) {
+  const Rgb kLevels{128, 64, 200};
+  std::string plain = MakeJpeg(32, 32, [&](int, int) { return kLevels; });
+  Workspace ws;
+  ws.InstallEncoder(RealCwebp());
+  // In a profile of linear light, and as sRGB (no profile).
+  ws.File("pics/linear.jpg", WithProfile(plain, LinearProfile()));
+  ws.File("pics/plain.jpg", plain);
+  Outcome run = ws.RunWith({"--quality", "90", "--wait", "pics"}, "");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  Rgb linear = Decoded(ws, "pics_lin/pics/linear.webp").At(16, 16);
+  EXPECT_NEAR(linear.r, SrgbLevel(kLevels.r), 8) << linear;
+  EXPECT_NEAR(linear.g, SrgbLevel(kLevels.g), 8) << linear;
+  EXPECT_NEAR(linear.b, SrgbLevel(kLevels.b), 8) << linear;
+  Rgb as_stored = Decoded(ws, "pics_lin/pics/plain.webp").At(16, 16);
+  EXPECT_NEAR(as_stored.r, kLevels.r, 8) << as_stored;
+  EXPECT_NEAR(as_stored.g, kLevels.g, 8) << as_stored;
+  EXPECT_NEAR(as_stored.b, kLevels.b, 8) << as_stored;
+  EXPECT_THAT(ReadBytes(ws.At("pics_lin/pics/linear.webp")), Not(HasSubstr("ICCP")));
+}
+
+TEST(RealEncoder, NamesAPhotoItCannotDecodeAsWithoutACopy) {
+  // A JPEG's header with an Exif segment that turns it, and no image: read
+  // as untagged, since its header never ends.
+  std::string tagged = WithExif(MakeJpeg(16, 16, [](int, int) { return kRed; }),
+                                OrientationTiff(6));
+  Workspace ws;
+  ws.InstallEncoder(RealCwebp());
+  ws.File("pics/header.jpg", tagged.substr(0, tagged.find("\xFF\xDA")));
+  Outcome run = ws.RunWith({"--wait", "pics"}, "");
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_THAT(run.err, HasSubstr("webpmirror: '" + ws.At("pics/header.jpg") + "' has no copy: "));
+  EXPECT_THAT(ListAll(ws.At("pics_lin")), ::testing::SizeIs(2)) << "a picture left";
+}
+
+}  // namespace
