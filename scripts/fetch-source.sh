@@ -7,14 +7,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_name=$1
-version=$(dpkg-query -W -f='${Version}' "$2")
-version=${version#*:}  # the epoch is not in the file names
+full=$(dpkg-query -W -f='${Version}' "$2")
+version=${full#*:}  # the epoch is not in the folder's name
 upstream=${version%%-*}
-upstream=${upstream%%+*}
 dest="$PWD/build-sources"
-mkdir -p "$dest"
-folder=$(find "$dest" -maxdepth 1 -type d -name "$source_name-$upstream*" | head -n 1)
-if [ -z "$folder" ]; then
+folder="$dest/$source_name-$upstream"
+if [ ! -d "$folder" ]; then
   apt="$dest/apt"
   mkdir -p "$apt/lists/partial" "$apt/parts"
   keyring=/usr/share/keyrings/debian-archive-keyring.gpg
@@ -27,7 +25,6 @@ LIST
     -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache::pkgcache=" -o "Dir::Cache::srcpkgcache="
     -o "APT::Sandbox::User=root")  # _apt may not write here
   [ -n "$(ls "$apt/lists" 2>/dev/null | grep -v partial)" ] || apt-get "${options[@]}" update >&2
-  (cd "$dest" && apt-get "${options[@]}" source --only-source "$source_name=$(dpkg-query -W -f='${Version}' "$2")" >&2)
-  folder=$(find "$dest" -maxdepth 1 -type d -name "$source_name-$upstream*" | head -n 1)
+  (cd "$dest" && apt-get "${options[@]}" source --only-source "$source_name=$full" >&2)
 fi
 echo "$folder"

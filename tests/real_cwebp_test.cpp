@@ -11,6 +11,7 @@
 
 #include "files.h"
 #include "harness.h"
+#include "photo_fixture.h"
 #include "real_encoder.h"
 
 std::string RealCwebp() { return CWEBP; }
@@ -32,7 +33,8 @@ TEST(RealEncoder, ConvertsTheSampleImagesIntoTheMirrorTree) {
   Workspace ws;
   ws.InstallEncoder(CWEBP);
   std::string sample = platform::JoinPath(SAMPLE_DIR, "photos");
-  for (const char* name : {"sunset.png", "harbour.jpg", "trip/beach.png", "trip/hills.jpg"}) {
+  for (const char* name :
+       {"sunset.png", "harbour.jpg", "lighthouse.jpg", "trip/beach.png", "trip/hills.jpg"}) {
     ws.File(std::string("pics/") + name, ReadBytes(sample + "/" + name));
   }
   ws.File("pics/trip/notes.txt", "not an image");
@@ -40,12 +42,19 @@ TEST(RealEncoder, ConvertsTheSampleImagesIntoTheMirrorTree) {
   Outcome run = ws.Run("pics\n");
   EXPECT_EQ(run.exit_code, 0);
   auto tree = Snapshot(ws.work());
-  for (const char* webp : {"sunset", "harbour", "trip/beach", "trip/hills"}) {
+  for (const char* webp : {"sunset", "harbour", "lighthouse", "trip/beach", "trip/hills"}) {
     std::string path = std::string("pics_lin/pics/") + webp + ".webp";
     EXPECT_TRUE(IsWebp(tree[path])) << path;
     EXPECT_TRUE(Decodes(ws, path)) << path;
   }
   EXPECT_EQ(tree.count("pics_lin/pics/trip/notes.webp"), 0u);
+  // Stored 64 x 48, a quarter anticlockwise, and tagged to be shown turned
+  // a quarter clockwise: the lighthouse stands upright, 48 x 64.
+  std::string ppm = ws.At("../lighthouse.ppm");
+  RunAndWaitAll({DWEBP, ws.At("pics_lin/pics/lighthouse.webp"), "-ppm", "-o", ppm}, ws.work(), "");
+  Pixels shown = ReadPpm(ReadBytes(ppm));
+  EXPECT_EQ(shown.width, 48);
+  EXPECT_EQ(shown.height, 64);
 }
 
 TEST(RealEncoder, TypicalRun) {
@@ -145,7 +154,7 @@ TEST(RealEncoder, WritesWholeImagesWhenStandardErrorIsClosedOrGoesNowhere) {
     Outcome run = ws.Run("pics\n", {}, stream);
     EXPECT_EQ(run.exit_code, 0);
     auto tree = Snapshot(ws.work());
-    for (const char* webp : {"sunset", "harbour", "trip/beach", "trip/hills"}) {
+    for (const char* webp : {"sunset", "harbour", "lighthouse", "trip/beach", "trip/hills"}) {
       std::string path = std::string("pics_lin/pics/") + webp + ".webp";
       EXPECT_TRUE(Decodes(ws, path)) << path;
     }
