@@ -91,6 +91,7 @@ Started StartOne(const std::vector<std::string>& argv, const std::string& cwd,
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
     execv(args[0], args.data());
+    dprintf(2, "cannot run %s: %s\n", args[0], strerror(errno));
     _exit(127);
   }
   setpgid(started.pid, started.pid);

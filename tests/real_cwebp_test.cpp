@@ -40,7 +40,7 @@ TEST(RealEncoder, ConvertsTheSampleImagesIntoTheMirrorTree) {
   ws.File("pics/trip/notes.txt", "not an image");
 
   Outcome run = ws.Run("pics\n");
-  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
   auto tree = Snapshot(ws.work());
   for (const char* webp : {"sunset", "harbour", "lighthouse", "trip/beach", "trip/hills"}) {
     std::string path = std::string("pics_lin/pics/") + webp + ".webp";
