@@ -31,7 +31,8 @@ i686_set=(RunTest.RefusesAWordThatNamesNoFolderInside RunTest.TypicalRun
   RunTest.RunsOneEncoderAtOnceForEachProcessorItMayUse RunTest.ReportsEveryStartThatFails
   RunTest.NeverRunsTwoEncodersIntoOneOutputAtOnce
   UpdateTest.KeepsWholeCopiesNotOlderThanTheirImagesAndConvertsTheRest
-  DryRunTest.SaysWhatTheRunWouldConvertAndDeleteDoesNothingAndTheRunThenDoesIt)
+  DryRunTest.SaysWhatTheRunWouldConvertAndDeleteDoesNothingAndTheRunThenDoesIt
+  RunTest.GivesTheEncoderOfAPhotoThatNeedsItAPictureAndDeletesItAfterwards)
 encoder="Z:$(realpath build-win-x86_64/fake_cwebp.exe | tr / '\\')"  # Wine's Z: is /
 # Each start through qemu-user keeps one processor busy for a minute or
 # more: the tests run side by side, each in a copy of the prefix on a

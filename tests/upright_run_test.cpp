@@ -6,7 +6,6 @@
 
 namespace {
 
-using ::testing::MatchesRegex;
 using ::testing::UnorderedElementsAre;
 
 std::string Plain() {
@@ -21,11 +20,19 @@ std::vector<std::string> Names(const std::vector<DirEntry>& entries) {
   return names;
 }
 
-// The picture PicturePath names: the record's path, the run's process id,
-// its number and the form this system's encoder reads.
-std::string PicturePattern() {
-  std::string suffix = platform::kPictureSuffix;
-  return ".*pics_lin[/\\\\]pics\\.webpmirror\\.[0-9]+\\.[0-9]+\\" + suffix;
+// Whether path is a picture as PicturePath names them: the record's path,
+// the run's process id, its number, and the form this system's encoder reads.
+bool IsPicture(const Workspace& ws, const std::string& path) {
+  std::string prefix = ws.At("pics_lin/pics.webpmirror."), suffix = platform::kPictureSuffix;
+  if (path.size() <= prefix.size() + suffix.size() || path.compare(0, prefix.size(), prefix) != 0 ||
+      path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0) {
+    return false;
+  }
+  std::string numbers = path.substr(prefix.size(), path.size() - prefix.size() - suffix.size());
+  size_t dot = numbers.find('.');
+  return dot != 0 && dot != std::string::npos && dot + 1 < numbers.size() &&
+         numbers.find_first_not_of("0123456789", dot + 1) == std::string::npos &&
+         numbers.substr(0, dot).find_first_not_of("0123456789") == std::string::npos;
 }
 
 TEST_F(RunTest, GivesTheEncoderOfAPhotoThatNeedsItAPictureAndDeletesItAfterwards) {
@@ -45,8 +52,8 @@ TEST_F(RunTest, GivesTheEncoderOfAPhotoThatNeedsItAPictureAndDeletesItAfterwards
     EXPECT_EQ(read[ws.At("pics_lin/pics/s/sRGB.webp")], ws.At("pics/s/sRGB.png"));
     std::string turned = read[ws.At("pics_lin/pics/turned.webp")];
     std::string wide = read[ws.At("pics_lin/pics/s/wide.webp")];
-    EXPECT_THAT(turned, MatchesRegex(PicturePattern()));
-    EXPECT_THAT(wide, MatchesRegex(PicturePattern()));
+    EXPECT_TRUE(IsPicture(ws, turned)) << turned;
+    EXPECT_TRUE(IsPicture(ws, wide)) << wide;
     EXPECT_NE(turned, wide);
     EXPECT_EQ(ReadBytes(ws.At("pics_lin/pics/turned.webp")), FakeWebp(turned));
     // Gone when the run returns, waited for or not: it waits for their encoders.
