@@ -3,6 +3,7 @@
 #include "encoder.h"
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "console.h"
@@ -37,19 +38,6 @@ bool Encoders::Find(const std::string& path, std::string* error) {
   return false;
 }
 
-std::shared_ptr<platform::HeldFile> Encoders::PictureOf(const std::string& input,
-                                                        const std::string& record) {
-  PhotoFacts facts = FactsOf(input);
-  if (!NeedsPicture(facts)) return nullptr;
-  auto picture = std::make_shared<platform::HeldFile>();
-  std::string path = PicturePath(record, ++pictures_made_), error;
-  if (!picture->Make(path, &error) || !WritePicture(input, facts, path, &error)) {
-    Notice("'" + input + "' goes to the encoder as it is stored: " + error);
-    return nullptr;
-  }
-  return picture;
-}
-
 bool Encoders::StartEncoder(const std::string& input, const std::string& output, int quality,
                             const std::string& record) {
   if (program_.empty()) {
@@ -57,27 +45,74 @@ bool Encoders::StartEncoder(const std::string& input, const std::string& output,
     return false;
   }
   CheckAll(children_.Reap());
-  // Made while the encoders that hold every slot still work.
-  std::shared_ptr<platform::HeldFile> picture = PictureOf(input, record);
+  StartPictured(false);
   std::string key = platform::SameFileKey(output);
+  // Two encoders that write one file at once leave it holding parts of both;
+  // the later image's must start last.
+  while (IsPending(key) && !platform::Interrupted()) WaitForAny();
   auto earlier = outputs_.find(key);
-  // Two encoders that write one file at once leave it holding parts of both.
   if (earlier != outputs_.end()) {
-    while (children_.IsRunning(earlier->second.child) && !platform::Interrupted()) {
-      CheckAll(children_.WaitForOne());
-    }
+    while (children_.IsRunning(earlier->second.child) && !platform::Interrupted()) WaitForAny();
   }
-  while (children_.Running() >= limit_ && !platform::Interrupted()) {
-    CheckAll(children_.WaitForOne());
-  }
+  while (Busy() >= limit_ && !platform::Interrupted()) WaitForAny();
   if (platform::Interrupted()) {
     ++unstarted_;
     return false;
   }
+  PhotoFacts facts = FactsOf(input);
+  if (!NeedsPicture(facts)) return Launch(input, output, input, quality, nullptr);
+  std::string stem = PictureStem(record, ++pictures_made_);
+  auto make = [input, facts, stem] { return MakePicture(input, facts, stem); };
+  pending_.push_back(Pending{input, output, quality, std::async(std::launch::async, make)});
+  return true;
+}
+
+void Encoders::StartPictured(bool all) {
+  while (!pending_.empty()) {
+    Pending& first = pending_.front();
+    // In the order of their images, as any other starts.
+    if (!all && first.picture.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+      return;
+    }
+    Picture picture = first.picture.get();
+    Pending done = std::move(first);
+    pending_.erase(pending_.begin());
+    if (platform::Interrupted()) {
+      ++unstarted_;
+    } else if (!picture.file) {
+      Notice("'" + done.input + "' goes to the encoder as it is stored: " + picture.error);
+      Launch(done.input, done.output, done.input, done.quality, nullptr);
+    } else {
+      Launch(done.input, done.output, picture.path, done.quality, picture.file);
+    }
+  }
+}
+
+void Encoders::WaitForAny() {
+  if (pending_.empty()) {
+    CheckAll(children_.WaitForOne());
+    return;
+  }
+  // A thread signals nothing the wait for the encoders could see: while
+  // pictures are being made, both are looked at every few milliseconds.
+  pending_.front().picture.wait_for(std::chrono::milliseconds(5));
+  CheckAll(children_.Reap());
+  StartPictured(false);
+}
+
+bool Encoders::IsPending(const std::string& key) const {
+  return std::any_of(pending_.begin(), pending_.end(), [&key](const Pending& pending) {
+    return platform::SameFileKey(pending.output) == key;
+  });
+}
+
+bool Encoders::Launch(const std::string& input, const std::string& output, const std::string& read,
+                      int quality, std::shared_ptr<platform::HeldFile> picture) {
   progress_->Working(input);
+  std::string key = platform::SameFileKey(output);
+  auto earlier = outputs_.find(key);
   platform::FileVersion before = platform::VersionOf(output);
   std::string error;
-  std::string read = picture ? PicturePath(record, pictures_made_) : input;
   int child = children_.Start({program_, "-q", std::to_string(quality), read, "-o", output},
                               hold_output_, &error);
   if (child < 0) {
@@ -85,7 +120,7 @@ bool Encoders::StartEncoder(const std::string& input, const std::string& output,
     ++progress_->tally.without_copy;
     return false;
   }
-  encodes_.emplace(child, Encode{input, output, key, before, picture});
+  encodes_.emplace(child, Encode{input, output, key, before, std::move(picture)});
   if (earlier == outputs_.end()) {
     outputs_.emplace(key, Output{input, child});
     return true;
@@ -108,6 +143,7 @@ void Encoders::LoseCopy(Output* earlier, const std::string& input, const std::st
 }
 
 void Encoders::Finish(bool wait) {
+  StartPictured(true);
   CheckAll(children_.Reap());
   auto reads_picture = [](const auto& running) { return running.second.picture != nullptr; };
   while (children_.Running() > 0 && !platform::Interrupted() &&

@@ -3,11 +3,14 @@
 #ifndef WEBPMIRROR_ENCODER_H_
 #define WEBPMIRROR_ENCODER_H_
 
+#include <future>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "files.h"
+#include "picture.h"
 #include "processes.h"
 #include "progress.h"
 
@@ -31,8 +34,9 @@ class Encoders {
   // and so is an output that an earlier image of the run had. After an
   // interrupt nothing starts: the image is only counted. An image stored
   // turned or in other colours than sRGB is given to its encoder as a
-  // picture (picture.h), made beside the mirror's record at record while
-  // the other encoders work.
+  // picture (picture.h), made beside the mirror's record at record by a
+  // thread of its own, which holds the image's slot until its encoder
+  // starts: the run meanwhile goes on to the next image.
   bool StartEncoder(const std::string& input, const std::string& output, int quality,
                     const std::string& record);
 
@@ -62,10 +66,25 @@ class Encoders {
     // What the encoder reads in place of input, deleted as it ends.
     std::shared_ptr<platform::HeldFile> picture;
   };
+  // An image whose picture a thread is making; its encoder starts once
+  // the thread is done.
+  struct Pending {
+    std::string input, output;
+    int quality;
+    std::future<Picture> picture;
+  };
 
-  // The picture of input that its encoder is to read, when it needs one
-  // and it could be made; else none, and the encoder reads input.
-  std::shared_ptr<platform::HeldFile> PictureOf(const std::string& input, const std::string& record);
+  // Starts the encoder of one image, now that its output is free and a
+  // slot too. read is what it reads: input, or its picture.
+  bool Launch(const std::string& input, const std::string& output, const std::string& read,
+              int quality, std::shared_ptr<platform::HeldFile> picture);
+  // Starts the encoders whose pictures are done (all of them, waiting for
+  // their threads, with all).
+  void StartPictured(bool all);
+  // Waits until an encoder ends or a picture is done, and handles either.
+  void WaitForAny();
+  bool IsPending(const std::string& key) const;
+  int Busy() const { return children_.Running() + static_cast<int>(pending_.size()); }
 
   // An image whose encoder failed, or left no file, an empty one or one cut
   // short, has no copy, and what that encoder wrote is deleted: a broken
@@ -87,6 +106,7 @@ class Encoders {
   std::string program_;
   int unstarted_ = 0;
   int pictures_made_ = 0;
+  std::vector<Pending> pending_;  // in the order of their images
   std::unordered_map<int, Encode> encodes_;          // the running ones, by child
   std::unordered_map<std::string, Output> outputs_;  // by platform::SameFileKey
 };

@@ -281,6 +281,19 @@ bool HeldFile::Make(const std::string& path, std::string* error) {
   return true;
 }
 
+bool HeldFile::Write(const char* bytes, size_t size, std::string* error) {
+  for (size_t done = 0; done < size;) {
+    ssize_t n = write(static_cast<int>(handle_), bytes + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      *error = strerror(errno);
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
 void RemoveUnheld(const std::string& path) {
   int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return;

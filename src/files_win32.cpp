@@ -8,6 +8,8 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "files.h"
 #include "windows_text.h"
 #include "wintext.h"
@@ -350,6 +352,22 @@ bool HeldFile::Make(const std::string& path, std::string* error) {
   path_ = path;
   handle_ = reinterpret_cast<intptr_t>(file);
   return true;
+}
+
+bool HeldFile::Write(const char* bytes, size_t size, std::string* error) {
+  // The held handle only reads: writing takes a handle of its own.
+  HANDLE file = CreateFileA(path_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  bool written = file != INVALID_HANDLE_VALUE;
+  for (size_t done = 0; written && done < size;) {
+    DWORD n = 0;
+    DWORD chunk = static_cast<DWORD>(std::min<size_t>(size - done, 1 << 30));
+    written = WriteFile(file, bytes + done, chunk, &n, nullptr) && n > 0;
+    done += n;
+  }
+  if (!written) *error = ErrorText(GetLastError(), path_);
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  return written;
 }
 
 void RemoveUnheld(const std::string& path) { DeleteFileA(path.c_str()); }

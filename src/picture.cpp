@@ -3,6 +3,7 @@
 #include <turbojpeg.h>
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "colour.h"
@@ -25,22 +26,45 @@ bool IsDigits(const std::string& text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
-}  // namespace
+// The two buffers of one picture: the photo's pixels as stored, and as
+// shown. Kept from one picture to the next, since a fresh block of
+// megabytes costs a page fault for every few kB of it, and the threads
+// that make pictures at once take those faults in turn.
+struct Pixels {
+  std::vector<uint8_t> stored, shown;
+};
+std::mutex kept_mutex;
+std::vector<std::unique_ptr<Pixels>> kept;
+// Those of larger photos go back to the system: one 24-megapixel photo
+// must not hold 144 MB for the rest of the run.
+const size_t kMostKept = 48 << 20;
 
-PhotoFacts FactsOf(const std::string& path) {
-  return JpegFactsOf(platform::ReadRegularStart(path, kPhotoHeadBytes));
+std::unique_ptr<Pixels> TakePixels() {
+  std::lock_guard<std::mutex> lock(kept_mutex);
+  if (kept.empty()) return std::make_unique<Pixels>();
+  std::unique_ptr<Pixels> pixels = std::move(kept.back());
+  kept.pop_back();
+  return pixels;
 }
 
-bool NeedsPicture(const PhotoFacts& facts) {
-  return facts.orientation != 1 || NeedsConverting(facts.profile);
+void GiveBack(std::unique_ptr<Pixels> pixels) {
+  if (pixels->stored.size() > kMostKept || pixels->shown.size() > kMostKept) return;
+  std::lock_guard<std::mutex> lock(kept_mutex);
+  kept.push_back(std::move(pixels));
 }
 
-bool WritePicture(const std::string& path, const PhotoFacts& facts, const std::string& picture,
-                  std::string* error) {
-  platform::FileVersion version = platform::VersionOf(path);
-  std::string jpeg = platform::ReadRegularStart(path, version.size);
+// Makes bytes hold at least size of them; what they held does not count.
+uint8_t* Room(std::vector<uint8_t>* bytes, size_t size) {
+  if (bytes->size() < size) bytes->resize(size);
+  return bytes->data();
+}
+
+// The photo as shown, in sRGB, written into file as a JPEG. False with
+// *error set.
+bool WritePicture(const std::string& jpeg, const PhotoFacts& facts, platform::HeldFile* file,
+                  Pixels* pixels, std::string* error) {
   std::unique_ptr<void, TurboJpegCloser> decoder(tjInitDecompress());
-  auto* bytes = reinterpret_cast<unsigned char*>(jpeg.data());
+  auto* bytes = reinterpret_cast<const unsigned char*>(jpeg.data());
   auto size = static_cast<unsigned long>(jpeg.size());
   int width = 0, height = 0, subsampling = 0, colours = 0;
   if (!decoder ||
@@ -52,43 +76,72 @@ bool WritePicture(const std::string& path, const PhotoFacts& facts, const std::s
     *error = "larger than a WebP file can be";
     return false;
   }
-  std::vector<uint8_t> stored(size_t{3} * width * height);
+  size_t count = size_t{1} * width * height;
+  uint8_t* stored = Room(&pixels->stored, 3 * count);
   // A warning (a file cut short, say) still gives the pixels the encoder
   // would have read.
-  if (tjDecompress2(decoder.get(), bytes, size, stored.data(), width, 0, height, TJPF_RGB, 0) != 0 &&
+  if (tjDecompress2(decoder.get(), bytes, size, stored, width, 0, height, TJPF_RGB, 0) != 0 &&
       tjGetErrorCode(decoder.get()) != TJERR_WARNING) {
     *error = tjGetErrorStr2(decoder.get());
     return false;
   }
-  jpeg = std::string();
-  if (NeedsConverting(facts.profile) &&
-      !ConvertToSrgb(facts.profile, stored.data(), stored.size() / 3)) {
+  if (NeedsConverting(facts.profile) && !ConvertToSrgb(facts.profile, stored, count)) {
     *error = "its colour profile cannot be used";
     return false;
   }
-  std::vector<uint8_t> shown;
+  uint8_t* shown = stored;
   if (facts.orientation != 1) {
-    shown.resize(stored.size());
-    TurnPixels(stored.data(), width, height, facts.orientation, shown.data());
-    stored = std::vector<uint8_t>();
+    shown = Room(&pixels->shown, 3 * count);
+    TurnPixels(stored, width, height, facts.orientation, shown);
     if (SwapsSides(facts.orientation)) std::swap(width, height);
-  } else {
-    shown.swap(stored);
   }
-  if (tjSaveImage(picture.c_str(), shown.data(), width, 0, height, TJPF_RGB, 0) != 0) {
-    *error = tjGetErrorStr2(nullptr);
+  std::unique_ptr<void, TurboJpegCloser> encoder(tjInitCompress());
+  unsigned char* turned = nullptr;
+  unsigned long turned_size = 0;
+  // The best quality at half the colour resolution, which is all a lossy
+  // WebP file keeps: a fifth of the time of full colour, and a file the
+  // size of the photo's, which the encoder decodes as fast.
+  if (!encoder || tjCompress2(encoder.get(), shown, width, 0, height, TJPF_RGB, &turned,
+                              &turned_size, TJSAMP_420, 100, 0) != 0) {
+    *error = tjGetErrorStr2(encoder.get());
+    tjFree(turned);
     return false;
   }
-  return true;
+  bool written = file->Write(reinterpret_cast<char*>(turned), turned_size, error);
+  tjFree(turned);
+  return written;
 }
 
-std::string PicturePath(const std::string& record, int number) {
-  return record + "." + std::to_string(platform::ProcessId()) + "." + std::to_string(number) +
-         platform::kPictureSuffix;
+}  // namespace
+
+PhotoFacts FactsOf(const std::string& path) {
+  return JpegFactsOf(platform::ReadRegularStart(path, kPhotoHeadBytes));
+}
+
+bool NeedsPicture(const PhotoFacts& facts) {
+  return facts.orientation != 1 || NeedsConverting(facts.profile);
+}
+
+Picture MakePicture(const std::string& path, const PhotoFacts& facts, const std::string& stem) {
+  Picture picture;
+  picture.path = stem + kPictureSuffix;
+  auto file = std::make_shared<platform::HeldFile>();
+  if (!file->Make(picture.path, &picture.error)) return picture;
+  std::unique_ptr<Pixels> pixels = TakePixels();
+  if (WritePicture(platform::ReadRegularStart(path, platform::VersionOf(path).size), facts,
+                   file.get(), pixels.get(), &picture.error)) {
+    picture.file = file;
+  }
+  GiveBack(std::move(pixels));
+  return picture;
+}
+
+std::string PictureStem(const std::string& record, int number) {
+  return record + "." + std::to_string(platform::ProcessId()) + "." + std::to_string(number);
 }
 
 bool IsPictureName(const std::string& name, const std::string& record_name) {
-  std::string suffix = platform::kPictureSuffix;
+  std::string suffix = kPictureSuffix;
   if (name.size() < record_name.size() + 4 + suffix.size() ||
       name.compare(0, record_name.size() + 1, record_name + ".") != 0 ||
       name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {

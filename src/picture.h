@@ -1,12 +1,14 @@
 // The picture an encoder is given in place of a photo stored turned or in
-// colours other than sRGB: the photo as shown, in sRGB, as pixels in the
-// form this system's encoder reads. Pictures are the run's own files,
-// beside the mirror's record, never among the copies or in the source.
+// colours other than sRGB: the photo as shown, in sRGB. Pictures are the
+// run's own files, beside the mirror's record, never among the copies or
+// in the source.
 #ifndef WEBPMIRROR_PICTURE_H_
 #define WEBPMIRROR_PICTURE_H_
 
+#include <memory>
 #include <string>
 
+#include "files.h"
 #include "photo.h"
 #include "source.h"
 
@@ -18,18 +20,31 @@ PhotoFacts FactsOf(const std::string& path);
 // profile that shows other colours than sRGB.
 bool NeedsPicture(const PhotoFacts& facts);
 
-// Writes the picture of the image at path, which has facts, into picture,
-// a file made for it. False with *error when the image cannot be decoded
-// or is too large for a WebP file: its encoder then gets it as it is.
-bool WritePicture(const std::string& path, const PhotoFacts& facts, const std::string& picture,
-                  std::string* error);
+// A picture made: the file that holds it and its path, or why there is none.
+struct Picture {
+  std::shared_ptr<platform::HeldFile> file;
+  std::string path;
+  std::string error;
+};
+
+// Pictures are JPEG files, which the encoders of both systems read:
+// Debian's through libjpeg, the zip's through Windows' own decoders.
+const char kPictureSuffix[] = ".jpg";
+
+// Makes the picture of the image at path, which has facts, at stem and
+// kPictureSuffix: its pixels decoded, made sRGB and turned as it is shown,
+// and encoded again at the best quality. (Turning a JPEG without loss
+// costs libjpeg-turbo many times a decode.) None, with the error, when the
+// image cannot be decoded or is too large for a WebP file: its encoder
+// then gets it as it is.
+Picture MakePicture(const std::string& path, const PhotoFacts& facts, const std::string& stem);
 
 // The number-th picture of this process for the mirror whose record is at
-// record: "{record}.{process}.{number}" and the form's suffix.
-std::string PicturePath(const std::string& record, int number);
+// record, without its suffix: "{record}.{process}.{number}".
+std::string PictureStem(const std::string& record, int number);
 
 // Whether name, in the folder of the record named record_name, is a
-// picture of some run: as PicturePath makes them.
+// picture of some run: a stem as PictureStem makes them, and the suffix.
 bool IsPictureName(const std::string& name, const std::string& record_name);
 
 // Deletes the pictures beside source's record that runs which have ended

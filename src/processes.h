@@ -12,10 +12,6 @@ namespace platform {
 // What the file name of a program ends with ("" or ".exe").
 extern const char kProgramSuffix[];
 
-// What this system's encoder reads decoded pixels from: Debian's cwebp
-// reads PPM; the zip's reads through Windows' own decoders, which read BMP.
-extern const char kPictureSuffix[];
-
 // The run's own process id.
 int ProcessId();
 

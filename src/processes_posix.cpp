@@ -22,7 +22,6 @@
 namespace platform {
 
 const char kProgramSuffix[] = "";
-const char kPictureSuffix[] = ".ppm";
 
 int ProcessId() { return static_cast<int>(getpid()); }
 

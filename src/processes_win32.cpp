@@ -15,7 +15,6 @@
 namespace platform {
 
 const char kProgramSuffix[] = ".exe";
-const char kPictureSuffix[] = ".bmp";
 
 int ProcessId() { return static_cast<int>(GetCurrentProcessId()); }
 

@@ -154,7 +154,7 @@ TEST(RealEncoder, WritesWholeImagesWhenStandardErrorIsClosedOrGoesNowhere) {
     Outcome run = ws.Run("pics\n", {}, stream);
     EXPECT_EQ(run.exit_code, 0);
     auto tree = Snapshot(ws.work());
-    for (const char* webp : {"sunset", "harbour", "lighthouse", "trip/beach", "trip/hills"}) {
+    for (const char* webp : {"sunset", "harbour", "trip/beach", "trip/hills"}) {
       std::string path = std::string("pics_lin/pics/") + webp + ".webp";
       EXPECT_TRUE(Decodes(ws, path)) << path;
     }

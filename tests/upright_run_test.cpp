@@ -21,9 +21,9 @@ std::vector<std::string> Names(const std::vector<DirEntry>& entries) {
 }
 
 // Whether path is a picture as PicturePath names them: the record's path,
-// the run's process id, its number, and the form this system's encoder reads.
+// the run's process id, its number, and the pictures' suffix.
 bool IsPicture(const Workspace& ws, const std::string& path) {
-  std::string prefix = ws.At("pics_lin/pics.webpmirror."), suffix = platform::kPictureSuffix;
+  std::string prefix = ws.At("pics_lin/pics.webpmirror."), suffix = ".jpg";
   if (path.size() <= prefix.size() + suffix.size() || path.compare(0, prefix.size(), prefix) != 0 ||
       path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0) {
     return false;
@@ -68,7 +68,7 @@ TEST_F(RunTest, GivesTheEncoderOfAPhotoThatNeedsItAPictureAndDeletesItAfterwards
 
 TEST_F(RunTest, DeletesThePicturesOfRunsThatHaveEndedAndNoneOfARunStillGoing) {
   ws.File("pics/a.png");
-  std::string suffix = platform::kPictureSuffix;
+  std::string suffix = ".jpg";
   const std::string left = "pics_lin/pics.webpmirror.4000000000.7" + suffix;
   const std::string held = "pics_lin/pics.webpmirror.1.2" + suffix;
   // Not a picture by its name: the user's, or another's.
