@@ -106,7 +106,7 @@ class Encoders {
   std::string program_;
   int unstarted_ = 0;
   int pictures_made_ = 0;
-  std::vector<Pending> pending_;  // in the order of their images
+  std::vector<Pending> pending_;                     // in the order of their images
   std::unordered_map<int, Encode> encodes_;          // the running ones, by child
   std::unordered_map<std::string, Output> outputs_;  // by platform::SameFileKey
 };

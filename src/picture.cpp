@@ -67,8 +67,8 @@ bool WritePicture(const std::string& jpeg, const PhotoFacts& facts, platform::He
   auto* bytes = reinterpret_cast<const unsigned char*>(jpeg.data());
   auto size = static_cast<unsigned long>(jpeg.size());
   int width = 0, height = 0, subsampling = 0, colours = 0;
-  if (!decoder ||
-      tjDecompressHeader3(decoder.get(), bytes, size, &width, &height, &subsampling, &colours) != 0) {
+  if (!decoder || tjDecompressHeader3(decoder.get(), bytes, size, &width, &height, &subsampling,
+                                      &colours) != 0) {
     *error = tjGetErrorStr2(decoder.get());
     return false;
   }
@@ -147,8 +147,8 @@ bool IsPictureName(const std::string& name, const std::string& record_name) {
       name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
     return false;
   }
-  std::string numbers = name.substr(record_name.size() + 1,
-                                    name.size() - record_name.size() - 1 - suffix.size());
+  std::string numbers =
+      name.substr(record_name.size() + 1, name.size() - record_name.size() - 1 - suffix.size());
   size_t dot = numbers.find('.');
   return dot != std::string::npos && IsDigits(numbers.substr(0, dot)) &&
          IsDigits(numbers.substr(dot + 1));

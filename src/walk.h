@@ -25,8 +25,8 @@ struct WalkOptions {
   // With update: false for copies made before those of photos stored
   // turned were upright.
   bool keeps_pictured = true;
-  bool recursive = false;    // every level below the top, not just one
-  bool deletes = false;      // delete the copies that no image makes
+  bool recursive = false;  // every level below the top, not just one
+  bool deletes = false;    // delete the copies that no image makes
   int quality = kDefaultQuality;
 };
 

@@ -68,8 +68,9 @@ TEST_F(RunTest, NamesEachImageWhoseEncoderFailedAndKeepsNothingItLeft) {
       outputs.insert(file.first);
     }
   }
-  EXPECT_EQ(outputs, (std::set<std::string>{"pics_lin/pics/a.webp", "pics_lin/pics/z/a.webp",
-                                            "pics_lin/pics/fail.webp", "pics_lin/pics.webpmirror"}));
+  EXPECT_EQ(outputs,
+            (std::set<std::string>{"pics_lin/pics/a.webp", "pics_lin/pics/z/a.webp",
+                                   "pics_lin/pics/fail.webp", "pics_lin/pics.webpmirror"}));
   EXPECT_EQ(tree["pics_lin/pics/fail.webp"], "earlier copy");
 }
 

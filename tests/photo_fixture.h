@@ -9,9 +9,7 @@
 
 struct Rgb {
   int r = 0, g = 0, b = 0;
-  bool operator==(const Rgb& other) const {
-    return r == other.r && g == other.g && b == other.b;
-  }
+  bool operator==(const Rgb& other) const { return r == other.r && g == other.g && b == other.b; }
 };
 std::ostream& operator<<(std::ostream& out, const Rgb& colour);
 
@@ -28,8 +26,7 @@ std::string OrientationTiff(int value, bool big_endian = true);
 
 // The same JPEG with profile in APP2 "ICC_PROFILE" segments, split into
 // chunks of at most chunk bytes.
-std::string WithProfile(const std::string& jpeg, const std::string& profile,
-                        size_t chunk = 65519);
+std::string WithProfile(const std::string& jpeg, const std::string& profile, size_t chunk = 65519);
 
 // An RGB profile with sRGB's primaries and white but linear channels: a
 // pixel of level v in it is sRGB's encoding of v / 255 of the light.

@@ -27,14 +27,14 @@ struct Turn {
   std::vector<std::string> shown;
 };
 const Turn kTurns[] = {
-    {1, {"abc", "def"}},       // first row at the top, first column at the left
-    {2, {"cba", "fed"}},       // first row at the top, first column at the right
-    {3, {"fed", "cba"}},       // first row at the bottom, first column at the right
-    {4, {"def", "abc"}},       // first row at the bottom, first column at the left
-    {5, {"ad", "be", "cf"}},   // first row at the left, first column at the top
-    {6, {"da", "eb", "fc"}},   // first row at the right, first column at the top
-    {7, {"fc", "eb", "da"}},   // first row at the right, first column at the bottom
-    {8, {"cf", "be", "ad"}},   // first row at the left, first column at the bottom
+    {1, {"abc", "def"}},      // first row at the top, first column at the left
+    {2, {"cba", "fed"}},      // first row at the top, first column at the right
+    {3, {"fed", "cba"}},      // first row at the bottom, first column at the right
+    {4, {"def", "abc"}},      // first row at the bottom, first column at the left
+    {5, {"ad", "be", "cf"}},  // first row at the left, first column at the top
+    {6, {"da", "eb", "fc"}},  // first row at the right, first column at the top
+    {7, {"fc", "eb", "da"}},  // first row at the right, first column at the bottom
+    {8, {"cf", "be", "ad"}},  // first row at the left, first column at the bottom
 };
 
 TEST(Upright, TurnsThePixelsAsEachOrientationShowsThem) {
@@ -88,12 +88,15 @@ TEST(Photo, ReadsTheOrientationOnlyWhereTheTagHoldsOne) {
       {"9", WithExif(jpeg, OrientationTiff(9)), 1},
       {"a LONG, not a SHORT", WithExif(jpeg, Tiff(8, 1, Entry(274, 4, 1, 6) + Four(0))), 1},
       {"two values", WithExif(jpeg, Tiff(8, 1, Entry(274, 3, 2, 0x00060006) + Four(0))), 1},
-      {"IFD0 beyond the segment", WithExif(jpeg, Tiff(0xFFFF0000, 1, Entry(274, 3, 1, 0x60000))), 1},
+      {"IFD0 beyond the segment", WithExif(jpeg, Tiff(0xFFFF0000, 1, Entry(274, 3, 1, 0x60000))),
+       1},
       // libexif reads the entries that fit in the segment.
       {"a huge entry count", WithExif(jpeg, Tiff(8, 0xFFFF, Entry(274, 3, 1, 0x60000))), 6},
       {"values beyond the segment", WithExif(jpeg, Tiff(8, 1, Entry(274, 3, 0x40000000, 64))), 1},
-      {"IFD0 that names itself as the next", WithExif(jpeg, Tiff(8, 1, Entry(274, 3, 1, 0x60000) + Four(8))), 6},
-      {"an EXIF IFD that is IFD0 again", WithExif(jpeg, Tiff(8, 2, Entry(274, 3, 1, 0x60000) + Entry(0x8769, 4, 1, 8) + Four(0))), 6},
+      {"IFD0 that names itself as the next",
+       WithExif(jpeg, Tiff(8, 1, Entry(274, 3, 1, 0x60000) + Four(8))), 6},
+      {"an EXIF IFD that is IFD0 again",
+       WithExif(jpeg, Tiff(8, 2, Entry(274, 3, 1, 0x60000) + Entry(0x8769, 4, 1, 8) + Four(0))), 6},
       {"the segment cut short", tagged.substr(0, 20), 1},
       {"cut in the middle of a length", tagged.substr(0, 5), 1},
       {"a header and an EXIF segment, no image", tagged.substr(0, tagged.find("\xFF\xDB")), 1},
@@ -137,7 +140,8 @@ TEST(Photo, JoinsTheChunksOfAProfileOnlyWhenAllAreThere) {
   EXPECT_EQ(JpegFactsOf(swapped).profile, profile);
   std::string missing = split.substr(0, second) + split.substr(end);
   EXPECT_THAT(JpegFactsOf(missing).profile, IsEmpty());
-  std::string twice = split.substr(0, second) + split.substr(first, second - first) + split.substr(second);
+  std::string twice =
+      split.substr(0, second) + split.substr(first, second - first) + split.substr(second);
   EXPECT_THAT(JpegFactsOf(twice).profile, IsEmpty());
 }
 

@@ -49,7 +49,8 @@ TEST(Quality, AskedForItIsMadeAndRecordedElseUpdateMakesWhatTheCopiesWereMadeAt)
       {"asked for another", 70, 70, upright_50, true, false, true, true},
       {"a plain run makes 10 and says so", 10, none, upright_50, false, false, true, true},
       {"a plain run, record says 10", 10, none, upright_10, false, true, true, false},
-      {"--update of a record from before upright copies", 10, none, old_10, true, true, false, true},
+      {"--update of a record from before upright copies", 10, none, old_10, true, true, false,
+       true},
   };
   for (const Case& c : cases) {
     QualityPlan plan = PlanQuality(c.given, c.record, c.update);

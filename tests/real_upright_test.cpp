@@ -29,8 +29,8 @@ Rgb Nearest(const Rgb& pixel) {
   Rgb best;
   int least = 1 << 30;
   for (const Rgb& colour : {kRed, kGreen, kBlue, kWhite}) {
-    int d = std::abs(pixel.r - colour.r) + std::abs(pixel.g - colour.g) +
-            std::abs(pixel.b - colour.b);
+    int d =
+        std::abs(pixel.r - colour.r) + std::abs(pixel.g - colour.g) + std::abs(pixel.b - colour.b);
     if (d < least) least = d, best = colour;
   }
   return best;
@@ -51,10 +51,10 @@ TEST(RealEncoder, MakesEachOrientationsCopyThePhotoAsShown) {
     int orientation;
     Rgb top_left, top_right, bottom_left, bottom_right;
   } cases[] = {
-      {1, kRed, kGreen, kBlue, kWhite},   {2, kGreen, kRed, kWhite, kBlue},
-      {3, kWhite, kBlue, kGreen, kRed},   {4, kBlue, kWhite, kRed, kGreen},
-      {5, kRed, kBlue, kGreen, kWhite},   {6, kBlue, kRed, kWhite, kGreen},
-      {7, kWhite, kGreen, kBlue, kRed},   {8, kGreen, kWhite, kRed, kBlue},
+      {1, kRed, kGreen, kBlue, kWhite}, {2, kGreen, kRed, kWhite, kBlue},
+      {3, kWhite, kBlue, kGreen, kRed}, {4, kBlue, kWhite, kRed, kGreen},
+      {5, kRed, kBlue, kGreen, kWhite}, {6, kBlue, kRed, kWhite, kGreen},
+      {7, kWhite, kGreen, kBlue, kRed}, {8, kGreen, kWhite, kRed, kBlue},
   };
   Workspace ws;
   ws.InstallEncoder(RealCwebp());
@@ -112,8 +112,8 @@ TEST(RealEncoder, MakesTheCopyOfAPhotoInAnotherProfileInItsColoursInSrgb) {
 TEST(RealEncoder, NamesAPhotoItCannotDecodeAsWithoutACopy) {
   // A JPEG's header with an Exif segment that turns it, and no image: read
   // as untagged, since its header never ends.
-  std::string tagged = WithExif(MakeJpeg(16, 16, [](int, int) { return kRed; }),
-                                OrientationTiff(6));
+  std::string tagged =
+      WithExif(MakeJpeg(16, 16, [](int, int) { return kRed; }), OrientationTiff(6));
   Workspace ws;
   ws.InstallEncoder(RealCwebp());
   ws.File("pics/header.jpg", tagged.substr(0, tagged.find("\xFF\xDA")));

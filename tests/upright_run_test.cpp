@@ -72,10 +72,9 @@ TEST_F(RunTest, DeletesThePicturesOfRunsThatHaveEndedAndNoneOfARunStillGoing) {
   const std::string left = "pics_lin/pics.webpmirror.4000000000.7" + suffix;
   const std::string held = "pics_lin/pics.webpmirror.1.2" + suffix;
   // Not a picture by its name: the user's, or another's.
-  const std::vector<std::string> others = {"pics_lin/pics.webpmirror.1.x" + suffix,
-                                           "pics_lin/pics.webpmirror.1" + suffix,
-                                           "pics_lin/other.webpmirror.1.2" + suffix,
-                                           "pics_lin/pics/pics.webpmirror.1.2" + suffix};
+  const std::vector<std::string> others = {
+      "pics_lin/pics.webpmirror.1.x" + suffix, "pics_lin/pics.webpmirror.1" + suffix,
+      "pics_lin/other.webpmirror.1.2" + suffix, "pics_lin/pics/pics.webpmirror.1.2" + suffix};
   ws.File(left, "left by a killed run");
   for (const std::string& other : others) ws.File(other, "not a picture");
   platform::HeldFile going;
