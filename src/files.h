@@ -131,7 +131,7 @@ class HeldFile {
   // Makes the file at path, which must not exist yet. False with *error set.
   bool Make(const std::string& path, std::string* error);
   // Gives the file made size bytes from bytes. False with *error set.
-  bool Write(const char* bytes, size_t size, std::string* error);
+  bool Write(const char* bytes, size_t size, std::string* error) const;
 
  private:
   std::string path_;

@@ -281,7 +281,7 @@ bool HeldFile::Make(const std::string& path, std::string* error) {
   return true;
 }
 
-bool HeldFile::Write(const char* bytes, size_t size, std::string* error) {
+bool HeldFile::Write(const char* bytes, size_t size, std::string* error) const {
   for (size_t done = 0; done < size;) {
     ssize_t n = write(static_cast<int>(handle_), bytes + done, size - done);
     if (n < 0 && errno == EINTR) continue;

@@ -354,7 +354,7 @@ bool HeldFile::Make(const std::string& path, std::string* error) {
   return true;
 }
 
-bool HeldFile::Write(const char* bytes, size_t size, std::string* error) {
+bool HeldFile::Write(const char* bytes, size_t size, std::string* error) const {
   // The held handle only reads: writing takes a handle of its own.
   HANDLE file = CreateFileA(path_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

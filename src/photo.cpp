@@ -4,11 +4,12 @@
 
 #include <cstdint>
 #include <map>
+#include <string_view>
 
 namespace {
 
-const std::string kExifHeader("Exif\0\0", 6);
-const std::string kIccHeader("ICC_PROFILE\0", 12);
+constexpr std::string_view kExifHeader("Exif\0\0", 6);
+constexpr std::string_view kIccHeader("ICC_PROFILE\0", 12);
 
 uint8_t ByteAt(const std::string& bytes, size_t at) { return static_cast<uint8_t>(bytes[at]); }
 

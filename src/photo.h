@@ -14,7 +14,7 @@ struct PhotoFacts {
 // How many of a file's first bytes are read for its facts: the EXIF
 // segment is at most 64 kB, and a profile beyond this is rare enough to be
 // taken for none.
-const size_t kPhotoHeadBytes = 256 * 1024;
+const size_t kPhotoHeadBytes = size_t{256} * 1024;
 
 // The facts of a JPEG whose first bytes are head. Anything else, and a
 // segment cut short or beyond head, give nothing: the facts of a plain photo.

@@ -64,7 +64,7 @@ uint8_t* Room(std::vector<uint8_t>* bytes, size_t size) {
 bool WritePicture(const std::string& jpeg, const PhotoFacts& facts, platform::HeldFile* file,
                   Pixels* pixels, std::string* error) {
   std::unique_ptr<void, TurboJpegCloser> decoder(tjInitDecompress());
-  auto* bytes = reinterpret_cast<const unsigned char*>(jpeg.data());
+  const auto* bytes = reinterpret_cast<const unsigned char*>(jpeg.data());
   auto size = static_cast<unsigned long>(jpeg.size());
   int width = 0, height = 0, subsampling = 0, colours = 0;
   if (!decoder || tjDecompressHeader3(decoder.get(), bytes, size, &width, &height, &subsampling,

@@ -71,7 +71,7 @@ std::string LinearProfile() {
   cmsUInt32Number size = 0;
   cmsSaveProfileToMem(profile, nullptr, &size);
   std::string bytes(size, '\0');
-  cmsSaveProfileToMem(profile, &bytes[0], &size);
+  cmsSaveProfileToMem(profile, bytes.data(), &size);
   cmsCloseProfile(profile);
   cmsFreeToneCurve(linear);
   return bytes;

@@ -18,32 +18,31 @@ namespace {
 using ::testing::Eq;
 using ::testing::IsEmpty;
 
-// Stored, 3 x 2, each pixel a letter:  a b c
-//                                      d e f
-// and each orientation's shown photo by the tag's own words: where the
-// stored first row and first column go.
-struct Turn {
-  int orientation;
-  std::vector<std::string> shown;
-};
-const Turn kTurns[] = {
-    {1, {"abc", "def"}},      // first row at the top, first column at the left
-    {2, {"cba", "fed"}},      // first row at the top, first column at the right
-    {3, {"fed", "cba"}},      // first row at the bottom, first column at the right
-    {4, {"def", "abc"}},      // first row at the bottom, first column at the left
-    {5, {"ad", "be", "cf"}},  // first row at the left, first column at the top
-    {6, {"da", "eb", "fc"}},  // first row at the right, first column at the top
-    {7, {"fc", "eb", "da"}},  // first row at the right, first column at the bottom
-    {8, {"cf", "be", "ad"}},  // first row at the left, first column at the bottom
-};
-
 TEST(Upright, TurnsThePixelsAsEachOrientationShowsThem) {
+  // Stored, 3 x 2, each pixel a letter:  a b c
+  //                                      d e f
+  // and each orientation's shown photo by the tag's own words: where the
+  // stored first row and first column go.
+  struct Turn {
+    int orientation;
+    std::vector<std::string> shown;
+  };
+  const Turn kTurns[] = {
+      {1, {"abc", "def"}},      // first row at the top, first column at the left
+      {2, {"cba", "fed"}},      // first row at the top, first column at the right
+      {3, {"fed", "cba"}},      // first row at the bottom, first column at the right
+      {4, {"def", "abc"}},      // first row at the bottom, first column at the left
+      {5, {"ad", "be", "cf"}},  // first row at the left, first column at the top
+      {6, {"da", "eb", "fc"}},  // first row at the right, first column at the top
+      {7, {"fc", "eb", "da"}},  // first row at the right, first column at the bottom
+      {8, {"cf", "be", "ad"}},  // first row at the left, first column at the bottom
+  };
   std::string stored;
   for (char letter : std::string("abcdef")) stored += std::string(3, letter);
   for (const Turn& turn : kTurns) {
     std::string shown(stored.size(), '?');
     TurnPixels(reinterpret_cast<const uint8_t*>(stored.data()), 3, 2, turn.orientation,
-               reinterpret_cast<uint8_t*>(&shown[0]));
+               reinterpret_cast<uint8_t*>(shown.data()));
     std::vector<std::string> rows;
     size_t width = turn.shown[0].size();
     for (size_t at = 0; at < shown.size(); at += width * 3) {
@@ -62,7 +61,9 @@ std::string Jpeg() {
 
 // Big-endian TIFF bytes, as OrientationTiff writes them.
 std::string Two(int n) { return {static_cast<char>(n >> 8), static_cast<char>(n & 0xFF)}; }
-std::string Four(uint32_t n) { return Two(static_cast<int>(n >> 16)) + Two(n & 0xFFFF); }
+std::string Four(uint32_t n) {
+  return Two(static_cast<int>(n >> 16)) + Two(static_cast<int>(n & 0xFFFF));
+}
 std::string Tiff(uint32_t ifd_at, int entries, const std::string& rest) {
   return "MM" + Two(42) + Four(ifd_at) + Two(entries) + rest;
 }
@@ -149,7 +150,7 @@ std::string Saved(cmsHPROFILE profile) {
   cmsUInt32Number size = 0;
   cmsSaveProfileToMem(profile, nullptr, &size);
   std::string bytes(size, '\0');
-  cmsSaveProfileToMem(profile, &bytes[0], &size);
+  cmsSaveProfileToMem(profile, bytes.data(), &size);
   cmsCloseProfile(profile);
   return bytes;
 }

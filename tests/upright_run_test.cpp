@@ -16,6 +16,7 @@ std::string WideColours() { return WithProfile(Plain(), LinearProfile()); }
 
 std::vector<std::string> Names(const std::vector<DirEntry>& entries) {
   std::vector<std::string> names;
+  names.reserve(entries.size());
   for (const DirEntry& entry : entries) names.push_back(entry.name);
   return names;
 }
