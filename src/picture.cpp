@@ -96,19 +96,19 @@ bool WritePicture(const std::string& jpeg, const PhotoFacts& facts, platform::He
     if (SwapsSides(facts.orientation)) std::swap(width, height);
   }
   std::unique_ptr<void, TurboJpegCloser> encoder(tjInitCompress());
-  unsigned char* turned = nullptr;
-  unsigned long turned_size = 0;
+  unsigned char* encoded = nullptr;
+  unsigned long encoded_size = 0;
   // The best quality at half the colour resolution, which is all a lossy
   // WebP file keeps: a fifth of the time of full colour, and a file the
   // size of the photo's, which the encoder decodes as fast.
-  if (!encoder || tjCompress2(encoder.get(), shown, width, 0, height, TJPF_RGB, &turned,
-                              &turned_size, TJSAMP_420, 100, 0) != 0) {
+  if (!encoder || tjCompress2(encoder.get(), shown, width, 0, height, TJPF_RGB, &encoded,
+                              &encoded_size, TJSAMP_420, 100, 0) != 0) {
     *error = tjGetErrorStr2(encoder.get());
-    tjFree(turned);
+    tjFree(encoded);
     return false;
   }
-  bool written = file->Write(reinterpret_cast<char*>(turned), turned_size, error);
-  tjFree(turned);
+  bool written = file->Write(reinterpret_cast<char*>(encoded), encoded_size, error);
+  tjFree(encoded);
   return written;
 }
 
