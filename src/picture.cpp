@@ -31,7 +31,7 @@ bool IsDigits(const std::string& text) {
 // megabytes costs a page fault for every few kB of it, and the threads
 // that make pictures at once take those faults in turn.
 struct Pixels {
-  std::vector<uint8_t> stored, shown;
+  std::vector<uint8_t> stored, shown, encoded;
 };
 std::mutex kept_mutex;
 std::vector<std::unique_ptr<Pixels>> kept;
@@ -48,7 +48,10 @@ std::unique_ptr<Pixels> TakePixels() {
 }
 
 void GiveBack(std::unique_ptr<Pixels> pixels) {
-  if (pixels->stored.size() > kMostKept || pixels->shown.size() > kMostKept) return;
+  if (pixels->stored.size() > kMostKept || pixels->shown.size() > kMostKept ||
+      pixels->encoded.size() > kMostKept) {
+    return;
+  }
   std::lock_guard<std::mutex> lock(kept_mutex);
   kept.push_back(std::move(pixels));
 }
@@ -96,20 +99,18 @@ bool WritePicture(const std::string& jpeg, const PhotoFacts& facts, platform::He
     if (SwapsSides(facts.orientation)) std::swap(width, height);
   }
   std::unique_ptr<void, TurboJpegCloser> encoder(tjInitCompress());
-  unsigned char* encoded = nullptr;
-  unsigned long encoded_size = 0;
+  unsigned long most = tjBufSize(width, height, TJSAMP_420);
+  unsigned char* encoded = Room(&pixels->encoded, most);
+  unsigned long encoded_size = most;
   // The best quality at half the colour resolution, which is all a lossy
   // WebP file keeps: a fifth of the time of full colour, and a file the
   // size of the photo's, which the encoder decodes as fast.
   if (!encoder || tjCompress2(encoder.get(), shown, width, 0, height, TJPF_RGB, &encoded,
-                              &encoded_size, TJSAMP_420, 100, 0) != 0) {
+                              &encoded_size, TJSAMP_420, 100, TJFLAG_NOREALLOC) != 0) {
     *error = tjGetErrorStr2(encoder.get());
-    tjFree(encoded);
     return false;
   }
-  bool written = file->Write(reinterpret_cast<char*>(encoded), encoded_size, error);
-  tjFree(encoded);
-  return written;
+  return file->Write(reinterpret_cast<char*>(encoded), encoded_size, error);
 }
 
 }  // namespace
