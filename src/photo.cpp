@@ -72,7 +72,7 @@ PhotoFacts JpegFactsOf(const std::string& head) {
 int OrientationOf(const std::string& exif) {
   ExifData* data = exif_data_new();
   if (data == nullptr) return 1;
-  // As the photo says, nothing added: the specification's defaults would
+  // As the photo says, nothing added: the EXIF standard's defaults would
   // make an Orientation where there is none.
   exif_data_unset_option(data, EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
   exif_data_load_data(data, reinterpret_cast<const unsigned char*>(exif.data()),
