@@ -20,6 +20,11 @@ if(WIN32)
     endif()")
     install(FILES ${LIBWEBP_SOURCE_DIR}/COPYING ${LIBWEBP_SOURCE_DIR}/PATENTS
             DESTINATION ${folder}/libwebp)
+    # The libraries in webpmirror.exe, and their licenses.
+    install(FILES ${LIBJPEG_TURBO_SOURCE_DIR}/LICENSE.md ${LIBJPEG_TURBO_SOURCE_DIR}/README.ijg
+            DESTINATION ${folder}/licenses/libjpeg-turbo)
+    install(FILES ${LIBEXIF_SOURCE_DIR}/COPYING DESTINATION ${folder}/licenses/libexif)
+    install(FILES ${LCMS2_SOURCE_DIR}/COPYING DESTINATION ${folder}/licenses/lcms2)
   endif()
   set(CPACK_GENERATOR ZIP)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)

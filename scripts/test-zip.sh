@@ -14,7 +14,10 @@ for exe in webpmirror.exe libwebp/cwebp.exe; do
 done
 grep -aq '<activeCodePage [^>]*>UTF-8</activeCodePage>' "$app/webpmirror.exe" || fail "no manifest"
 file "$app/README.txt" | grep -q 'with CRLF line terminators' || fail "README.txt has no CRLF"
-for doc in LICENSE libwebp/COPYING libwebp/PATENTS; do [ -s "$app/$doc" ] || fail "no $doc"; done
+for doc in LICENSE libwebp/COPYING libwebp/PATENTS licenses/libjpeg-turbo/LICENSE.md \
+  licenses/libjpeg-turbo/README.ijg licenses/libexif/COPYING licenses/lcms2/COPYING; do
+  [ -s "$app/$doc" ] || fail "no $doc"
+done
 
 # Images Wine's WIC reads (8-bit RGB and RGBA PNG, colour JPEG), with names
 # in several scripts, at the top level and in a subfolder.
