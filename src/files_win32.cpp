@@ -336,15 +336,16 @@ bool WriteWhole(const std::string& path, const std::string& text, std::string* e
 HeldFile::~HeldFile() {
   if (handle_ < 0) return;
   CloseHandle(reinterpret_cast<HANDLE>(handle_));
-  DeleteFileA(path_.c_str());
+  DeleteFileW(LongPath(path_).c_str());
 }
 
 bool HeldFile::Make(const std::string& path, std::string* error) {
   // Shared for reading and writing, never for deleting: that is what holds
   // it against another run. Reading only itself, so that a reader that
   // shares no writing can open it.
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file =
+      CreateFileW(LongPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     *error = ErrorText(GetLastError(), path);
     return false;
@@ -356,8 +357,9 @@ bool HeldFile::Make(const std::string& path, std::string* error) {
 
 bool HeldFile::Write(const char* bytes, size_t size, std::string* error) const {
   // The held handle only reads: writing takes a handle of its own.
-  HANDLE file = CreateFileA(path_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file =
+      CreateFileW(LongPath(path_).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   bool written = file != INVALID_HANDLE_VALUE;
   for (size_t done = 0; written && done < size;) {
     DWORD n = 0;
@@ -370,7 +372,7 @@ bool HeldFile::Write(const char* bytes, size_t size, std::string* error) const {
   return written;
 }
 
-void RemoveUnheld(const std::string& path) { DeleteFileA(path.c_str()); }
+void RemoveUnheld(const std::string& path) { DeleteFileW(LongPath(path).c_str()); }
 
 bool RemoveFile(const std::string& path, std::string* error) {
   if (DeleteFileW(LongPath(path).c_str())) return true;
