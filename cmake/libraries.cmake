@@ -1,10 +1,11 @@
 # The libraries that read photos: libjpeg-turbo's TurboJPEG for the pixels,
-# libexif for the orientation and Little CMS for the colours. Debian's
-# packages here; for Windows each is built from Debian's source, static, so
-# that the .exe needs no DLL beside it.
+# libexif for the orientation, Little CMS for the colours and zlib for a
+# PNG's profile. Debian's packages here; for Windows each is built from
+# Debian's source, static, so that the .exe needs no DLL beside it: zlib
+# is Debian's own build of it for MinGW (libz-mingw-w64-dev).
 if(NOT WIN32)
   find_package(PkgConfig REQUIRED)
-  pkg_check_modules(PHOTO_LIBRARIES REQUIRED IMPORTED_TARGET libturbojpeg libexif lcms2)
+  pkg_check_modules(PHOTO_LIBRARIES REQUIRED IMPORTED_TARGET libturbojpeg libexif lcms2 zlib)
   add_library(photo_libraries INTERFACE)
   target_link_libraries(photo_libraries INTERFACE PkgConfig::PHOTO_LIBRARIES)
   return()
@@ -59,5 +60,11 @@ add_library(exif STATIC ${LIBEXIF_FILES})
 target_include_directories(exif SYSTEM PUBLIC ${LIBEXIF_GENERATED} ${LIBEXIF_SOURCE_DIR})
 target_compile_options(exif PRIVATE -w)
 
+find_library(ZLIB_STATIC libz.a REQUIRED)
+find_path(ZLIB_INCLUDE zlib.h REQUIRED)
+add_library(zlib STATIC IMPORTED)
+set_target_properties(zlib PROPERTIES IMPORTED_LOCATION ${ZLIB_STATIC}
+                                      INTERFACE_INCLUDE_DIRECTORIES ${ZLIB_INCLUDE})
+
 add_library(photo_libraries INTERFACE)
-target_link_libraries(photo_libraries INTERFACE turbojpeg exif lcms2)
+target_link_libraries(photo_libraries INTERFACE turbojpeg exif lcms2 zlib)

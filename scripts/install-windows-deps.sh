@@ -3,10 +3,10 @@
 set -euo pipefail
 # dpkg-dev and webp: the encoder is built from Debian's libwebp source, and
 # its outputs compared with Debian's cwebp; nasm assembles libjpeg-turbo's
-# fast paths. tmux is the terminal of the
+# fast paths; libz-mingw-w64-dev is Debian's zlib for Windows. tmux is the terminal of the
 # console tests, Xvfb and xdotool the desktop of the console-window ones.
 "$(dirname "$0")"/install-packages.sh g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix \
-  wine wine64 wine32:i386 qemu-user dpkg-dev webp nasm tmux xvfb xdotool
+  wine wine64 wine32:i386 qemu-user dpkg-dev webp nasm libz-mingw-w64-dev tmux xvfb xdotool
 
 # Some kernels cannot run 32-bit x86 programs, and 32-bit Wine is one; there
 # qemu-user runs them instead. WEBPMIRROR_QEMU_I386=1 does the same on a

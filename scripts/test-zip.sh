@@ -30,6 +30,7 @@ cp sample/photos/trip/hills.jpg "$photos/été/хлеб.jpg"
 # Stored sideways with its tag, and in a profile of linear light.
 cp sample/photos/lighthouse.jpg "$photos/lighthouse.jpg"
 cp tests/images/linear.jpg "$photos/linear.jpg"
+cp tests/images/linear.png "$photos/été/linear.png"
 source scripts/wine-env.sh
 /usr/lib/wine/wineserver64 -k 2>/dev/null || true  # a server of its own, which -w waits for
 (cd "$app" && echo photos | "${no_aslr[@]}" /usr/lib/wine/wine webpmirror.exe >/dev/null \
@@ -38,7 +39,7 @@ source scripts/wine-env.sh
 # a minute or two.
 timeout 1800 /usr/lib/wine/wineserver64 -w || fail "the encoders did not end within 30 minutes"
 no_program_lines "$try/windows.err"
-expect_outputs "$app/photos_lin/photos" 6
+expect_outputs "$app/photos_lin/photos" 7
 # The lighthouse stands upright, 48 x 64; the colour (128, 64, 200) of
 # linear light is sRGB's (188, 137, 229), within the encoder's losses.
 dwebp -quiet "$app/photos_lin/photos/lighthouse.webp" -ppm -o "$try/upright.ppm"
@@ -50,4 +51,6 @@ for pair in "$r 188" "$g 137" "$b 229"; do
   set -- $pair
   [ $(($1 > $2 ? $1 - $2 : $2 - $1)) -le 12 ] || fail "linear.jpg's copy is ($r, $g, $b), not (188, 137, 229)"
 done
+# A PNG's profile goes along, as WebP's ICCP chunk.
+grep -aq ICCP "$app/photos_lin/photos/été/linear.webp" || fail "linear.png's copy has no profile"
 

@@ -60,7 +60,9 @@ bool Encoders::StartEncoder(const std::string& input, const std::string& output,
     return false;
   }
   PhotoFacts facts = FactsOf(input);
-  if (!NeedsPicture(facts)) return Launch(input, output, input, quality, nullptr);
+  if (!NeedsPicture(facts)) {
+    return Launch(input, output, input, quality, KeepsProfile(facts), nullptr);
+  }
   std::string stem = PictureStem(record, ++pictures_made_);
   auto make = [input, facts, stem] { return MakePicture(input, facts, stem); };
   pending_.push_back(Pending{input, output, quality, std::async(std::launch::async, make)});
@@ -81,9 +83,9 @@ void Encoders::StartPictured(bool all) {
       ++unstarted_;
     } else if (!picture.file) {
       Notice("'" + done.input + "' goes to the encoder as it is stored: " + picture.error);
-      Launch(done.input, done.output, done.input, done.quality, nullptr);
+      Launch(done.input, done.output, done.input, done.quality, false, nullptr);
     } else {
-      Launch(done.input, done.output, picture.path, done.quality, picture.file);
+      Launch(done.input, done.output, picture.path, done.quality, false, picture.file);
     }
   }
 }
@@ -107,14 +109,17 @@ bool Encoders::IsPending(const std::string& key) const {
 }
 
 bool Encoders::Launch(const std::string& input, const std::string& output, const std::string& read,
-                      int quality, std::shared_ptr<platform::HeldFile> picture) {
+                      int quality, bool keeps_profile,
+                      std::shared_ptr<platform::HeldFile> picture) {
   progress_->Working(input);
   std::string key = platform::SameFileKey(output);
   auto earlier = outputs_.find(key);
   platform::FileVersion before = platform::VersionOf(output);
   std::string error;
-  int child = children_.Start({program_, "-q", std::to_string(quality), read, "-o", output},
-                              hold_output_, &error);
+  std::vector<std::string> args = {program_, "-q", std::to_string(quality)};
+  if (keeps_profile) args.insert(args.end(), {"-metadata", "icc"});
+  args.insert(args.end(), {read, "-o", output});
+  int child = children_.Start(args, hold_output_, &error);
   if (child < 0) {
     Report("cannot start '" + program_ + "' for '" + input + "': " + error);
     ++progress_->tally.without_copy;

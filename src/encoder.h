@@ -32,11 +32,12 @@ class Encoders {
   // Starts cwebp -q quality input -o output and returns without waiting for it
   // to finish. False when nothing was started; a failed start is reported,
   // and so is an output that an earlier image of the run had. After an
-  // interrupt nothing starts: the image is only counted. An image stored
+  // interrupt nothing starts: the image is only counted. A JPEG stored
   // turned or in other colours than sRGB is given to its encoder as a
   // picture (picture.h), made beside the mirror's record at record by a
   // thread of its own, which holds the image's slot until its encoder
-  // starts: the run meanwhile goes on to the next image.
+  // starts: the run meanwhile goes on to the next image. A PNG in other
+  // colours keeps its profile (-metadata icc).
   bool StartEncoder(const std::string& input, const std::string& output, int quality,
                     const std::string& record);
 
@@ -75,9 +76,10 @@ class Encoders {
   };
 
   // Starts the encoder of one image, now that its output is free and a
-  // slot too. read is what it reads: input, or its picture.
+  // slot too. read is what it reads: input, or its picture; with
+  // keeps_profile the copy keeps the image's colour profile.
   bool Launch(const std::string& input, const std::string& output, const std::string& read,
-              int quality, std::shared_ptr<platform::HeldFile> picture);
+              int quality, bool keeps_profile, std::shared_ptr<platform::HeldFile> picture);
   // Starts the encoders whose pictures are done (all of them, waiting for
   // their threads, with all).
   void StartPictured(bool all);

@@ -1,6 +1,7 @@
 #include "photo.h"
 
 #include <libexif/exif-data.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <map>
@@ -66,6 +67,65 @@ PhotoFacts JpegFactsOf(const std::string& head) {
   }
   if (!exif.empty()) facts.orientation = OrientationOf(exif);
   if (!clash) facts.profile = JoinProfile(chunks, count);
+  return facts;
+}
+
+namespace {
+
+const std::string_view kPngSignature("\x89PNG\r\n\x1a\n", 8);
+// Far above any real profile: a stream that inflates past it is refused.
+const size_t kMostProfile = size_t{4} << 20;
+
+uint32_t FourAt(const std::string& bytes, size_t at) {
+  return static_cast<uint32_t>(ByteAt(bytes, at)) << 24 | ByteAt(bytes, at + 1) << 16 |
+         ByteAt(bytes, at + 2) << 8 | ByteAt(bytes, at + 3);
+}
+
+// A zlib stream inflated, or "" when it is broken or too large.
+std::string Inflated(const std::string& stream) {
+  z_stream inflater = {};
+  if (inflateInit(&inflater) != Z_OK) return "";
+  inflater.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
+  inflater.avail_in = static_cast<uInt>(stream.size());
+  std::string out;
+  int status = Z_OK;
+  while (status == Z_OK && out.size() < kMostProfile) {
+    char chunk[16384];
+    inflater.next_out = reinterpret_cast<Bytef*>(chunk);
+    inflater.avail_out = sizeof chunk;
+    status = inflate(&inflater, Z_NO_FLUSH);
+    out.append(chunk, sizeof chunk - inflater.avail_out);
+  }
+  inflateEnd(&inflater);
+  return status == Z_STREAM_END ? out : "";
+}
+
+}  // namespace
+
+PhotoFacts PngFactsOf(const std::string& head) {
+  PhotoFacts facts;
+  if (head.compare(0, kPngSignature.size(), kPngSignature) != 0) return facts;
+  facts.png = true;
+  std::string profile;
+  for (size_t at = kPngSignature.size(); at + 8 <= head.size();) {
+    size_t length = FourAt(head, at);
+    std::string type = head.substr(at + 4, 4);
+    if (type == "IDAT" || type == "IEND") break;
+    // Its data and CRC beyond head: what is read so far is all there is.
+    if (head.size() - at < 12 || length > head.size() - at - 12) break;
+    if (type == "sRGB") return facts;
+    if (type == "iCCP" && profile.empty()) {
+      std::string data = head.substr(at + 8, length);
+      size_t name_end = data.find('\0');
+      // A name of 1 to 79 bytes, then method 0: zlib.
+      if (name_end >= 1 && name_end <= 79 && name_end + 2 <= data.size() &&
+          data[name_end + 1] == 0) {
+        profile = Inflated(data.substr(name_end + 2));
+      }
+    }
+    at += 12 + length;
+  }
+  facts.profile = profile;
   return facts;
 }
 

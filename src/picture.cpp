@@ -116,12 +116,18 @@ bool WritePicture(const std::string& jpeg, const PhotoFacts& facts, platform::He
 }  // namespace
 
 PhotoFacts FactsOf(const std::string& path) {
-  return JpegFactsOf(platform::ReadRegularStart(path, kPhotoHeadBytes));
+  std::string head = platform::ReadRegularStart(path, kPhotoHeadBytes);
+  PhotoFacts png = PngFactsOf(head);
+  return png.png ? png : JpegFactsOf(head);
 }
 
 bool NeedsPicture(const PhotoFacts& facts) {
-  return facts.orientation != 1 || NeedsConverting(facts.profile);
+  return !facts.png && (facts.orientation != 1 || NeedsConverting(facts.profile));
 }
+
+bool KeepsProfile(const PhotoFacts& facts) { return facts.png && NeedsConverting(facts.profile); }
+
+bool MadeDifferently(const PhotoFacts& facts) { return NeedsPicture(facts) || KeepsProfile(facts); }
 
 Picture MakePicture(const std::string& path, const PhotoFacts& facts, const std::string& stem) {
   Picture picture;

@@ -16,9 +16,18 @@
 // a JPEG.
 PhotoFacts FactsOf(const std::string& path);
 
-// Whether a photo with facts needs a picture: one stored turned, or in a
-// profile that shows other colours than sRGB.
+// Whether a photo with facts needs a picture: a JPEG stored turned, or in
+// a profile that shows other colours than sRGB.
 bool NeedsPicture(const PhotoFacts& facts);
+
+// Whether a photo's copy keeps its colour profile: a PNG in a profile that
+// shows other colours than sRGB. The encoder reads a PNG's pixels and its
+// profile itself, and both systems' encoders keep the profile from a PNG.
+bool KeepsProfile(const PhotoFacts& facts);
+
+// Whether a photo's copy is made otherwise than before copies were
+// upright and in their colours: it needs a picture or keeps its profile.
+bool MadeDifferently(const PhotoFacts& facts);
 
 // A picture made: the file that holds it and its path, or why there is none.
 struct Picture {

@@ -119,7 +119,7 @@ platform::PathStatus StatusAt(const Tree& tree, const Level& level, size_t i) {
 bool KeepsCopy(const Tree& tree, Level& level, size_t i) {
   if (!tree.options.update || !tree.options.keeps_copies) return false;
   if (!tree.options.keeps_pictured &&
-      NeedsPicture(FactsOf(platform::JoinPath(level.folder, level.names[i])))) {
+      MadeDifferently(FactsOf(platform::JoinPath(level.folder, level.names[i])))) {
     return false;
   }
   std::string copy = CopyName(level.names[i]);

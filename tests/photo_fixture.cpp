@@ -2,6 +2,7 @@
 
 #include <lcms2.h>
 #include <turbojpeg.h>
+#include <zlib.h>
 
 #include <ostream>
 #include <sstream>
@@ -60,6 +61,47 @@ std::string WithProfile(const std::string& jpeg, const std::string& profile, siz
                                   static_cast<char>(count) + profile.substr(i * chunk, chunk));
   }
   return jpeg.substr(0, 2) + segments + jpeg.substr(2);
+}
+
+static std::string Compressed(const std::string& bytes) {
+  uLongf size = compressBound(bytes.size());
+  std::string out(size, '\0');
+  compress(reinterpret_cast<Bytef*>(out.data()), &size,
+           reinterpret_cast<const Bytef*>(bytes.data()), bytes.size());
+  out.resize(size);
+  return out;
+}
+
+static std::string Big(uint32_t n) {
+  return {static_cast<char>(n >> 24), static_cast<char>(n >> 16), static_cast<char>(n >> 8),
+          static_cast<char>(n)};
+}
+
+// A PNG chunk: its length, type, data and the CRC of type and data.
+static std::string Chunk(const std::string& type, const std::string& data) {
+  std::string typed = type + data;
+  uLong crc = crc32(0, reinterpret_cast<const Bytef*>(typed.data()), typed.size());
+  return Big(static_cast<uint32_t>(data.size())) + typed + Big(static_cast<uint32_t>(crc));
+}
+
+std::string MakePng(int width, int height, const std::function<Rgb(int, int)>& colour,
+                    const std::string& profile, bool srgb) {
+  std::string rows;
+  for (int y = 0; y < height; ++y) {
+    rows += '\0';  // no filter
+    for (int x = 0; x < width; ++x) {
+      Rgb c = colour(x, y);
+      rows += {static_cast<char>(c.r), static_cast<char>(c.g), static_cast<char>(c.b)};
+    }
+  }
+  // 8 bits, RGB, deflate, adaptive filters, not interlaced.
+  std::string header = Big(width) + Big(height) + std::string{8, 2, 0, 0, 0};
+  std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", header);
+  if (srgb) png += Chunk("sRGB", std::string(1, '\0'));
+  if (!profile.empty()) {
+    png += Chunk("iCCP", std::string("a profile\0\0", 11) + Compressed(profile));
+  }
+  return png + Chunk("IDAT", Compressed(rows)) + Chunk("IEND", "");
 }
 
 std::string LinearProfile() {

@@ -28,6 +28,11 @@ std::string OrientationTiff(int value, bool big_endian = true);
 // chunks of at most chunk bytes.
 std::string WithProfile(const std::string& jpeg, const std::string& profile, size_t chunk = 65519);
 
+// A width x height 8-bit RGB PNG, each pixel colour(x, y), with profile in
+// an iCCP chunk (none for ""), and an sRGB chunk with srgb.
+std::string MakePng(int width, int height, const std::function<Rgb(int, int)>& colour,
+                    const std::string& profile = "", bool srgb = false);
+
 // An RGB profile with sRGB's primaries and white but linear channels: a
 // pixel of level v in it is sRGB's encoding of v / 255 of the light.
 std::string LinearProfile();

@@ -146,6 +146,45 @@ TEST(Photo, JoinsTheChunksOfAProfileOnlyWhenAllAreThere) {
   EXPECT_THAT(JpegFactsOf(twice).profile, IsEmpty());
 }
 
+TEST(Photo, ReadsAPngsProfileUpToItsImageUnlessItSaysSrgb) {
+  auto red = [](int, int) { return Rgb{200, 0, 0}; };
+  const std::string profile = LinearProfile();
+  const std::string plain = MakePng(4, 4, red), with = MakePng(4, 4, red, profile);
+  EXPECT_TRUE(PngFactsOf(plain).png);
+  EXPECT_THAT(PngFactsOf(plain).profile, IsEmpty());
+  EXPECT_EQ(PngFactsOf(with).profile, profile);
+  EXPECT_THAT(PngFactsOf(MakePng(4, 4, red, profile, true)).profile, IsEmpty()) << "sRGB chunk";
+  // The iCCP chunk's data: a name, its NUL, the method, the zlib stream.
+  size_t iccp = with.find("iCCP");
+  size_t stream = iccp + 4 + 11;
+  std::string broken = with;
+  broken[stream + 4] ^= 0x55;
+  EXPECT_THAT(PngFactsOf(broken).profile, IsEmpty()) << "a broken stream";
+  std::string method = with;
+  method[iccp + 4 + 10] = 1;
+  EXPECT_THAT(PngFactsOf(method).profile, IsEmpty()) << "not deflate";
+  EXPECT_THAT(PngFactsOf(with.substr(0, stream + 20)).profile, IsEmpty()) << "cut short";
+  std::string huge = with;
+  huge.replace(iccp - 4, 4, std::string("\x7f\xff\xff\xff", 4));
+  EXPECT_THAT(PngFactsOf(huge).profile, IsEmpty()) << "a length beyond the file";
+  // After the image data, a chunk is not read.
+  std::string late = plain;
+  size_t end = late.find("IEND") - 4;
+  std::string chunk = with.substr(iccp - 4, with.find("IDAT") - 4 - (iccp - 4));
+  late.insert(end, chunk);
+  EXPECT_THAT(PngFactsOf(late).profile, IsEmpty()) << "after IDAT";
+  EXPECT_FALSE(PngFactsOf(Jpeg()).png);
+  EXPECT_FALSE(PngFactsOf("").png);
+  // Every byte of its chunks changed: never read outside them.
+  for (size_t at = 8; at < with.find("IDAT"); ++at) {
+    for (char value : {'\0', '\x7F', '\xFF'}) {
+      std::string changed = with;
+      changed[at] = value;
+      PngFactsOf(changed);
+    }
+  }
+}
+
 std::string Saved(cmsHPROFILE profile) {
   cmsUInt32Number size = 0;
   cmsSaveProfileToMem(profile, nullptr, &size);

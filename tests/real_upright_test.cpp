@@ -109,6 +109,23 @@ TEST(RealEncoder, MakesTheCopyOfAPhotoInAnotherProfileInItsColoursInSrgb) {
   EXPECT_THAT(ReadBytes(ws.At("pics_lin/pics/linear.webp")), Not(HasSubstr("ICCP")));
 }
 
+TEST(RealEncoder, KeepsTheProfileOfAPngInAnotherProfileAndOfNoOther) {
+  auto colour = [](int x, int y) { return Rgb{x * 8, y * 8, 128}; };
+  const std::string profile = LinearProfile();
+  Workspace ws;
+  ws.InstallEncoder(RealCwebp());
+  ws.File("pics/linear.png", MakePng(32, 32, colour, profile));
+  ws.File("pics/plain.png", MakePng(32, 32, colour));
+  Outcome run = ws.RunWith({"--wait", "pics"}, "");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  // WebP's ICCP chunk holds the profile as it is.
+  std::string kept = ReadBytes(ws.At("pics_lin/pics/linear.webp"));
+  EXPECT_THAT(kept, HasSubstr("ICCP"));
+  EXPECT_THAT(kept, HasSubstr(profile));
+  EXPECT_EQ(Decoded(ws, "pics_lin/pics/linear.webp").width, 32);
+  EXPECT_THAT(ReadBytes(ws.At("pics_lin/pics/plain.webp")), Not(HasSubstr("ICCP")));
+}
+
 TEST(RealEncoder, NamesAPhotoItCannotDecodeAsWithoutACopy) {
   // A JPEG's header with an Exif segment that turns it, and no image: read
   // as untagged, since its header never ends.

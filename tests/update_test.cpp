@@ -169,10 +169,18 @@ TEST_F(UpdateTest, ConvertsAgainOnceThePhotosThatNeedAPictureInAMirrorFromBefore
       {"pics/turned.jpg", WithExif(plain, OrientationTiff(8))},
       {"pics/s/turned.jpg", WithExif(plain, OrientationTiff(3, false))},
       {"pics/s/wide.jpg", WithProfile(plain, LinearProfile())},
+      {"pics/s/broad.png", MakePng(
+                               4, 4,
+                               [](int, int) {
+                                 return Rgb{9, 9, 9};
+                               },
+                               LinearProfile())},
       {"pics/s/a.png", "image"}};
-  const Calls again = {Call("pics/s/turned.jpg", "pics_lin/pics/s/turned.webp"),
-                       Call("pics/s/wide.jpg", "pics_lin/pics/s/wide.webp"),
-                       Call("pics/turned.jpg", "pics_lin/pics/turned.webp")};
+  std::vector<std::string> wide_png = Call("pics/s/broad.png", "pics_lin/pics/s/broad.webp");
+  wide_png.insert(wide_png.begin() + 3, {"-metadata", "icc"});
+  const Calls again = Sorted({Call("pics/s/turned.jpg", "pics_lin/pics/s/turned.webp"),
+                              Call("pics/s/wide.jpg", "pics_lin/pics/s/wide.webp"), wide_png,
+                              Call("pics/turned.jpg", "pics_lin/pics/turned.webp")});
   const std::string record = "pics_lin/pics.webpmirror";
   for (const char* earlier : {"", "quality 10\n"}) {
     SCOPED_TRACE(*earlier ? "a record of quality 10" : "no record");
@@ -191,8 +199,8 @@ TEST_F(UpdateTest, ConvertsAgainOnceThePhotosThatNeedAPictureInAMirrorFromBefore
     // Their encoders read pictures: compare the images they stand for.
     for (auto& call : started) {
       for (const auto& [path, bytes] : photos) {
-        if (call[5] == ws.At("pics_lin/" + path.substr(0, path.rfind('.')) + ".webp")) {
-          call[3] = ws.At(path);
+        if (call.back() == ws.At("pics_lin/" + path.substr(0, path.rfind('.')) + ".webp")) {
+          call[call.size() - 3] = ws.At(path);
         }
       }
     }

@@ -67,6 +67,25 @@ TEST_F(RunTest, GivesTheEncoderOfAPhotoThatNeedsItAPictureAndDeletesItAfterwards
   }
 }
 
+TEST_F(RunTest, KeepsTheProfileOfAPngInOtherColoursAndOfNoOther) {
+  auto red = [](int, int) { return Rgb{200, 0, 0}; };
+  ws.File("pics/wide.png", MakePng(4, 4, red, LinearProfile()));
+  ws.File("pics/s/wide.png", MakePng(4, 4, red, LinearProfile()));
+  ws.File("pics/plain.png", MakePng(4, 4, red));
+  ws.File("pics/s/said.png", MakePng(4, 4, red, LinearProfile(), true));  // an sRGB chunk
+  Outcome run = ws.RunWith({"--wait", "pics"}, "");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  auto keeping = [&](const std::string& input, const std::string& output) {
+    std::vector<std::string> call = Call(input, output);
+    call.insert(call.begin() + 3, {"-metadata", "icc"});
+    return call;
+  };
+  EXPECT_EQ(Sorted(Started()), Sorted({keeping("pics/wide.png", "pics_lin/pics/wide.webp"),
+                                       keeping("pics/s/wide.png", "pics_lin/pics/s/wide.webp"),
+                                       Call("pics/plain.png", "pics_lin/pics/plain.webp"),
+                                       Call("pics/s/said.png", "pics_lin/pics/s/said.webp")}));
+}
+
 TEST_F(RunTest, DeletesThePicturesOfRunsThatHaveEndedAndNoneOfARunStillGoing) {
   ws.File("pics/a.png");
   std::string suffix = ".jpg";
