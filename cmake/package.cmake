@@ -25,6 +25,8 @@ if(WIN32)
             DESTINATION ${folder}/licenses/libjpeg-turbo)
     install(FILES ${LIBEXIF_SOURCE_DIR}/COPYING DESTINATION ${folder}/licenses/libexif)
     install(FILES ${LCMS2_SOURCE_DIR}/COPYING DESTINATION ${folder}/licenses/lcms2)
+    install(FILES /usr/share/doc/libz-mingw-w64-dev/copyright DESTINATION ${folder}/licenses/zlib
+            RENAME COPYING)
   endif()
   set(CPACK_GENERATOR ZIP)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)

@@ -15,7 +15,8 @@ done
 grep -aq '<activeCodePage [^>]*>UTF-8</activeCodePage>' "$app/webpmirror.exe" || fail "no manifest"
 file "$app/README.txt" | grep -q 'with CRLF line terminators' || fail "README.txt has no CRLF"
 for doc in LICENSE libwebp/COPYING libwebp/PATENTS licenses/libjpeg-turbo/LICENSE.md \
-  licenses/libjpeg-turbo/README.ijg licenses/libexif/COPYING licenses/lcms2/COPYING; do
+  licenses/libjpeg-turbo/README.ijg licenses/libexif/COPYING licenses/lcms2/COPYING \
+  licenses/zlib/COPYING; do
   [ -s "$app/$doc" ] || fail "no $doc"
 done
 
