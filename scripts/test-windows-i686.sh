@@ -43,8 +43,7 @@ encoder="Z:$(realpath build-win-x86_64/fake_cwebp.exe | tr / '\\')"  # Wine's Z:
 # more: the tests run side by side, each in a copy of the prefix on a
 # server of its own, copied before any server has the prefix open.
 for i in "${!i686_set[@]}"; do
-  rm -rf "build-win-i686/wineprefix-$i"
-  cp -a "$WINEPREFIX" "build-win-i686/wineprefix-$i"
+  copy_prefix "$WINEPREFIX" "build-win-i686/wineprefix-$i"
 done
 run_one() {  # index
   export WINEPREFIX="$PWD/build-win-i686/wineprefix-$1"

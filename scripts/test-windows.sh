@@ -21,8 +21,7 @@ source scripts/wine-env.sh
 # the 32-bit one in a copy of the prefix, made while no server has it open.
 /usr/lib/wine/wineserver64 -k 2>/dev/null || true
 /usr/lib/wine/wineserver64 -w
-rm -rf build-win-i686/wineprefix
-cp -a "$WINEPREFIX" build-win-i686/wineprefix
+copy_prefix "$WINEPREFIX" build-win-i686/wineprefix
 # Its own process group (job control), so that a failure here ends it too.
 set -m
 step "suites: Windows i686 under Wine (beside x86_64)" scripts/test-windows-i686.sh \

@@ -6,6 +6,20 @@
 export WINEPREFIX="$PWD/build-win-x86_64/wineprefix" WINEDEBUG=-all
 [ -e "$WINEPREFIX/system.reg" ] || /usr/lib/wine/wine64 wineboot --init </dev/null >/dev/null 2>&1
 
+# Copies a prefix (no server may have it open) for a server of its own.
+# Its dlls, 1.2 of its 1.3 GB, are only read: hard links, or a dozen copies
+# fill a small disk. What Wine writes in place (the registry, the users'
+# folders, the .ini files) is copied.
+copy_prefix() {  # from to
+  rm -rf "$2"
+  cp -al "$1" "$2"
+  local file
+  while IFS= read -r -d '' file; do
+    cp -a --remove-destination "$1/${file#"$2"/}" "$file"
+  done < <(find "$2" -type f ! -path "$2/drive_c/windows/system32/*" \
+    ! -path "$2/drive_c/windows/syswow64/*" ! -path "$2/drive_c/windows/winsxs/*" -print0)
+}
+
 # With address-space randomisation, about one 64-bit Wine start in a few
 # thousand fails ("failed to map the shared user data"), and a test sees a
 # file that was not converted. Turned off, where the system lets us.
