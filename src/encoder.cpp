@@ -65,7 +65,7 @@ bool Encoders::StartEncoder(const std::string& input, const std::string& output,
   }
   std::string stem = PictureStem(record, ++pictures_made_);
   auto make = [input, facts, stem] { return MakePicture(input, facts, stem); };
-  pending_.push_back(Pending{input, output, quality, std::async(std::launch::async, make)});
+  pending_.push_back(Pending{input, output, quality, picture_threads_.Add(make)});
   return true;
 }
 
@@ -149,6 +149,7 @@ void Encoders::LoseCopy(Output* earlier, const std::string& input, const std::st
 
 void Encoders::Finish(bool wait) {
   StartPictured(true);
+  picture_threads_.End();
   CheckAll(children_.Reap());
   auto reads_picture = [](const auto& running) { return running.second.picture != nullptr; };
   while (children_.Running() > 0 && !platform::Interrupted() &&

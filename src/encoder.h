@@ -11,6 +11,7 @@
 
 #include "files.h"
 #include "picture.h"
+#include "picture_threads.h"
 #include "processes.h"
 #include "progress.h"
 
@@ -35,7 +36,7 @@ class Encoders {
   // interrupt nothing starts: the image is only counted. A JPEG stored
   // turned or in other colours than sRGB is given to its encoder as a
   // picture (picture.h), made beside the mirror's record at record by a
-  // thread of its own, which holds the image's slot until its encoder
+  // picture thread, which holds the image's slot until its encoder
   // starts: the run meanwhile goes on to the next image. A PNG in other
   // colours keeps its profile (-metadata icc).
   bool StartEncoder(const std::string& input, const std::string& output, int quality,
@@ -43,8 +44,9 @@ class Encoders {
 
   // Checks the encoders that have ended; with wait, waits for the others
   // and checks them too. Without, it still waits for those that read a
-  // picture, which goes with the run. After an interrupt, stops them all
-  // first, and says what was not started.
+  // picture, which goes with the run. The picture threads end first, while
+  // no process starts. After an interrupt, stops the encoders first, and
+  // says what was not started.
   void Finish(bool wait);
 
   // Whether an encoder was started in this run: each start has its output.
@@ -111,6 +113,7 @@ class Encoders {
   std::vector<Pending> pending_;                     // in the order of their images
   std::unordered_map<int, Encode> encodes_;          // the running ones, by child
   std::unordered_map<std::string, Output> outputs_;  // by platform::SameFileKey
+  PictureThreads picture_threads_;
 };
 
 #endif  // WEBPMIRROR_ENCODER_H_

@@ -1,0 +1,45 @@
+#include "picture_threads.h"
+
+#include <utility>
+
+std::future<Picture> PictureThreads::Add(std::function<Picture()> make) {
+  Job job{std::move(make), {}};
+  std::future<Picture> picture = job.picture.get_future();
+  std::lock_guard<std::mutex> lock(mutex_);
+  waiting_.push_back(std::move(job));
+  if (idle_ < static_cast<int>(waiting_.size())) {
+    ++idle_;  // until it takes a job
+    threads_.emplace_back(&PictureThreads::Work, this);
+  } else {
+    woken_.notify_one();
+  }
+  return picture;
+}
+
+void PictureThreads::End() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ending_ = true;
+  }
+  woken_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
+  threads_.clear();
+}
+
+void PictureThreads::Work() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    woken_.wait(lock, [this] { return ending_ || !waiting_.empty(); });
+    if (waiting_.empty()) return;
+    Job job = std::move(waiting_.front());
+    waiting_.pop_front();
+    --idle_;
+    lock.unlock();
+    Picture picture = job.make();
+    lock.lock();
+    // Idle again before the picture is seen: the next one asked for then
+    // finds this thread, not a new one.
+    ++idle_;
+    job.picture.set_value(std::move(picture));
+  }
+}
