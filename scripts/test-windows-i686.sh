@@ -34,10 +34,12 @@ i686_set=(RunTest.RefusesAWordThatNamesNoFolderInside RunTest.TypicalRun
   DryRunTest.SaysWhatTheRunWouldConvertAndDeleteDoesNothingAndTheRunThenDoesIt
   RunTest.KeepsTheProfileOfAPngInOtherColoursAndOfNoOther)
 # Not RunTest.GivesTheEncoderOfAPhotoThatNeedsItAPictureAndDeletesItAfterwards:
-# under qemu-user the 32-bit program, whose pictures are made by threads,
-# ended once in two runs with "qemu: uncaught target signal 11" (not yet
-# explained). The zip's test makes pictures under 32-bit Wine too, and the
-# whole suite runs that test where the kernel runs 32-bit programs.
+# under qemu-user, 32-bit Wine crashes ("uncaught target signal 11") or
+# hangs in about one run in five of a program whose threads make pictures,
+# with threads that end after each picture and with threads that live until
+# the run ends alike; a small program whose threads are still there when it
+# exits crashed three times in three. Where the kernel runs 32-bit programs
+# the whole suite runs, that test with it.
 encoder="Z:$(realpath build-win-x86_64/fake_cwebp.exe | tr / '\\')"  # Wine's Z: is /
 # Each start through qemu-user keeps one processor busy for a minute or
 # more: the tests run side by side, each in a copy of the prefix on a

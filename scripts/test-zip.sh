@@ -28,10 +28,19 @@ cp tests/images/rgb.png "$photos/東京.png"
 cp sample/photos/harbour.jpg "$photos/Ελλάδα.jpg"
 cp tests/images/rgba.png "$photos/été/😀 smile.png"
 cp sample/photos/trip/hills.jpg "$photos/été/хлеб.jpg"
-# Stored sideways with its tag, and in a profile of linear light.
-cp sample/photos/lighthouse.jpg "$photos/lighthouse.jpg"
-cp tests/images/linear.jpg "$photos/linear.jpg"
+# A PNG in a profile of linear light; and, but under qemu-user, where
+# 32-bit Wine crashes in one run in five of a program whose threads make
+# pictures (scripts/test-windows-i686.sh), photos that need one: stored
+# sideways with its tag, and in a profile of linear light.
 cp tests/images/linear.png "$photos/été/linear.png"
+pictures=yes
+if grep -qx enabled /proc/sys/fs/binfmt_misc/qemu-i386 2>/dev/null; then
+  pictures=no
+  echo "under qemu-user: the zip's copies of photos that need a picture are not tried"
+else
+  cp sample/photos/lighthouse.jpg "$photos/lighthouse.jpg"
+  cp tests/images/linear.jpg "$photos/linear.jpg"
+fi
 source scripts/wine-env.sh
 /usr/lib/wine/wineserver64 -k 2>/dev/null || true  # a server of its own, which -w waits for
 (cd "$app" && echo photos | "${no_aslr[@]}" /usr/lib/wine/wine webpmirror.exe >/dev/null \
@@ -40,18 +49,22 @@ source scripts/wine-env.sh
 # a minute or two.
 timeout 1800 /usr/lib/wine/wineserver64 -w || fail "the encoders did not end within 30 minutes"
 no_program_lines "$try/windows.err"
-expect_outputs "$app/photos_lin/photos" 7
-# The lighthouse stands upright, 48 x 64; the colour (128, 64, 200) of
-# linear light is sRGB's (188, 137, 229), within the encoder's losses.
-dwebp -quiet "$app/photos_lin/photos/lighthouse.webp" -ppm -o "$try/upright.ppm"
-[ "$(sed -n 2p "$try/upright.ppm")" = "48 64" ] || fail "the lighthouse is not upright"
-dwebp -quiet "$app/photos_lin/photos/linear.webp" -ppm -o "$try/colours.ppm"
-header=$(head -n 3 "$try/colours.ppm" | wc -c)
-read -r r g b < <(od -An -tu1 -j $((header + (16 * 32 + 16) * 3)) -N 3 "$try/colours.ppm")
-for pair in "$r 188" "$g 137" "$b 229"; do
-  set -- $pair
-  [ $(($1 > $2 ? $1 - $2 : $2 - $1)) -le 12 ] || fail "linear.jpg's copy is ($r, $g, $b), not (188, 137, 229)"
-done
+if [ "$pictures" = no ]; then
+  expect_outputs "$app/photos_lin/photos" 5
+else
+  expect_outputs "$app/photos_lin/photos" 7
+  # The lighthouse stands upright, 48 x 64; the colour (128, 64, 200) of
+  # linear light is sRGB's (188, 137, 229), within the encoder's losses.
+  dwebp -quiet "$app/photos_lin/photos/lighthouse.webp" -ppm -o "$try/upright.ppm"
+  [ "$(sed -n 2p "$try/upright.ppm")" = "48 64" ] || fail "the lighthouse is not upright"
+  dwebp -quiet "$app/photos_lin/photos/linear.webp" -ppm -o "$try/colours.ppm"
+  header=$(head -n 3 "$try/colours.ppm" | wc -c)
+  read -r r g b < <(od -An -tu1 -j $((header + (16 * 32 + 16) * 3)) -N 3 "$try/colours.ppm")
+  for pair in "$r 188" "$g 137" "$b 229"; do
+    set -- $pair
+    [ $(($1 > $2 ? $1 - $2 : $2 - $1)) -le 12 ] || fail "linear.jpg's copy is ($r, $g, $b), not (188, 137, 229)"
+  done
+fi
 # A PNG's profile goes along, as WebP's ICCP chunk.
 grep -aq ICCP "$app/photos_lin/photos/été/linear.webp" || fail "linear.png's copy has no profile"
 

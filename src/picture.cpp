@@ -26,12 +26,20 @@ bool IsDigits(const std::string& text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
-// The two buffers of one picture: the photo's pixels as stored, and as
-// shown. Kept from one picture to the next, since a fresh block of
-// megabytes costs a page fault for every few kB of it, and the threads
-// that make pictures at once take those faults in turn.
+// Room for bytes, never set to zero: the decoder and the turn fill what they
+// take, and the encoder writes only what the picture needs of its worst
+// case, so that no other page of it is ever touched.
+struct Bytes {
+  std::unique_ptr<uint8_t[]> data;
+  size_t size = 0;
+};
+
+// The buffers of one picture: the photo's pixels as stored and as shown,
+// and the picture encoded. Kept from one picture to the next, since a
+// fresh block of megabytes costs a page fault for every few kB of it, and
+// the threads that make pictures at once take those faults in turn.
 struct Pixels {
-  std::vector<uint8_t> stored, shown, encoded;
+  Bytes stored, shown, encoded;
 };
 std::mutex kept_mutex;
 std::vector<std::unique_ptr<Pixels>> kept;
@@ -48,8 +56,8 @@ std::unique_ptr<Pixels> TakePixels() {
 }
 
 void GiveBack(std::unique_ptr<Pixels> pixels) {
-  if (pixels->stored.size() > kMostKept || pixels->shown.size() > kMostKept ||
-      pixels->encoded.size() > kMostKept) {
+  if (pixels->stored.size > kMostKept || pixels->shown.size > kMostKept ||
+      pixels->encoded.size > kMostKept) {
     return;
   }
   std::lock_guard<std::mutex> lock(kept_mutex);
@@ -57,9 +65,12 @@ void GiveBack(std::unique_ptr<Pixels> pixels) {
 }
 
 // Makes bytes hold at least size of them; what they held does not count.
-uint8_t* Room(std::vector<uint8_t>* bytes, size_t size) {
-  if (bytes->size() < size) bytes->resize(size);
-  return bytes->data();
+uint8_t* Room(Bytes* bytes, size_t size) {
+  if (bytes->size < size) {
+    bytes->data.reset(new uint8_t[size]);
+    bytes->size = size;
+  }
+  return bytes->data.get();
 }
 
 // The photo as shown, in sRGB, written into file as a JPEG. False with
