@@ -17,6 +17,13 @@ times_table() {
 }
 trap times_table EXIT
 
+# What the step table's seconds were measured on.
+if grep -qx enabled /proc/sys/fs/binfmt_misc/qemu-i386 2>/dev/null; then
+  way="through qemu-user"
+else
+  way="by the kernel"
+fi
+echo "machine: $(nproc) processors, $(df -h --output=avail . | tail -n 1 | tr -d ' ') free here, 32-bit programs run $way"
 step "install: build and test tools" scripts/install-deps.sh
 step "build: native" scripts/build.sh
 step "suites: native" env GTEST_OUTPUT=xml:gtest/ ctest --test-dir build --output-on-failure
