@@ -65,7 +65,7 @@ bool Encoders::StartEncoder(const std::string& input, const std::string& output,
   }
   std::string stem = PictureStem(record, ++pictures_made_);
   auto make = [input, facts, stem] { return MakePicture(input, facts, stem); };
-  pending_.push_back(Pending{input, output, quality, picture_threads_.Add(make)});
+  pending_.push_back(Pending{input, output, key, quality, picture_threads_.Add(make)});
   return true;
 }
 
@@ -103,9 +103,8 @@ void Encoders::WaitForAny() {
 }
 
 bool Encoders::IsPending(const std::string& key) const {
-  return std::any_of(pending_.begin(), pending_.end(), [&key](const Pending& pending) {
-    return platform::SameFileKey(pending.output) == key;
-  });
+  return std::any_of(pending_.begin(), pending_.end(),
+                     [&key](const Pending& pending) { return pending.key == key; });
 }
 
 bool Encoders::Launch(const std::string& input, const std::string& output, const std::string& read,

@@ -73,6 +73,7 @@ class Encoders {
   // the thread is done.
   struct Pending {
     std::string input, output;
+    std::string key;  // of output
     int quality;
     std::future<Picture> picture;
   };
