@@ -51,8 +51,8 @@ TEST(PictureThreads, MakesAsManyAtOnceAsAreAskedFor) {
                    all ? "" : "only " + std::to_string(started) + " started"};
   };
   PictureThreads threads;
-  std::vector<std::future<Picture>> pictures;
-  for (int i = 0; i < kAtOnce; ++i) pictures.push_back(threads.Add(make));
+  std::vector<std::future<Picture>> pictures(kAtOnce);
+  for (std::future<Picture>& picture : pictures) picture = threads.Add(make);
   std::set<std::string> makers;
   for (std::future<Picture>& picture : pictures) {
     Picture made = picture.get();
@@ -64,10 +64,10 @@ TEST(PictureThreads, MakesAsManyAtOnceAsAreAskedFor) {
 
 // What was given before End is made, not dropped.
 TEST(PictureThreads, EndAfterWhatTheyWereGiven) {
-  std::vector<std::future<Picture>> pictures;
+  std::vector<std::future<Picture>> pictures(3);
   {
     PictureThreads threads;
-    for (int i = 0; i < 3; ++i) pictures.push_back(threads.Add(Named));
+    for (std::future<Picture>& picture : pictures) picture = threads.Add(Named);
     threads.End();
   }
   for (std::future<Picture>& picture : pictures) {
