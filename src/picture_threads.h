@@ -13,8 +13,8 @@
 #include "picture.h"
 
 // A thread is added only when every one is busy, so there are never more
-// than pictures made at once. They live until End: 32-bit Wine under
-// qemu-user crashes when a thread ends while the run starts a process.
+// than pictures made at once. They live until End: a run of thousands of
+// pictures does not start and end a thread for each.
 class PictureThreads {
  public:
   PictureThreads() = default;
