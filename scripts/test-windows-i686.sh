@@ -35,9 +35,9 @@ i686_set=(RunTest.RefusesAWordThatNamesNoFolderInside RunTest.TypicalRun
   RunTest.KeepsTheProfileOfAPngInOtherColoursAndOfNoOther)
 # Not RunTest.GivesTheEncoderOfAPhotoThatNeedsItAPictureAndDeletesItAfterwards:
 # under qemu-user, 32-bit Wine crashes ("uncaught target signal 11") or
-# hangs in about one run in five of a program whose threads make pictures,
-# with threads that end after each picture and with threads that live until
-# the run ends alike; a small program whose threads are still there when it
+# hangs in about one run in five of a program whose threads make pictures:
+# there it runs out of address space for threads (below) and for what
+# their end loads; a small program whose threads are still there when it
 # exits crashed three times in three. Where the kernel runs 32-bit programs
 # the whole suite runs, that test with it.
 encoder="Z:$(realpath build-win-x86_64/fake_cwebp.exe | tr / '\\')"  # Wine's Z: is /
@@ -88,7 +88,10 @@ done
 /usr/lib/wine/wineserver64 -p </dev/null >/dev/null 2>&1
 /usr/lib/wine/wine64 cmd /c exit </dev/null >/dev/null 2>&1
 failed=0
-ctest --test-dir build-win-i686 --output-on-failure -R unit_tests || failed=1
+# Through qemu-user a 32-bit Wine program gets two or three threads at most
+# ("Cannot allocate memory"), too few for the test of four at once.
+GTEST_FILTER=-PictureThreads.MakesAsManyAtOnceAsAreAskedFor \
+  ctest --test-dir build-win-i686 --output-on-failure -R unit_tests || failed=1
 while [ "${#index_of[@]}" -gt 0 ]; do
   status=0
   wait -n -p ended || status=$?

@@ -1,18 +1,30 @@
 #include "picture_threads.h"
 
+#include <system_error>
 #include <utility>
 
 std::future<Picture> PictureThreads::Add(std::function<Picture()> make) {
   Job job{std::move(make), {}};
   std::future<Picture> picture = job.picture.get_future();
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::unique_lock<std::mutex> lock(mutex_);
   waiting_.push_back(std::move(job));
-  if (idle_ < static_cast<int>(waiting_.size())) {
-    ++idle_;  // until it takes a job
-    threads_.emplace_back(&PictureThreads::Work, this);
-  } else {
+  if (idle_ >= static_cast<int>(waiting_.size())) {
     woken_.notify_one();
+    return picture;
   }
+  try {
+    threads_.emplace_back(&PictureThreads::Work, this);
+    ++idle_;  // until it takes a job
+    return picture;
+  } catch (const std::system_error&) {
+    // The system gives no more threads (its limits, or a full 32-bit
+    // address space): a busy one takes the picture once it is free.
+    if (!threads_.empty()) return picture;
+  }
+  Job here = std::move(waiting_.back());
+  waiting_.pop_back();
+  lock.unlock();
+  here.picture.set_value(here.make());
   return picture;
 }
 

@@ -23,6 +23,7 @@ class PictureThreads {
   ~PictureThreads() { End(); }
 
   // Has make run on one of the threads; its picture comes in the future.
+  // Where the system gives no thread at all, make runs here and now.
   std::future<Picture> Add(std::function<Picture()> make);
 
   // Ends the threads once they are done with what they were given.
