@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -33,8 +33,7 @@ int PicturesWithoutRoomForAThread() {
   for (int i = 0; i < 2; ++i) {
     std::string maker = threads.Add([] { return Picture{nullptr, ThreadName(), ""}; }).get().path;
     if (maker != asker) {
-      std::fprintf(stderr, "made by thread %s, not by the asker %s\n", maker.c_str(),
-                   asker.c_str());
+      std::cerr << "made by thread " << maker << ", not by the asker " << asker << '\n';
       return 1;
     }
   }
