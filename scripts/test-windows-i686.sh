@@ -89,8 +89,9 @@ done
 /usr/lib/wine/wine64 cmd /c exit </dev/null >/dev/null 2>&1
 failed=0
 # Through qemu-user a 32-bit Wine program gets two or three threads at most
-# ("Cannot allocate memory"), too few for the test of four at once.
-GTEST_FILTER=-PictureThreads.MakesAsManyAtOnceAsAreAskedFor \
+# ("Cannot allocate memory"), and one whose threads end can crash there: the
+# tests of the picture threads are left out.
+GTEST_FILTER=-PictureThreads.* \
   ctest --test-dir build-win-i686 --output-on-failure -R unit_tests || failed=1
 while [ "${#index_of[@]}" -gt 0 ]; do
   status=0
