@@ -61,7 +61,9 @@ bool Encoders::StartEncoder(const std::string& input, const std::string& output,
   }
   PhotoFacts facts = FactsOf(input);
   if (!NeedsPicture(facts)) {
-    return Launch(input, output, input, quality, KeepsProfile(facts), nullptr);
+    std::vector<std::string> reading = {input};
+    if (KeepsProfile(facts)) reading.insert(reading.begin(), {"-metadata", "icc"});
+    return Launch(input, output, reading, quality, nullptr);
   }
   std::string stem = PictureStem(record, ++pictures_made_);
   auto make = [input, facts, stem] { return MakePicture(input, facts, stem); };
@@ -83,9 +85,9 @@ void Encoders::StartPictured(bool all) {
       ++unstarted_;
     } else if (!picture.file) {
       Notice("'" + done.input + "' goes to the encoder as it is stored: " + picture.error);
-      Launch(done.input, done.output, done.input, done.quality, false, nullptr);
+      Launch(done.input, done.output, {done.input}, done.quality, nullptr);
     } else {
-      Launch(done.input, done.output, picture.path, done.quality, false, picture.file);
+      Launch(done.input, done.output, ReadingOf(picture), done.quality, picture.file);
     }
   }
 }
@@ -107,8 +109,8 @@ bool Encoders::IsPending(const std::string& key) const {
                      [&key](const Pending& pending) { return pending.key == key; });
 }
 
-bool Encoders::Launch(const std::string& input, const std::string& output, const std::string& read,
-                      int quality, bool keeps_profile,
+bool Encoders::Launch(const std::string& input, const std::string& output,
+                      const std::vector<std::string>& reading, int quality,
                       std::shared_ptr<platform::HeldFile> picture) {
   progress_->Working(input);
   std::string key = platform::SameFileKey(output);
@@ -116,8 +118,8 @@ bool Encoders::Launch(const std::string& input, const std::string& output, const
   platform::FileVersion before = platform::VersionOf(output);
   std::string error;
   std::vector<std::string> args = {program_, "-q", std::to_string(quality)};
-  if (keeps_profile) args.insert(args.end(), {"-metadata", "icc"});
-  args.insert(args.end(), {read, "-o", output});
+  args.insert(args.end(), reading.begin(), reading.end());
+  args.insert(args.end(), {"-o", output});
   int child = children_.Start(args, hold_output_, &error);
   if (child < 0) {
     Report("cannot start '" + program_ + "' for '" + input + "': " + error);

@@ -79,10 +79,11 @@ class Encoders {
   };
 
   // Starts the encoder of one image, now that its output is free and a
-  // slot too. read is what it reads: input, or its picture; with
-  // keeps_profile the copy keeps the image's colour profile.
-  bool Launch(const std::string& input, const std::string& output, const std::string& read,
-              int quality, bool keeps_profile, std::shared_ptr<platform::HeldFile> picture);
+  // slot too. reading is the encoder's arguments for what it reads: input,
+  // or its picture.
+  bool Launch(const std::string& input, const std::string& output,
+              const std::vector<std::string>& reading, int quality,
+              std::shared_ptr<platform::HeldFile> picture);
   // Starts the encoders whose pictures are done (all of them, waiting for
   // their threads, with all).
   void StartPictured(bool all);

@@ -26,20 +26,19 @@ bool IsDigits(const std::string& text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
-// Room for bytes, never set to zero: the decoder and the turn fill what they
-// take, and the encoder writes only what the picture needs of its worst
-// case, so that no other page of it is ever touched.
+// Room for bytes, never set to zero: the decoder, the conversion and the
+// turn fill all they take.
 struct Bytes {
   std::unique_ptr<uint8_t[]> data;
   size_t size = 0;
 };
 
-// The buffers of one picture: the photo's pixels as stored and as shown,
-// and the picture encoded. Kept from one picture to the next, since a
+// The buffers of one picture: the photo's pixels, their planes as stored,
+// and the planes as shown. Kept from one picture to the next, since a
 // fresh block of megabytes costs a page fault for every few kB of it, and
 // the threads that make pictures at once take those faults in turn.
 struct Pixels {
-  Bytes stored, shown, encoded;
+  Bytes rgb, stored, shown;
 };
 std::mutex kept_mutex;
 std::vector<std::unique_ptr<Pixels>> kept;
@@ -56,10 +55,7 @@ std::unique_ptr<Pixels> TakePixels() {
 }
 
 void GiveBack(std::unique_ptr<Pixels> pixels) {
-  if (pixels->stored.size > kMostKept || pixels->shown.size > kMostKept ||
-      pixels->encoded.size > kMostKept) {
-    return;
-  }
+  if (pixels->rgb.size > kMostKept) return;
   std::lock_guard<std::mutex> lock(kept_mutex);
   kept.push_back(std::move(pixels));
 }
@@ -73,58 +69,88 @@ uint8_t* Room(Bytes* bytes, size_t size) {
   return bytes->data.get();
 }
 
-// The photo as shown, in sRGB, written into file as a JPEG. False with
-// *error set.
+// The three planes of a width x height picture, colour at half resolution
+// either way, one after the other in planes.
+struct Planes {
+  Planes(uint8_t* planes, int width, int height)
+      : widths{width, (width + 1) / 2, (width + 1) / 2},
+        heights{height, (height + 1) / 2, (height + 1) / 2},
+        starts{planes, planes + size_t{1} * width * height,
+               planes + size_t{1} * width * height + size_t{1} * widths[1] * heights[1]} {}
+  static size_t Size(int width, int height) {
+    return size_t{1} * width * height + size_t{2} * ((width + 1) / 2) * ((height + 1) / 2);
+  }
+  int widths[3], heights[3];
+  uint8_t* starts[3];
+};
+
+// The photo as shown, in sRGB, written into file as the encoder's raw YUV;
+// *width and *height are its size. False with *error set.
 bool WritePicture(const std::string& jpeg, const PhotoFacts& facts, platform::HeldFile* file,
-                  Pixels* pixels, std::string* error) {
+                  Pixels* pixels, int* width, int* height, std::string* error) {
   std::unique_ptr<void, TurboJpegCloser> decoder(tjInitDecompress());
   const auto* bytes = reinterpret_cast<const unsigned char*>(jpeg.data());
   auto size = static_cast<unsigned long>(jpeg.size());
-  int width = 0, height = 0, subsampling = 0, colours = 0;
-  if (!decoder || tjDecompressHeader3(decoder.get(), bytes, size, &width, &height, &subsampling,
-                                      &colours) != 0) {
+  int w = 0, h = 0, subsampling = 0, colours = 0;
+  if (!decoder ||
+      tjDecompressHeader3(decoder.get(), bytes, size, &w, &h, &subsampling, &colours) != 0) {
     *error = tjGetErrorStr2(decoder.get());
     return false;
   }
-  if (width > kMostSide || height > kMostSide) {
+  if (w > kMostSide || h > kMostSide) {
     *error = "larger than a WebP file can be";
     return false;
   }
-  size_t count = size_t{1} * width * height;
-  uint8_t* stored = Room(&pixels->stored, 3 * count);
+  size_t count = size_t{1} * w * h;
+  uint8_t* rgb = Room(&pixels->rgb, 3 * count);
   // A warning (a file cut short, say) still gives the pixels the encoder
   // would have read.
-  if (tjDecompress2(decoder.get(), bytes, size, stored, width, 0, height, TJPF_RGB, 0) != 0 &&
+  if (tjDecompress2(decoder.get(), bytes, size, rgb, w, 0, h, TJPF_RGB, 0) != 0 &&
       tjGetErrorCode(decoder.get()) != TJERR_WARNING) {
     *error = tjGetErrorStr2(decoder.get());
     return false;
   }
-  if (NeedsConverting(facts.profile) && !ConvertToSrgb(facts.profile, stored, count)) {
+  if (NeedsConverting(facts.profile) && !ConvertToSrgb(facts.profile, rgb, count)) {
     *error = "its colour profile cannot be used";
     return false;
   }
-  uint8_t* shown = stored;
-  if (facts.orientation != 1) {
-    shown = Room(&pixels->shown, 3 * count);
-    TurnPixels(stored, width, height, facts.orientation, shown);
-    if (SwapsSides(facts.orientation)) std::swap(width, height);
-  }
+  Planes stored(Room(&pixels->stored, Planes::Size(w, h)), w, h);
   std::unique_ptr<void, TurboJpegCloser> encoder(tjInitCompress());
-  unsigned long most = tjBufSize(width, height, TJSAMP_420);
-  unsigned char* encoded = Room(&pixels->encoded, most);
-  unsigned long encoded_size = most;
-  // The best quality at half the colour resolution, which is all a lossy
-  // WebP file keeps: a fifth of the time of full colour, and a file the
-  // size of the photo's, which the encoder decodes as fast.
-  if (!encoder || tjCompress2(encoder.get(), shown, width, 0, height, TJPF_RGB, &encoded,
-                              &encoded_size, TJSAMP_420, 100, TJFLAG_NOREALLOC) != 0) {
+  if (!encoder || tjEncodeYUVPlanes(encoder.get(), rgb, w, 0, h, TJPF_RGB, stored.starts,
+                                    stored.widths, TJSAMP_420, 0) != 0) {
     *error = tjGetErrorStr2(encoder.get());
     return false;
   }
-  return file->Write(reinterpret_cast<char*>(encoded), encoded_size, error);
+  *width = SwapsSides(facts.orientation) ? h : w;
+  *height = SwapsSides(facts.orientation) ? w : h;
+  Planes shown(Room(&pixels->shown, Planes::Size(*width, *height)), *width, *height);
+  for (int plane = 0; plane < 3; ++plane) {
+    TurnPlane(stored.starts[plane], stored.widths[plane], stored.heights[plane], facts.orientation,
+              plane == 0 ? kVideoLevels.luma : kVideoLevels.chroma, shown.starts[plane]);
+  }
+  return file->Write(reinterpret_cast<char*>(shown.starts[0]), Planes::Size(*width, *height),
+                     error);
+}
+
+constexpr VideoLevels MakeVideoLevels() {
+  VideoLevels levels{};
+  for (int level = 0; level < 256; ++level) {
+    levels.luma[level] = static_cast<uint8_t>(16 + (level * 219 + 127) / 255);
+    // Symmetric around 128, rounded half away from it.
+    int from_middle = level - 128, sign = from_middle < 0 ? -1 : 1;
+    levels.chroma[level] =
+        static_cast<uint8_t>(128 + sign * ((sign * from_middle * 224 + 127) / 255));
+  }
+  return levels;
 }
 
 }  // namespace
+
+const VideoLevels kVideoLevels = MakeVideoLevels();
+
+std::vector<std::string> ReadingOf(const Picture& picture) {
+  return {"-s", std::to_string(picture.width), std::to_string(picture.height), picture.path};
+}
 
 PhotoFacts FactsOf(const std::string& path) {
   std::string head = platform::ReadRegularStart(path, kPhotoHeadBytes);
@@ -147,7 +173,7 @@ Picture MakePicture(const std::string& path, const PhotoFacts& facts, const std:
   if (!file->Make(picture.path, &picture.error)) return picture;
   std::unique_ptr<Pixels> pixels = TakePixels();
   if (WritePicture(platform::ReadRegularStart(path, platform::VersionOf(path).size), facts,
-                   file.get(), pixels.get(), &picture.error)) {
+                   file.get(), pixels.get(), &picture.width, &picture.height, &picture.error)) {
     picture.file = file;
   }
   GiveBack(std::move(pixels));
@@ -159,17 +185,20 @@ std::string PictureStem(const std::string& record, int number) {
 }
 
 bool IsPictureName(const std::string& name, const std::string& record_name) {
-  std::string suffix = kPictureSuffix;
-  if (name.size() < record_name.size() + 4 + suffix.size() ||
-      name.compare(0, record_name.size() + 1, record_name + ".") != 0 ||
-      name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
-    return false;
+  // Those of earlier versions, which made JPEG pictures, too.
+  for (const std::string suffix : {kPictureSuffix, ".jpg"}) {
+    if (name.size() < record_name.size() + 4 + suffix.size() ||
+        name.compare(0, record_name.size() + 1, record_name + ".") != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
+      continue;
+    }
+    std::string numbers =
+        name.substr(record_name.size() + 1, name.size() - record_name.size() - 1 - suffix.size());
+    size_t dot = numbers.find('.');
+    return dot != std::string::npos && IsDigits(numbers.substr(0, dot)) &&
+           IsDigits(numbers.substr(dot + 1));
   }
-  std::string numbers =
-      name.substr(record_name.size() + 1, name.size() - record_name.size() - 1 - suffix.size());
-  size_t dot = numbers.find('.');
-  return dot != std::string::npos && IsDigits(numbers.substr(0, dot)) &&
-         IsDigits(numbers.substr(dot + 1));
+  return false;
 }
 
 void RemoveLeftPictures(const Source& source) {

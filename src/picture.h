@@ -5,8 +5,10 @@
 #ifndef WEBPMIRROR_PICTURE_H_
 #define WEBPMIRROR_PICTURE_H_
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "files.h"
 #include "photo.h"
@@ -29,23 +31,38 @@ bool KeepsProfile(const PhotoFacts& facts);
 // upright and in their colours: it needs a picture or keeps its profile.
 bool MadeDifferently(const PhotoFacts& facts);
 
-// A picture made: the file that holds it and its path, or why there is none.
+// A picture made: the file that holds it and its path, or why there is
+// none; and its size.
 struct Picture {
   std::shared_ptr<platform::HeldFile> file;
   std::string path;
   std::string error;
+  int width = 0, height = 0;
 };
 
-// Pictures are JPEG files, which the encoders of both systems read:
-// Debian's through libjpeg, the zip's through Windows' own decoders.
-const char kPictureSuffix[] = ".jpg";
+// Pictures are raw YUV, which every encoder reads when told the size, its
+// own code and not the system's decoders: the planes of luma, blue and red
+// colour, the colour at half the resolution, as a lossy WebP file keeps
+// it. The encoder starts from there, and neither decodes nor converts.
+const char kPictureSuffix[] = ".yuv";
+
+// The encoder's arguments that have it read picture.
+std::vector<std::string> ReadingOf(const Picture& picture);
+
+// Where each level of TurboJPEG's planes, 0 to 255, goes in the encoder's:
+// its levels are video's, luma from 16 to 235 and colour from 16 to 240
+// around 128.
+struct VideoLevels {
+  uint8_t luma[256], chroma[256];
+};
+extern const VideoLevels kVideoLevels;
 
 // Makes the picture of the image at path, which has facts, at stem and
-// kPictureSuffix: its pixels decoded, made sRGB and turned as it is shown,
-// and encoded again at the best quality. (Turning a JPEG without loss
-// costs libjpeg-turbo many times a decode.) None, with the error, when the
-// image cannot be decoded or is too large for a WebP file: its encoder
-// then gets it as it is.
+// kPictureSuffix: its pixels decoded, made sRGB and turned as it is shown.
+// (Turning a JPEG without loss costs libjpeg-turbo more than a decode, and
+// its encoder would decode it again.) None, with the error, when the image
+// cannot be decoded or is too large for a WebP file: its encoder then gets
+// it as it is.
 Picture MakePicture(const std::string& path, const PhotoFacts& facts, const std::string& stem);
 
 // The number-th picture of this process for the mirror whose record is at
@@ -53,7 +70,8 @@ Picture MakePicture(const std::string& path, const PhotoFacts& facts, const std:
 std::string PictureStem(const std::string& record, int number);
 
 // Whether name, in the folder of the record named record_name, is a
-// picture of some run: a stem as PictureStem makes them, and the suffix.
+// picture of some run: a stem as PictureStem makes them, and the suffix
+// of this version's pictures or of earlier ones.
 bool IsPictureName(const std::string& name, const std::string& record_name);
 
 // Deletes the pictures beside source's record that runs which have ended

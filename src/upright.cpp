@@ -1,11 +1,12 @@
 #include "upright.h"
 
-#include <cstring>
+#include <algorithm>
 
-void TurnPixels(const uint8_t* stored, int width, int height, int orientation, uint8_t* shown) {
-  const ptrdiff_t w = width, h = height, pixel = 3;
+void TurnPlane(const uint8_t* stored, int width, int height, int orientation, const uint8_t* levels,
+               uint8_t* shown) {
+  const ptrdiff_t w = width, h = height;
   // For each orientation, where the shown top left comes from, and the
-  // steps in the stored pixels that one pixel right and one row down in
+  // steps in the stored samples that one sample right and one row down in
   // the shown photo are.
   struct Steps {
     ptrdiff_t first, right, down;
@@ -23,11 +24,18 @@ void TurnPixels(const uint8_t* stored, int width, int height, int orientation, u
   const Steps& step = steps[orientation >= 1 && orientation <= 8 ? orientation - 1 : 0];
   const ptrdiff_t shown_width = SwapsSides(orientation) ? h : w;
   const ptrdiff_t shown_height = SwapsSides(orientation) ? w : h;
-  for (ptrdiff_t y = 0; y < shown_height; ++y) {
-    ptrdiff_t from = step.first + y * step.down;
-    uint8_t* row = shown + y * shown_width * pixel;
-    for (ptrdiff_t x = 0; x < shown_width; ++x, from += step.right) {
-      std::memcpy(row + x * pixel, stored + from * pixel, pixel);
+  // Square tiles: a quarter turn reads a stored column for each shown row,
+  // and within a tile the rows those columns cross stay in the cache.
+  const ptrdiff_t kTile = 64;
+  for (ptrdiff_t top = 0; top < shown_height; top += kTile) {
+    const ptrdiff_t bottom = std::min(top + kTile, shown_height);
+    for (ptrdiff_t left = 0; left < shown_width; left += kTile) {
+      const ptrdiff_t right = std::min(left + kTile, shown_width);
+      for (ptrdiff_t y = top; y < bottom; ++y) {
+        ptrdiff_t from = step.first + y * step.down + left * step.right;
+        uint8_t* row = shown + y * shown_width;
+        for (ptrdiff_t x = left; x < right; ++x, from += step.right) row[x] = levels[stored[from]];
+      }
     }
   }
 }

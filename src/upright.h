@@ -12,8 +12,10 @@
 // Whether the shown photo is as wide as the stored one is high: 5 to 8.
 inline bool SwapsSides(int orientation) { return orientation >= 5 && orientation <= 8; }
 
-// Fills shown with the photo as shown, from stored, width x height pixels
-// of 3 bytes each, rows one after the other.
-void TurnPixels(const uint8_t* stored, int width, int height, int orientation, uint8_t* shown);
+// Fills shown with a plane of the photo as shown, from stored, width x
+// height samples of a byte each, rows one after the other; each sample is
+// written as levels[sample].
+void TurnPlane(const uint8_t* stored, int width, int height, int orientation, const uint8_t* levels,
+               uint8_t* shown);
 
 #endif  // WEBPMIRROR_UPRIGHT_H_

@@ -5,12 +5,14 @@
 
 #include <lcms2.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
 #include "colour.h"
 #include "photo.h"
 #include "photo_fixture.h"
+#include "picture.h"
 #include "upright.h"
 
 namespace {
@@ -18,40 +20,85 @@ namespace {
 using ::testing::Eq;
 using ::testing::IsEmpty;
 
-TEST(Upright, TurnsThePixelsAsEachOrientationShowsThem) {
-  // Stored, 3 x 2, each pixel a letter:  a b c
-  //                                      d e f
+TEST(Upright, TurnsAPlaneAsEachOrientationShowsIt) {
+  // Stored, 3 x 2, each sample a letter:  a b c
+  //                                       d e f
   // and each orientation's shown photo by the tag's own words: where the
-  // stored first row and first column go.
+  // stored first row and first column go. Each sample goes through the
+  // levels given, here to its capital.
   struct Turn {
     int orientation;
     std::vector<std::string> shown;
   };
   const Turn kTurns[] = {
-      {1, {"abc", "def"}},      // first row at the top, first column at the left
-      {2, {"cba", "fed"}},      // first row at the top, first column at the right
-      {3, {"fed", "cba"}},      // first row at the bottom, first column at the right
-      {4, {"def", "abc"}},      // first row at the bottom, first column at the left
-      {5, {"ad", "be", "cf"}},  // first row at the left, first column at the top
-      {6, {"da", "eb", "fc"}},  // first row at the right, first column at the top
-      {7, {"fc", "eb", "da"}},  // first row at the right, first column at the bottom
-      {8, {"cf", "be", "ad"}},  // first row at the left, first column at the bottom
+      {1, {"ABC", "DEF"}},      // first row at the top, first column at the left
+      {2, {"CBA", "FED"}},      // first row at the top, first column at the right
+      {3, {"FED", "CBA"}},      // first row at the bottom, first column at the right
+      {4, {"DEF", "ABC"}},      // first row at the bottom, first column at the left
+      {5, {"AD", "BE", "CF"}},  // first row at the left, first column at the top
+      {6, {"DA", "EB", "FC"}},  // first row at the right, first column at the top
+      {7, {"FC", "EB", "DA"}},  // first row at the right, first column at the bottom
+      {8, {"CF", "BE", "AD"}},  // first row at the left, first column at the bottom
   };
-  std::string stored;
-  for (char letter : std::string("abcdef")) stored += std::string(3, letter);
+  uint8_t capitals[256];
+  for (int level = 0; level < 256; ++level) capitals[level] = static_cast<uint8_t>(toupper(level));
+  const std::string stored = "abcdef";
   for (const Turn& turn : kTurns) {
     std::string shown(stored.size(), '?');
-    TurnPixels(reinterpret_cast<const uint8_t*>(stored.data()), 3, 2, turn.orientation,
-               reinterpret_cast<uint8_t*>(shown.data()));
+    TurnPlane(reinterpret_cast<const uint8_t*>(stored.data()), 3, 2, turn.orientation, capitals,
+              reinterpret_cast<uint8_t*>(shown.data()));
     std::vector<std::string> rows;
     size_t width = turn.shown[0].size();
-    for (size_t at = 0; at < shown.size(); at += width * 3) {
-      std::string row;
-      for (size_t x = 0; x < width; ++x) row += shown[at + x * 3];
-      rows.push_back(row);
-    }
+    for (size_t at = 0; at < shown.size(); at += width) rows.push_back(shown.substr(at, width));
     EXPECT_THAT(rows, Eq(turn.shown)) << "orientation " << turn.orientation;
     EXPECT_EQ(SwapsSides(turn.orientation), turn.shown.size() == 3) << turn.orientation;
+  }
+}
+
+TEST(Upright, TurnsAPlaneLargerThanItsTilesWhole) {
+  // The same turns as above, as where each shown sample (x, y) comes from
+  // in a stored plane w x h, on a plane that spans several tiles of the
+  // turn and ends within one.
+  const int w = 150, h = 70;
+  struct From {
+    int orientation;
+    int (*x)(int x, int y);
+    int (*y)(int x, int y);
+  };
+  const From kFroms[] = {
+      {1, [](int x, int) { return x; }, [](int, int y) { return y; }},
+      {2, [](int x, int) { return w - 1 - x; }, [](int, int y) { return y; }},
+      {3, [](int x, int) { return w - 1 - x; }, [](int, int y) { return h - 1 - y; }},
+      {4, [](int x, int) { return x; }, [](int, int y) { return h - 1 - y; }},
+      {5, [](int, int y) { return y; }, [](int x, int) { return x; }},
+      {6, [](int, int y) { return y; }, [](int x, int) { return h - 1 - x; }},
+      {7, [](int, int y) { return w - 1 - y; }, [](int x, int) { return h - 1 - x; }},
+      {8, [](int, int y) { return w - 1 - y; }, [](int x, int) { return x; }},
+  };
+  std::vector<uint8_t> stored(w * h), same(256), shown(w * h);
+  for (int i = 0; i < w * h; ++i) stored[i] = static_cast<uint8_t>(i * 7 % 251);
+  for (int level = 0; level < 256; ++level) same[level] = static_cast<uint8_t>(level);
+  for (const From& from : kFroms) {
+    TurnPlane(stored.data(), w, h, from.orientation, same.data(), shown.data());
+    const int shown_width = SwapsSides(from.orientation) ? h : w;
+    int wrong = 0;
+    for (int i = 0; i < w * h; ++i) {
+      int x = i % shown_width, y = i / shown_width;
+      wrong += shown[i] != stored[from.y(x, y) * w + from.x(x, y)];
+    }
+    EXPECT_EQ(wrong, 0) << "orientation " << from.orientation;
+  }
+}
+
+TEST(Picture, GivesTheEncoderVideoLevels) {
+  // Luma 0 to 255 spans 16 to 235, colour 0 to 255 spans 16 to 240 around
+  // 128: v * 219 / 255 + 16 and (c - 128) * 224 / 255 + 128, rounded.
+  const int kLuma[][2] = {{0, 16}, {1, 17}, {128, 126}, {254, 234}, {255, 235}};
+  const int kChroma[][2] = {{0, 16},    {1, 16},    {2, 17},   {127, 127},
+                            {128, 128}, {129, 129}, {255, 240}};
+  for (const auto& level : kLuma) EXPECT_EQ(kVideoLevels.luma[level[0]], level[1]) << level[0];
+  for (const auto& level : kChroma) {
+    EXPECT_EQ(kVideoLevels.chroma[level[0]], level[1]) << level[0];
   }
 }
 

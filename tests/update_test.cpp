@@ -196,11 +196,14 @@ TEST_F(UpdateTest, ConvertsAgainOnceThePhotosThatNeedAPictureInAMirrorFromBefore
     Outcome first = ws.RunWith({"--update", "--wait", "pics"}, "");
     EXPECT_EQ(BeforeResult(first), "");
     Calls started = Started();
-    // Their encoders read pictures: compare the images they stand for.
+    // Their encoders read pictures, told their size: compare the images
+    // they stand for.
     for (auto& call : started) {
       for (const auto& [path, bytes] : photos) {
-        if (call.back() == ws.At("pics_lin/" + path.substr(0, path.rfind('.')) + ".webp")) {
+        if (call[3] == "-s" &&
+            call.back() == ws.At("pics_lin/" + path.substr(0, path.rfind('.')) + ".webp")) {
           call[call.size() - 3] = ws.At(path);
+          call.erase(call.begin() + 3, call.begin() + 6);
         }
       }
     }

@@ -24,7 +24,7 @@ std::vector<std::string> Names(const std::vector<DirEntry>& entries) {
 // Whether path is a picture as PicturePath names them: the record's path,
 // the run's process id, its number, and the pictures' suffix.
 bool IsPicture(const Workspace& ws, const std::string& path) {
-  std::string prefix = ws.At("pics_lin/pics.webpmirror."), suffix = ".jpg";
+  std::string prefix = ws.At("pics_lin/pics.webpmirror."), suffix = ".yuv";
   if (path.size() <= prefix.size() + suffix.size() || path.compare(0, prefix.size(), prefix) != 0 ||
       path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0) {
     return false;
@@ -46,8 +46,12 @@ TEST_F(RunTest, GivesTheEncoderOfAPhotoThatNeedsItAPictureAndDeletesItAfterwards
     ws.ForgetRecords();
     Outcome run = waits ? ws.RunWith({"--wait", "pics"}, "") : ws.Run("pics\n");
     EXPECT_EQ(run.exit_code, 0) << run.err;
-    std::map<std::string, std::string> read;  // each output, by what its encoder read
-    for (const auto& call : Started()) read[call[5]] = call[3];
+    std::map<std::string, std::string> read;               // each output, by what its encoder read
+    std::map<std::string, std::vector<std::string>> size;  // and the size it was told
+    for (const auto& call : Started()) {
+      read[call.back()] = call[call.size() - 3];
+      size[call.back()] = {call.begin() + 3, call.end() - 3};
+    }
     EXPECT_EQ(read.size(), 4u);
     EXPECT_EQ(read[ws.At("pics_lin/pics/plain.webp")], ws.At("pics/plain.jpg"));
     EXPECT_EQ(read[ws.At("pics_lin/pics/s/sRGB.webp")], ws.At("pics/s/sRGB.png"));
@@ -56,11 +60,16 @@ TEST_F(RunTest, GivesTheEncoderOfAPhotoThatNeedsItAPictureAndDeletesItAfterwards
     EXPECT_TRUE(IsPicture(ws, turned)) << turned;
     EXPECT_TRUE(IsPicture(ws, wide)) << wide;
     EXPECT_NE(turned, wide);
+    // Plain() is 16 x 8; turned a quarter, it shows 8 x 16.
+    using Size = std::vector<std::string>;
+    EXPECT_EQ(size[ws.At("pics_lin/pics/turned.webp")], (Size{"-s", "8", "16"}));
+    EXPECT_EQ(size[ws.At("pics_lin/pics/s/wide.webp")], (Size{"-s", "16", "8"}));
+    EXPECT_EQ(size[ws.At("pics_lin/pics/plain.webp")], Size{});
     EXPECT_EQ(ReadBytes(ws.At("pics_lin/pics/turned.webp")), FakeWebp(turned));
     // Gone when the run returns, waited for or not: it waits for their encoders.
     EXPECT_THAT(Names(ListAll(ws.At("pics_lin"))), UnorderedElementsAre("pics", "pics.webpmirror"));
     for (const EncoderRecord& record : ws.Records()) {
-      if (record.args[3] == turned) {
+      if (record.args[record.args.size() - 3] == turned) {
         EXPECT_GT(record.end, 0) << "its encoder still runs";
       }
     }
@@ -88,14 +97,17 @@ TEST_F(RunTest, KeepsTheProfileOfAPngInOtherColoursAndOfNoOther) {
 
 TEST_F(RunTest, DeletesThePicturesOfRunsThatHaveEndedAndNoneOfARunStillGoing) {
   ws.File("pics/a.png");
-  std::string suffix = ".jpg";
+  std::string suffix = ".yuv";
   const std::string left = "pics_lin/pics.webpmirror.4000000000.7" + suffix;
+  // Pictures were JPEG files before.
+  const std::string left_before = "pics_lin/pics.webpmirror.4000000000.8.jpg";
   const std::string held = "pics_lin/pics.webpmirror.1.2" + suffix;
   // Not a picture by its name: the user's, or another's.
   const std::vector<std::string> others = {
       "pics_lin/pics.webpmirror.1.x" + suffix, "pics_lin/pics.webpmirror.1" + suffix,
       "pics_lin/other.webpmirror.1.2" + suffix, "pics_lin/pics/pics.webpmirror.1.2" + suffix};
   ws.File(left, "left by a killed run");
+  ws.File(left_before, "left by a killed run");
   for (const std::string& other : others) ws.File(other, "not a picture");
   platform::HeldFile going;
   std::string error;
@@ -104,6 +116,7 @@ TEST_F(RunTest, DeletesThePicturesOfRunsThatHaveEndedAndNoneOfARunStillGoing) {
   EXPECT_EQ(run.exit_code, 0) << run.err;
   auto tree = Snapshot(ws.work());
   EXPECT_EQ(tree.count(left), 0u);
+  EXPECT_EQ(tree.count(left_before), 0u);
   EXPECT_EQ(tree.count(held), 1u) << "another run's, still going";
   for (const std::string& other : others) EXPECT_EQ(tree[other], "not a picture") << other;
 }
