@@ -132,7 +132,7 @@ bool WritePicture(const std::string& jpeg, const PhotoFacts& facts, platform::He
                      error);
 }
 
-constexpr VideoLevels MakeVideoLevels() {
+constexpr VideoLevels MakeVideoLevels() noexcept {
   VideoLevels levels{};
   for (int level = 0; level < 256; ++level) {
     levels.luma[level] = static_cast<uint8_t>(16 + (level * 219 + 127) / 255);

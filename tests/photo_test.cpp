@@ -75,7 +75,7 @@ TEST(Upright, TurnsAPlaneLargerThanItsTilesWhole) {
       {7, [](int, int y) { return w - 1 - y; }, [](int x, int) { return h - 1 - x; }},
       {8, [](int, int y) { return w - 1 - y; }, [](int x, int) { return x; }},
   };
-  std::vector<uint8_t> stored(w * h), same(256), shown(w * h);
+  std::vector<uint8_t> stored(size_t{w} * h), same(256), shown(size_t{w} * h);
   for (int i = 0; i < w * h; ++i) stored[i] = static_cast<uint8_t>(i * 7 % 251);
   for (int level = 0; level < 256; ++level) same[level] = static_cast<uint8_t>(level);
   for (const From& from : kFroms) {
