@@ -69,20 +69,42 @@ uint8_t* Room(Bytes* bytes, size_t size) {
   return bytes->data.get();
 }
 
-// The three planes of a width x height picture, colour at half resolution
-// either way, one after the other in planes.
+// Three planes, luma then blue and red colour, one after the other.
 struct Planes {
-  Planes(uint8_t* planes, int width, int height)
-      : widths{width, (width + 1) / 2, (width + 1) / 2},
-        heights{height, (height + 1) / 2, (height + 1) / 2},
-        starts{planes, planes + size_t{1} * width * height,
-               planes + size_t{1} * width * height + size_t{1} * widths[1] * heights[1]} {}
-  static size_t Size(int width, int height) {
-    return size_t{1} * width * height + size_t{2} * ((width + 1) / 2) * ((height + 1) / 2);
-  }
   int widths[3], heights[3];
-  uint8_t* starts[3];
+  uint8_t* starts[3] = {};
+
+  size_t Size() const {
+    size_t size = 0;
+    for (int plane = 0; plane < 3; ++plane) size += size_t{1} * widths[plane] * heights[plane];
+    return size;
+  }
+  // Places them in room for Size() bytes.
+  void Place(uint8_t* room) {
+    for (int plane = 0; plane < 3; ++plane) {
+      starts[plane] = room;
+      room += size_t{1} * widths[plane] * heights[plane];
+    }
+  }
 };
+
+// TurboJPEG's planes of a width x height image at 4:2:0: it pads the luma
+// to whole blocks of 2 x 2.
+Planes TurboJpegPlanes(int width, int height) {
+  Planes planes;
+  for (int plane = 0; plane < 3; ++plane) {
+    planes.widths[plane] = tjPlaneWidth(plane, width, TJSAMP_420);
+    planes.heights[plane] = tjPlaneHeight(plane, height, TJSAMP_420);
+  }
+  return planes;
+}
+
+// The encoder's: the luma exactly width x height, the colour half of it,
+// rounded up.
+Planes EncoderPlanes(int width, int height) {
+  const int half_width = (width + 1) / 2, half_height = (height + 1) / 2;
+  return Planes{{width, half_width, half_width}, {height, half_height, half_height}};
+}
 
 // The photo as shown, in sRGB, written into file as the encoder's raw YUV;
 // *width and *height are its size. False with *error set.
@@ -114,7 +136,8 @@ bool WritePicture(const std::string& jpeg, const PhotoFacts& facts, platform::He
     *error = "its colour profile cannot be used";
     return false;
   }
-  Planes stored(Room(&pixels->stored, Planes::Size(w, h)), w, h);
+  Planes stored = TurboJpegPlanes(w, h);
+  stored.Place(Room(&pixels->stored, stored.Size()));
   std::unique_ptr<void, TurboJpegCloser> encoder(tjInitCompress());
   if (!encoder || tjEncodeYUVPlanes(encoder.get(), rgb, w, 0, h, TJPF_RGB, stored.starts,
                                     stored.widths, TJSAMP_420, 0) != 0) {
@@ -123,13 +146,16 @@ bool WritePicture(const std::string& jpeg, const PhotoFacts& facts, platform::He
   }
   *width = SwapsSides(facts.orientation) ? h : w;
   *height = SwapsSides(facts.orientation) ? w : h;
-  Planes shown(Room(&pixels->shown, Planes::Size(*width, *height)), *width, *height);
+  Planes shown = EncoderPlanes(*width, *height);
+  shown.Place(Room(&pixels->shown, shown.Size()));
+  // What TurboJPEG padded its planes with stays out of the picture.
+  const Planes image = EncoderPlanes(w, h);
   for (int plane = 0; plane < 3; ++plane) {
-    TurnPlane(stored.starts[plane], stored.widths[plane], stored.heights[plane], facts.orientation,
-              plane == 0 ? kVideoLevels.luma : kVideoLevels.chroma, shown.starts[plane]);
+    TurnPlane(stored.starts[plane], stored.widths[plane], image.widths[plane], image.heights[plane],
+              facts.orientation, plane == 0 ? kVideoLevels.luma : kVideoLevels.chroma,
+              shown.starts[plane]);
   }
-  return file->Write(reinterpret_cast<char*>(shown.starts[0]), Planes::Size(*width, *height),
-                     error);
+  return file->Write(reinterpret_cast<char*>(shown.starts[0]), shown.Size(), error);
 }
 
 constexpr VideoLevels MakeVideoLevels() noexcept {

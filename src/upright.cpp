@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-void TurnPlane(const uint8_t* stored, int width, int height, int orientation, const uint8_t* levels,
-               uint8_t* shown) {
-  const ptrdiff_t w = width, h = height;
+void TurnPlane(const uint8_t* stored, int stride, int width, int height, int orientation,
+               const uint8_t* levels, uint8_t* shown) {
+  const ptrdiff_t w = width, h = height, s = stride;
   // For each orientation, where the shown top left comes from, and the
   // steps in the stored samples that one sample right and one row down in
   // the shown photo are.
@@ -12,14 +12,14 @@ void TurnPlane(const uint8_t* stored, int width, int height, int orientation, co
     ptrdiff_t first, right, down;
   };
   const Steps steps[] = {
-      {0, 1, w},             // 1, and any other value
-      {w - 1, -1, w},        // 2
-      {w * h - 1, -1, -w},   // 3
-      {w * (h - 1), 1, -w},  // 4
-      {0, w, 1},             // 5
-      {w * (h - 1), -w, 1},  // 6
-      {w * h - 1, -w, -1},   // 7
-      {w - 1, w, -1},        // 8
+      {0, 1, s},                      // 1, and any other value
+      {w - 1, -1, s},                 // 2
+      {s * (h - 1) + w - 1, -1, -s},  // 3
+      {s * (h - 1), 1, -s},           // 4
+      {0, s, 1},                      // 5
+      {s * (h - 1), -s, 1},           // 6
+      {s * (h - 1) + w - 1, -s, -1},  // 7
+      {w - 1, s, -1},                 // 8
   };
   const Steps& step = steps[orientation >= 1 && orientation <= 8 ? orientation - 1 : 0];
   const ptrdiff_t shown_width = SwapsSides(orientation) ? h : w;

@@ -13,9 +13,9 @@
 inline bool SwapsSides(int orientation) { return orientation >= 5 && orientation <= 8; }
 
 // Fills shown with a plane of the photo as shown, from stored, width x
-// height samples of a byte each, rows one after the other; each sample is
-// written as levels[sample].
-void TurnPlane(const uint8_t* stored, int width, int height, int orientation, const uint8_t* levels,
-               uint8_t* shown);
+// height samples of a byte each, its rows stride bytes apart; the shown
+// rows follow one another. Each sample is written as levels[sample].
+void TurnPlane(const uint8_t* stored, int stride, int width, int height, int orientation,
+               const uint8_t* levels, uint8_t* shown);
 
 #endif  // WEBPMIRROR_UPRIGHT_H_

@@ -23,9 +23,10 @@ using ::testing::IsEmpty;
 TEST(Upright, TurnsAPlaneAsEachOrientationShowsIt) {
   // Stored, 3 x 2, each sample a letter:  a b c
   //                                       d e f
-  // and each orientation's shown photo by the tag's own words: where the
-  // stored first row and first column go. Each sample goes through the
-  // levels given, here to its capital.
+  // (each row padded with a '?' that is not the photo's) and each
+  // orientation's shown photo by the tag's own words: where the stored
+  // first row and first column go. Each sample goes through the levels
+  // given, here to its capital.
   struct Turn {
     int orientation;
     std::vector<std::string> shown;
@@ -42,10 +43,10 @@ TEST(Upright, TurnsAPlaneAsEachOrientationShowsIt) {
   };
   uint8_t capitals[256];
   for (int level = 0; level < 256; ++level) capitals[level] = static_cast<uint8_t>(toupper(level));
-  const std::string stored = "abcdef";
+  const std::string stored = "abc?def?";
   for (const Turn& turn : kTurns) {
-    std::string shown(stored.size(), '?');
-    TurnPlane(reinterpret_cast<const uint8_t*>(stored.data()), 3, 2, turn.orientation, capitals,
+    std::string shown(6, '-');
+    TurnPlane(reinterpret_cast<const uint8_t*>(stored.data()), 4, 3, 2, turn.orientation, capitals,
               reinterpret_cast<uint8_t*>(shown.data()));
     std::vector<std::string> rows;
     size_t width = turn.shown[0].size();
@@ -58,8 +59,8 @@ TEST(Upright, TurnsAPlaneAsEachOrientationShowsIt) {
 TEST(Upright, TurnsAPlaneLargerThanItsTilesWhole) {
   // The same turns as above, as where each shown sample (x, y) comes from
   // in a stored plane w x h, on a plane that spans several tiles of the
-  // turn and ends within one.
-  const int w = 150, h = 70;
+  // turn and ends within one, its rows padded to stride.
+  const int w = 150, h = 70, stride = 152;
   struct From {
     int orientation;
     int (*x)(int x, int y);
@@ -75,16 +76,16 @@ TEST(Upright, TurnsAPlaneLargerThanItsTilesWhole) {
       {7, [](int, int y) { return w - 1 - y; }, [](int x, int) { return h - 1 - x; }},
       {8, [](int, int y) { return w - 1 - y; }, [](int x, int) { return x; }},
   };
-  std::vector<uint8_t> stored(size_t{w} * h), same(256), shown(size_t{w} * h);
-  for (int i = 0; i < w * h; ++i) stored[i] = static_cast<uint8_t>(i * 7 % 251);
+  std::vector<uint8_t> stored(size_t{stride} * h), same(256), shown(size_t{w} * h);
+  for (int i = 0; i < stride * h; ++i) stored[i] = static_cast<uint8_t>(i * 7 % 251);
   for (int level = 0; level < 256; ++level) same[level] = static_cast<uint8_t>(level);
   for (const From& from : kFroms) {
-    TurnPlane(stored.data(), w, h, from.orientation, same.data(), shown.data());
+    TurnPlane(stored.data(), stride, w, h, from.orientation, same.data(), shown.data());
     const int shown_width = SwapsSides(from.orientation) ? h : w;
     int wrong = 0;
     for (int i = 0; i < w * h; ++i) {
       int x = i % shown_width, y = i / shown_width;
-      wrong += shown[i] != stored[from.y(x, y) * w + from.x(x, y)];
+      wrong += shown[i] != stored[from.y(x, y) * stride + from.x(x, y)];
     }
     EXPECT_EQ(wrong, 0) << "orientation " << from.orientation;
   }

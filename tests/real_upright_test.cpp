@@ -37,9 +37,10 @@ Rgb Nearest(const Rgb& pixel) {
 }
 
 TEST(RealEncoder, MakesEachOrientationsCopyThePhotoAsShown) {
-  // Stored 48 x 32: red at the top left, green at the top right, blue at
-  // the bottom left, white at the bottom right.
-  std::string stored = MakeJpeg(48, 32, [](int x, int y) {
+  // Stored 47 x 31, odd both ways as the halves of the colour planes are
+  // not: red at the top left, green at the top right, blue at the bottom
+  // left, white at the bottom right.
+  std::string stored = MakeJpeg(47, 31, [](int x, int y) {
     return y < 16 ? (x < 24 ? kRed : kGreen) : (x < 24 ? kBlue : kWhite);
   });
   // Where each stored corner is shown: top left, top right, bottom left,
@@ -69,8 +70,8 @@ TEST(RealEncoder, MakesEachOrientationsCopyThePhotoAsShown) {
     std::string copy = "pics_lin/pics/o" + std::to_string(c.orientation) + ".webp";
     Pixels shown = Decoded(ws, copy);
     bool sideways = c.orientation >= 5;
-    ASSERT_EQ(shown.width, sideways ? 32 : 48);
-    ASSERT_EQ(shown.height, sideways ? 48 : 32);
+    ASSERT_EQ(shown.width, sideways ? 31 : 47);
+    ASSERT_EQ(shown.height, sideways ? 47 : 31);
     int right = shown.width - 2, bottom = shown.height - 2;
     EXPECT_EQ(Nearest(shown.At(1, 1)), c.top_left);
     EXPECT_EQ(Nearest(shown.At(right, 1)), c.top_right);
