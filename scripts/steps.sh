@@ -12,3 +12,9 @@ step() {
   fi
   return "$status"
 }
+
+# Whether 32-bit programs run through qemu-user here, as
+# scripts/install-windows-deps.sh sets it up where the kernel cannot run them.
+runs_32_bit_through_qemu() {
+  grep -qx enabled /proc/sys/fs/binfmt_misc/qemu-i386 2>/dev/null
+}

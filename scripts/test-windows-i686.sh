@@ -6,6 +6,7 @@
 # programs, the unit tests and a representative set where qemu-user does.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/steps.sh
 source scripts/wine-env.sh
 export WINEPREFIX="$PWD/build-win-i686/wineprefix"
 # Ends the server of each prefix here, the copies' too.
@@ -18,7 +19,7 @@ end_servers() {
 trap end_servers EXIT
 
 export GTEST_OUTPUT=xml:gtest/  # read by scripts/show-skips.sh
-if ! grep -qx enabled /proc/sys/fs/binfmt_misc/qemu-i386 2>/dev/null; then
+if ! runs_32_bit_through_qemu; then
   /usr/lib/wine/wineserver64 -p </dev/null >/dev/null 2>&1
   /usr/lib/wine/wine64 cmd /c exit </dev/null >/dev/null 2>&1
   "${no_aslr[@]}" ctest --test-dir build-win-i686 --output-on-failure

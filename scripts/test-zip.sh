@@ -3,6 +3,7 @@
 # Called by scripts/test-packages.sh once the packages are made.
 name=windows
 source "$(dirname "$0")/package-try.sh"
+source scripts/steps.sh
 
 # The zip, as a Windows user gets it: 32-bit programs, the manifest, the
 # licenses, a README with CRLF line ends.
@@ -34,7 +35,7 @@ cp sample/photos/trip/hills.jpg "$photos/été/хлеб.jpg"
 # sideways with its tag, and in a profile of linear light.
 cp tests/images/linear.png "$photos/été/linear.png"
 pictures=yes
-if grep -qx enabled /proc/sys/fs/binfmt_misc/qemu-i386 2>/dev/null; then
+if runs_32_bit_through_qemu; then
   pictures=no
   echo "under qemu-user: the zip's copies of photos that need a picture are not tried"
 else

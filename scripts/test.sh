@@ -18,7 +18,7 @@ times_table() {
 trap times_table EXIT
 
 # What the step table's seconds were measured on.
-if grep -qx enabled /proc/sys/fs/binfmt_misc/qemu-i386 2>/dev/null; then
+if runs_32_bit_through_qemu; then
   way="through qemu-user"
 else
   way="by the kernel"
