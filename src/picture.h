@@ -40,10 +40,10 @@ struct Picture {
   int width = 0, height = 0;
 };
 
-// Pictures are raw YUV, which every encoder reads when told the size, its
-// own code and not the system's decoders: the planes of luma, blue and red
+// Pictures are raw YUV 4:2:0, which cwebp reads with its own code, on both
+// systems, when told their size: the planes of luma and of blue and red
 // colour, the colour at half the resolution, as a lossy WebP file keeps
-// it. The encoder starts from there, and neither decodes nor converts.
+// it. The encoder neither decodes nor converts them.
 const char kPictureSuffix[] = ".yuv";
 
 // The encoder's arguments that have it read picture.
