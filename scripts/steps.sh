@@ -2,6 +2,10 @@
 # program or a script, not a function: errexit does not reach into a
 # function called from a test) and, under scripts/test.sh, adds a row with
 # its seconds and outcome to the table that test.sh prints at its end.
+# A command that ends a script under errexit says which it was: without
+# this, one whose output goes to /dev/null ends it without a word.
+trap 'echo "${BASH_SOURCE[0]:-$0}: line $LINENO: \"$BASH_COMMAND\" failed with status $?" >&2' ERR
+
 step() {
   local name=$1 start=$SECONDS status=0
   shift

@@ -20,8 +20,7 @@ trap end_servers EXIT
 
 export GTEST_OUTPUT=xml:gtest/  # read by scripts/show-skips.sh
 if ! runs_32_bit_through_qemu; then
-  /usr/lib/wine/wineserver64 -p </dev/null >/dev/null 2>&1
-  /usr/lib/wine/wine64 cmd /c exit </dev/null >/dev/null 2>&1
+  start_wine
   "${no_aslr[@]}" ctest --test-dir build-win-i686 --output-on-failure
   exit
 fi
@@ -50,8 +49,7 @@ for i in "${!i686_set[@]}"; do
 done
 run_one() {  # index
   export WINEPREFIX="$PWD/build-win-i686/wineprefix-$1"
-  /usr/lib/wine/wineserver64 -p </dev/null >/dev/null 2>&1
-  /usr/lib/wine/wine64 cmd /c exit </dev/null >/dev/null 2>&1
+  start_wine
   local status=0
   local report="build-win-i686/gtest/run_tests-$1.xml"
   rm -f "$report"
@@ -86,8 +84,7 @@ while [ "$next" -lt "${#i686_set[@]}" ] && [ "$next" -lt "$at_once" ]; do
   next=$((next + 1))
 done
 # Meanwhile, the unit tests in the prefix of the 32-bit suite.
-/usr/lib/wine/wineserver64 -p </dev/null >/dev/null 2>&1
-/usr/lib/wine/wine64 cmd /c exit </dev/null >/dev/null 2>&1
+start_wine
 failed=0
 # Through qemu-user a 32-bit Wine program gets two or three threads at most
 # ("Cannot allocate memory"), and one whose threads end can crash there: the

@@ -29,11 +29,7 @@ step "suites: Windows i686 under Wine (beside x86_64)" scripts/test-windows-i686
 i686=$!
 set +m
 
-# A server that stays up between the tests' many Wine processes.
-/usr/lib/wine/wineserver64 -p </dev/null >/dev/null 2>&1
-# Start Wine's own services now: started by a test, they would hold its
-# output open and ctest would wait for them.
-/usr/lib/wine/wine64 cmd /c exit </dev/null >/dev/null 2>&1
+start_wine
 end_all() {
   /usr/lib/wine/wineserver64 -k || true
   kill -- -"$i686" 2>/dev/null || true

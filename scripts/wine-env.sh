@@ -20,6 +20,19 @@ copy_prefix() {  # from to
     ! -path "$2/drive_c/windows/syswow64/*" ! -path "$2/drive_c/windows/winsxs/*" -print0)
 }
 
+# Starts a server for the prefix that stays up between a suite's many Wine
+# processes, and Wine's own services, which a test would otherwise start
+# and which would hold its output open. Not a check in itself: where it
+# fails, it says what Wine said, and the tests that follow show the rest.
+start_wine() {
+  local said
+  said=$(mktemp)
+  if ! { /usr/lib/wine/wineserver64 -p && /usr/lib/wine/wine64 cmd /c exit; } </dev/null >"$said" 2>&1; then
+    echo "starting Wine in $WINEPREFIX failed: $(cat "$said")" >&2
+  fi
+  rm -f "$said"
+}
+
 # With address-space randomisation, about one 64-bit Wine start in a few
 # thousand fails ("failed to map the shared user data"), and a test sees a
 # file that was not converted. Turned off, where the system lets us.
