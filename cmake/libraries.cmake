@@ -52,9 +52,11 @@ target_include_directories(lcms2 SYSTEM PUBLIC ${LCMS2_SOURCE_DIR}/include)
 target_compile_options(lcms2 PRIVATE -w)
 
 set(LIBEXIF_GENERATED ${CMAKE_BINARY_DIR}/libexif-generated)
-file(WRITE ${LIBEXIF_GENERATED}/config.h
-     "#define GETTEXT_PACKAGE \"libexif-12\"\n#define LOCALEDIR \"\"\n")
-file(WRITE ${LIBEXIF_GENERATED}/libexif/_stdint.h "#include <stdint.h>\n")
+# Written only when they change: a new date would make the package step,
+# which configures the build again, build libexif again.
+file(CONFIGURE OUTPUT ${LIBEXIF_GENERATED}/config.h
+     CONTENT "#define GETTEXT_PACKAGE \"libexif-12\"\n#define LOCALEDIR \"\"\n")
+file(CONFIGURE OUTPUT ${LIBEXIF_GENERATED}/libexif/_stdint.h CONTENT "#include <stdint.h>\n")
 file(GLOB LIBEXIF_FILES ${LIBEXIF_SOURCE_DIR}/libexif/*.c ${LIBEXIF_SOURCE_DIR}/libexif/*/*.c)
 add_library(exif STATIC ${LIBEXIF_FILES})
 target_include_directories(exif SYSTEM PUBLIC ${LIBEXIF_GENERATED} ${LIBEXIF_SOURCE_DIR})
