@@ -8,14 +8,21 @@ source scripts/steps.sh
 STEP_TIMES=$(mktemp)
 export STEP_TIMES
 times_table() {
-  local status=$?
+  local status=$1
   echo
   echo "Steps, in seconds:"
   awk -F '\t' '{ printf "  %-44s %6d  %s\n", $1, $2, $3 }' "$STEP_TIMES"
   printf '  %-44s %6d  %s\n' "total" "$SECONDS" "$([ "$status" -eq 0 ] && echo passed || echo FAILED)"
   rm -f "$STEP_TIMES"
 }
-trap times_table EXIT
+tidy=
+end() {
+  local status=$?
+  # clang-tidy, where a failure ended the run before it was waited for.
+  [ -z "$tidy" ] || kill -- -"$tidy" 2>/dev/null || true
+  times_table "$status"
+}
+trap end EXIT
 
 # What the step table's seconds were measured on.
 if runs_32_bit_through_qemu; then
@@ -26,9 +33,23 @@ fi
 echo "machine: $(nproc) processors, $(df -h --output=avail . | tail -n 1 | tr -d ' ') free here, 32-bit programs run $way"
 step "install: build and test tools" scripts/install-deps.sh
 step "build: native" scripts/build.sh
+# The slowest check, on the processor time that the later steps leave idle:
+# their suites wait on encoders and Wine much of the time, and a process of
+# the idle class runs only where nothing else wants the processor. Its own
+# process group (job control), so that a failure elsewhere ends it too.
+set -m
+step "clang-tidy (on idle processors, beside the rest)" chrt --idle 0 scripts/tidy.sh \
+  >build/clang-tidy.log 2>&1 </dev/null &
+tidy=$!
+set +m
 step "suites: native" env GTEST_OUTPUT=xml:gtest/ ctest --test-dir build --output-on-failure
 step "terminal: --quiet's status line" scripts/test-terminal.sh
 scripts/show-skips.sh build
 scripts/check.sh
 scripts/test-windows.sh
 scripts/test-packages.sh
+tidy_status=0
+wait "$tidy" || tidy_status=$?
+tidy=
+cat build/clang-tidy.log
+[ "$tidy_status" -eq 0 ]
