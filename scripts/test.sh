@@ -38,7 +38,7 @@ step "build: native" scripts/build.sh
 # the idle class runs only where nothing else wants the processor. Its own
 # process group (job control), so that a failure elsewhere ends it too.
 set -m
-step "clang-tidy (on idle processors, beside the rest)" chrt --idle 0 scripts/tidy.sh \
+step "clang-tidy (in idle time, beside the rest)" chrt --idle 0 scripts/tidy.sh \
   >build/clang-tidy.log 2>&1 </dev/null &
 tidy=$!
 set +m
