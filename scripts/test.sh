@@ -11,8 +11,8 @@ times_table() {
   local status=$1
   echo
   echo "Steps, in seconds:"
-  awk -F '\t' '{ printf "  %-44s %6d  %s\n", $1, $2, $3 }' "$STEP_TIMES"
-  printf '  %-44s %6d  %s\n' "total" "$SECONDS" "$([ "$status" -eq 0 ] && echo passed || echo FAILED)"
+  awk -F '\t' '{ printf "  %-48s %6d  %s\n", $1, $2, $3 }' "$STEP_TIMES"
+  printf '  %-48s %6d  %s\n' "total" "$SECONDS" "$([ "$status" -eq 0 ] && echo passed || echo FAILED)"
   rm -f "$STEP_TIMES"
 }
 tidy=
