@@ -33,12 +33,13 @@ fi
 echo "machine: $(nproc) processors, $(df -h --output=avail . | tail -n 1 | tr -d ' ') free here, 32-bit programs run $way"
 step "install: build and test tools" scripts/install-deps.sh
 step "build: native" scripts/build.sh
-# The slowest check, on the processor time that the later steps leave idle:
-# their suites wait on encoders and Wine much of the time, and a process of
-# the idle class runs only where nothing else wants the processor. Its own
+# The slowest check, on the processor time that the native suites leave
+# idle while they wait on encoders: a process of the idle class runs only
+# where nothing else wants the processor. It is done before the Wine suites,
+# whose starts of processes by the thousand it slowed by half. Its own
 # process group (job control), so that a failure elsewhere ends it too.
 set -m
-step "clang-tidy (in idle time, beside the rest)" chrt --idle 0 scripts/tidy.sh \
+step "clang-tidy (in the native suites' idle time)" chrt --idle 0 scripts/tidy.sh \
   >build/clang-tidy.log 2>&1 </dev/null &
 tidy=$!
 set +m
@@ -46,10 +47,10 @@ step "suites: native" env GTEST_OUTPUT=xml:gtest/ ctest --test-dir build --outpu
 step "terminal: --quiet's status line" scripts/test-terminal.sh
 scripts/show-skips.sh build
 scripts/check.sh
-scripts/test-windows.sh
-scripts/test-packages.sh
 tidy_status=0
 wait "$tidy" || tidy_status=$?
 tidy=
 cat build/clang-tidy.log
 [ "$tidy_status" -eq 0 ]
+scripts/test-windows.sh
+scripts/test-packages.sh
