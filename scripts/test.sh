@@ -35,9 +35,10 @@ step "install: build and test tools" scripts/install-deps.sh
 step "build: native" scripts/build.sh
 # The slowest check, on the processor time that the native suites leave
 # idle while they wait on encoders: a process of the idle class runs only
-# where nothing else wants the processor. It is done before the Wine suites,
-# whose starts of processes by the thousand it slowed by half. Its own
-# process group (job control), so that a failure elsewhere ends it too.
+# where nothing else wants the processor. It is done before the Wine
+# suites, whose thousands of process starts took half as long again beside
+# it. Its own process group (job control), so that a failure elsewhere ends
+# it too.
 set -m
 step "clang-tidy (in the native suites' idle time)" chrt --idle 0 scripts/tidy.sh \
   >build/clang-tidy.log 2>&1 </dev/null &
