@@ -17,6 +17,15 @@ step() {
   return "$status"
 }
 
+# wait_step PID LOG waits for a step started with & and its output sent to
+# LOG, shows that output, and fails as the step did.
+wait_step() {
+  local status=0
+  wait "$1" || status=$?
+  cat "$2"
+  return "$status"
+}
+
 # Whether 32-bit programs run through qemu-user here, as
 # scripts/install-windows-deps.sh sets it up where the kernel cannot run them.
 runs_32_bit_through_qemu() {

@@ -43,10 +43,7 @@ trap end_all EXIT
 export GTEST_OUTPUT=xml:gtest/  # read by scripts/show-skips.sh
 step "suites: Windows x86_64 under Wine" "${no_aslr[@]}" ctest --test-dir build-win-x86_64 --output-on-failure
 # Once the 32-bit suite is done: they look for Wine's desktop of any prefix.
-i686_status=0
-wait "$i686" || i686_status=$?
-cat build-win-i686/suites.log
-[ "$i686_status" -eq 0 ]
+wait_step "$i686" build-win-i686/suites.log
 step "wine: console at a terminal" scripts/test-wine-console.sh
 step "wine: window on a display" scripts/test-wine-window.sh
 scripts/show-skips.sh build-win-x86_64 build-win-i686

@@ -48,10 +48,7 @@ step "suites: native" env GTEST_OUTPUT=xml:gtest/ ctest --test-dir build --outpu
 step "terminal: --quiet's status line" scripts/test-terminal.sh
 scripts/show-skips.sh build
 scripts/check.sh
-tidy_status=0
-wait "$tidy" || tidy_status=$?
+wait_step "$tidy" build/clang-tidy.log
 tidy=
-cat build/clang-tidy.log
-[ "$tidy_status" -eq 0 ]
 scripts/test-windows.sh
 scripts/test-packages.sh
