@@ -1,14 +1,14 @@
 # The real encoder for Windows, cwebp.exe (and dwebp.exe for the tests),
 # cross-built from Debian's libwebp source and copied into libwebp/ of the
 # build folder. Static, Unicode file names, PNG and JPEG read through
-# Windows' own WIC. Its build sits beside the source, one per
-# architecture, so that every build folder after the first finds it made.
+# Windows' own WIC. Its build is inside the build folder, as the
+# libraries' are: two build folders must not build in one place.
 include(ExternalProject)
 set(LIBWEBP_FOLDER ${CMAKE_BINARY_DIR}/libwebp)
 ExternalProject_Add(
   libwebp
   SOURCE_DIR ${LIBWEBP_SOURCE_DIR}
-  BINARY_DIR ${LIBWEBP_SOURCE_DIR}-build-${MINGW_ARCH}
+  BINARY_DIR ${CMAKE_BINARY_DIR}/libwebp-build
   CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw.cmake
              -DMINGW_ARCH=${MINGW_ARCH}
              -DCMAKE_BUILD_TYPE=Release

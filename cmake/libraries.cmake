@@ -1,11 +1,12 @@
 # The libraries that read photos: libjpeg-turbo's TurboJPEG for the pixels,
-# libexif for the orientation, Little CMS for the colours and zlib for a
-# PNG's profile. Debian's packages here; for Windows each is built from
+# libexif for the orientation, Little CMS for the colours, zlib for a
+# PNG's profile, and libheif with libde265 for HEIF photos. Debian's packages here; for Windows each is built from
 # Debian's source, static, so that the .exe needs no DLL beside it: zlib
 # is Debian's own build of it for MinGW (libz-mingw-w64-dev).
 if(NOT WIN32)
   find_package(PkgConfig REQUIRED)
-  pkg_check_modules(PHOTO_LIBRARIES REQUIRED IMPORTED_TARGET libturbojpeg libexif lcms2 zlib)
+  pkg_check_modules(PHOTO_LIBRARIES REQUIRED IMPORTED_TARGET libturbojpeg libexif lcms2 zlib
+                    libheif)
   add_library(photo_libraries INTERFACE)
   target_link_libraries(photo_libraries INTERFACE PkgConfig::PHOTO_LIBRARIES)
   return()
@@ -14,16 +15,20 @@ endif()
 set(LIBJPEG_TURBO_SOURCE_DIR "" CACHE PATH "libjpeg-turbo's source, as scripts/fetch-source.sh prints it")
 set(LIBEXIF_SOURCE_DIR "" CACHE PATH "libexif's source")
 set(LCMS2_SOURCE_DIR "" CACHE PATH "Little CMS's source")
-foreach(folder LIBJPEG_TURBO_SOURCE_DIR LIBEXIF_SOURCE_DIR LCMS2_SOURCE_DIR)
+set(LIBDE265_SOURCE_DIR "" CACHE PATH "libde265's source")
+set(LIBHEIF_SOURCE_DIR "" CACHE PATH "libheif's source")
+foreach(folder LIBJPEG_TURBO_SOURCE_DIR LIBEXIF_SOURCE_DIR LCMS2_SOURCE_DIR LIBDE265_SOURCE_DIR
+               LIBHEIF_SOURCE_DIR)
   if(NOT ${folder})
     message(FATAL_ERROR "A Windows build needs ${folder}: see scripts/build-windows.sh")
   endif()
 endforeach()
 enable_language(C)
 
-# Its own CMake build, once per architecture beside the source, as libwebp's.
+# Each its own CMake build, inside this build folder: two build folders of
+# one architecture must not build in one place.
 include(ExternalProject)
-set(TURBOJPEG_BUILD ${LIBJPEG_TURBO_SOURCE_DIR}-build-${MINGW_ARCH})
+set(TURBOJPEG_BUILD ${CMAKE_BINARY_DIR}/libjpeg-turbo)
 ExternalProject_Add(
   libjpeg_turbo
   SOURCE_DIR ${LIBJPEG_TURBO_SOURCE_DIR}
@@ -68,5 +73,64 @@ add_library(zlib STATIC IMPORTED)
 set_target_properties(zlib PROPERTIES IMPORTED_LOCATION ${ZLIB_STATIC}
                                       INTERFACE_INCLUDE_DIRECTORIES ${ZLIB_INCLUDE})
 
+# libheif's own build finds libde265 where this one says, and reads HEIC
+# with it built in: no plugins, no encoders, nothing else.
+set(LIBDE265_BUILD ${CMAKE_BINARY_DIR}/libde265)
+ExternalProject_Add(
+  libde265
+  SOURCE_DIR ${LIBDE265_SOURCE_DIR}
+  BINARY_DIR ${LIBDE265_BUILD}
+  CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw.cmake
+             -DMINGW_ARCH=${MINGW_ARCH}
+             -DCMAKE_BUILD_TYPE=Release
+             -DBUILD_SHARED_LIBS=OFF
+             -DENABLE_SDL=OFF
+             -DENABLE_DECODER=OFF
+             -DENABLE_ENCODER=OFF
+  BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target de265
+  INSTALL_COMMAND ""
+  BUILD_BYPRODUCTS ${LIBDE265_BUILD}/libde265/liblibde265.a)
+add_library(de265 STATIC IMPORTED)
+set_target_properties(de265 PROPERTIES IMPORTED_LOCATION ${LIBDE265_BUILD}/libde265/liblibde265.a
+                                       INTERFACE_COMPILE_DEFINITIONS LIBDE265_STATIC_BUILD)
+add_dependencies(de265 libde265)
+
+set(LIBHEIF_BUILD ${CMAKE_BINARY_DIR}/libheif)
+# Its generated header's folder, named before it is built.
+file(MAKE_DIRECTORY ${LIBHEIF_BUILD}/libheif)
+ExternalProject_Add(
+  libheif
+  SOURCE_DIR ${LIBHEIF_SOURCE_DIR}
+  BINARY_DIR ${LIBHEIF_BUILD}
+  CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw.cmake
+             -DMINGW_ARCH=${MINGW_ARCH}
+             -DCMAKE_BUILD_TYPE=Release
+             -DCMAKE_CXX_FLAGS=-DLIBDE265_STATIC_BUILD
+             -DBUILD_SHARED_LIBS=OFF
+             -DENABLE_PLUGIN_LOADING=OFF
+             -DWITH_EXAMPLES=OFF
+             -DBUILD_TESTING=OFF
+             -DWITH_GDK_PIXBUF=OFF
+             -DWITH_LIBDE265=ON
+             -DLIBDE265_INCLUDE_DIR=${LIBDE265_SOURCE_DIR}
+             -DLIBDE265_LIBRARY=${LIBDE265_BUILD}/libde265/liblibde265.a
+             -DWITH_X265=OFF
+             -DWITH_AOM_DECODER=OFF
+             -DWITH_AOM_ENCODER=OFF
+             -DWITH_DAV1D=OFF
+             -DWITH_RAV1E=OFF
+             -DWITH_SvtEnc=OFF
+  BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target heif
+  INSTALL_COMMAND ""
+  DEPENDS libde265
+  BUILD_BYPRODUCTS ${LIBHEIF_BUILD}/libheif/libheif.a)
+add_library(heif STATIC IMPORTED)
+set_target_properties(
+  heif PROPERTIES IMPORTED_LOCATION ${LIBHEIF_BUILD}/libheif/libheif.a
+                  INTERFACE_INCLUDE_DIRECTORIES "${LIBHEIF_SOURCE_DIR};${LIBHEIF_BUILD}"
+                  INTERFACE_COMPILE_DEFINITIONS LIBHEIF_STATIC_BUILD
+                  INTERFACE_LINK_LIBRARIES de265)
+add_dependencies(heif libheif)
+
 add_library(photo_libraries INTERFACE)
-target_link_libraries(photo_libraries INTERFACE turbojpeg exif lcms2 zlib)
+target_link_libraries(photo_libraries INTERFACE turbojpeg exif lcms2 zlib heif)

@@ -10,5 +10,7 @@ cmake -S . -B "build-win-$arch" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw.cmake -DMINGW
   -DLIBWEBP_SOURCE_DIR="$(scripts/fetch-source.sh libwebp webp)" \
   -DLIBJPEG_TURBO_SOURCE_DIR="$(scripts/fetch-source.sh libjpeg-turbo libturbojpeg0-dev)" \
   -DLIBEXIF_SOURCE_DIR="$(scripts/fetch-source.sh libexif libexif-dev)" \
-  -DLCMS2_SOURCE_DIR="$(scripts/fetch-source.sh lcms2 liblcms2-dev)"
+  -DLCMS2_SOURCE_DIR="$(scripts/fetch-source.sh lcms2 liblcms2-dev)" \
+  -DLIBDE265_SOURCE_DIR="$(scripts/fetch-source.sh libde265 libde265-dev)" \
+  -DLIBHEIF_SOURCE_DIR="$(scripts/fetch-source.sh libheif libheif-dev)"
 cmake --build "build-win-$arch" -j "$(nproc)"

@@ -25,6 +25,18 @@ LIST
     -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache::pkgcache=" -o "Dir::Cache::srcpkgcache="
     -o "APT::Sandbox::User=root")  # _apt may not write here
   [ -n "$(ls "$apt/lists" 2>/dev/null | grep -v partial)" ] || apt-get "${options[@]}" update >&2
-  (cd "$dest" && apt-get "${options[@]}" source --only-source "$source_name=$full" >&2)
+  # The security archive here serves its packages but not always their
+  # sources: then the newest source of the same upstream version that can be
+  # fetched, which the Windows build and its licences name.
+  fetched=
+  for try in "$full" $(apt-cache "${options[@]}" showsrc "$source_name" | sed -n 's/^Version: //p' |
+    grep "^${full%%-*}-" | sort -V -r); do
+    if (cd "$dest" && apt-get "${options[@]}" source --only-source "$source_name=$try" >&2); then
+      fetched=$try
+      break
+    fi
+  done
+  [ -n "$fetched" ] || { echo "fetch-source.sh: no source of $source_name $upstream" >&2; exit 1; }
+  [ "$fetched" = "$full" ] || echo "fetch-source.sh: $source_name $fetched, not $full" >&2
 fi
 echo "$folder"

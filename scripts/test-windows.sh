@@ -9,7 +9,8 @@ cd "$(dirname "$0")/.."
 source scripts/steps.sh
 step "install: cross compilers and Wine" scripts/install-windows-deps.sh
 step "fetch: Debian's sources" bash -c 'for pair in "libwebp webp" "libjpeg-turbo libturbojpeg0-dev" \
-  "libexif libexif-dev" "lcms2 liblcms2-dev"; do scripts/fetch-source.sh $pair; done' >/dev/null
+  "libexif libexif-dev" "lcms2 liblcms2-dev" \
+  "libde265 libde265-dev" "libheif libheif-dev"; do scripts/fetch-source.sh $pair; done' >/dev/null
 for arch in i686 x86_64; do
   step "build: Windows $arch" scripts/build-windows.sh "$arch"
 done

@@ -1,5 +1,5 @@
-// Pixels in a photo's own colour profile, made sRGB, the colours that a
-// WebP file without a profile is shown in.
+// Pixels in a photo's own colours, made sRGB, the colours that a WebP file
+// without a profile is shown in.
 #ifndef WEBPMIRROR_COLOUR_H_
 #define WEBPMIRROR_COLOUR_H_
 
@@ -7,14 +7,24 @@
 #include <cstdint>
 #include <string>
 
-// Whether pixels in profile need converting: an RGB profile that Little CMS
-// reads and that shows some colour more than one level of 255 away from
-// sRGB. sRGB's own profiles, in their many versions, do not; a broken
-// profile, or one for grey or CMYK pixels, is taken for none.
-bool NeedsConverting(const std::string& profile);
+// What a photo says its colours are: an ICC profile; or, without one, the
+// primaries and transfer of ITU-T H.273, as a HEIF's nclx box gives them
+// (1 and 13 are sRGB's, 2 says nothing).
+struct ColourSpace {
+  std::string profile;
+  int primaries = 1, transfer = 13;
+};
 
-// Converts count pixels of 3 bytes each from profile to sRGB, in place.
-// False when the profile cannot be used.
-bool ConvertToSrgb(const std::string& profile, uint8_t* pixels, size_t count);
+// Whether pixels in colours need converting: an RGB profile that Little
+// CMS reads, or primaries and a transfer that it is told, which show some
+// colour more than one level of 255 away from sRGB. sRGB's own profiles,
+// in their many versions, do not; a broken profile, one for grey or CMYK
+// pixels, and code points it does not know, are taken for none.
+bool NeedsConverting(const ColourSpace& colours);
+
+// Converts count pixels of channels bytes each (3: RGB; 4: RGB then an
+// alpha, which stays) from colours to sRGB, in place. False when the
+// colours cannot be used.
+bool ConvertToSrgb(const ColourSpace& colours, uint8_t* pixels, size_t count, int channels);
 
 #endif  // WEBPMIRROR_COLOUR_H_

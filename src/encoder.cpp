@@ -59,15 +59,17 @@ bool Encoders::StartEncoder(const std::string& input, const std::string& output,
     ++unstarted_;
     return false;
   }
-  PhotoFacts facts = FactsOf(input);
-  if (!NeedsPicture(facts)) {
+  PhotoPlan plan = PlanOf(FactsOf(input));
+  if (plan.handing != Handing::kPicture) {
     std::vector<std::string> reading = {input};
-    if (KeepsProfile(facts)) reading.insert(reading.begin(), {"-metadata", "icc"});
+    if (plan.handing == Handing::kWithProfile)
+      reading.insert(reading.begin(), {"-metadata", "icc"});
     return Launch(input, output, reading, quality, nullptr);
   }
   std::string stem = PictureStem(record, ++pictures_made_);
-  auto make = [input, facts, stem] { return MakePicture(input, facts, stem); };
-  pending_.push_back(Pending{input, output, key, quality, picture_threads_.Add(make)});
+  auto make = [input, plan, stem] { return MakePicture(input, plan, stem); };
+  pending_.push_back(
+      Pending{input, output, key, quality, plan.encoder_reads, picture_threads_.Add(make)});
   return true;
 }
 
@@ -83,9 +85,12 @@ void Encoders::StartPictured(bool all) {
     pending_.erase(pending_.begin());
     if (platform::Interrupted()) {
       ++unstarted_;
-    } else if (!picture.file) {
+    } else if (!picture.file && done.encoder_reads) {
       Notice("'" + done.input + "' goes to the encoder as it is stored: " + picture.error);
       Launch(done.input, done.output, {done.input}, done.quality, nullptr);
+    } else if (!picture.file) {
+      Report("'" + done.input + "' has no copy: " + picture.error);
+      ++progress_->tally.without_copy;
     } else {
       Launch(done.input, done.output, ReadingOf(picture), done.quality, picture.file);
     }

@@ -12,6 +12,7 @@
 #include "files.h"
 #include "picture.h"
 #include "picture_threads.h"
+#include "plan.h"
 #include "processes.h"
 #include "progress.h"
 
@@ -33,12 +34,11 @@ class Encoders {
   // Starts cwebp -q quality input -o output and returns without waiting for it
   // to finish. False when nothing was started; a failed start is reported,
   // and so is an output that an earlier image of the run had. After an
-  // interrupt nothing starts: the image is only counted. A JPEG stored
-  // turned or in other colours than sRGB is given to its encoder as a
-  // picture (picture.h), made beside the mirror's record at record by a
-  // picture thread, which holds the image's slot until its encoder
-  // starts: the run meanwhile goes on to the next image. A PNG in other
-  // colours keeps its profile (-metadata icc).
+  // interrupt nothing starts: the image is only counted. What its encoder
+  // reads is the photo's plan (plan.h): a picture (picture.h) is made
+  // beside the mirror's record at record by a picture thread, which holds
+  // the image's slot until its encoder starts: the run meanwhile goes on
+  // to the next image. A HEIF of which no picture can be made has no copy.
   bool StartEncoder(const std::string& input, const std::string& output, int quality,
                     const std::string& record);
 
@@ -75,6 +75,7 @@ class Encoders {
     std::string input, output;
     std::string key;  // of output
     int quality;
+    bool encoder_reads;  // the image as stored, where it gets no picture
     std::future<Picture> picture;
   };
 

@@ -130,7 +130,8 @@ class HeldFile {
 
   // Makes the file at path, which must not exist yet. False with *error set.
   bool Make(const std::string& path, std::string* error);
-  // Gives the file made size bytes from bytes. False with *error set.
+  // Adds size bytes from bytes to the end of the file made. False with
+  // *error set.
   bool Write(const char* bytes, size_t size, std::string* error) const;
 
  private:

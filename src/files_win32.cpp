@@ -356,9 +356,10 @@ bool HeldFile::Make(const std::string& path, std::string* error) {
 }
 
 bool HeldFile::Write(const char* bytes, size_t size, std::string* error) const {
-  // The held handle only reads: writing takes a handle of its own.
+  // The held handle only reads: writing takes a handle of its own, which
+  // adds to the end.
   HANDLE file =
-      CreateFileW(LongPath(path_).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+      CreateFileW(LongPath(path_).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   bool written = file != INVALID_HANDLE_VALUE;
   for (size_t done = 0; written && done < size;) {

@@ -31,6 +31,7 @@ std::string JoinProfile(const std::map<int, std::string>& chunks, int count) {
 PhotoFacts JpegFactsOf(const std::string& head) {
   PhotoFacts facts;
   if (head.size() < 4 || ByteAt(head, 0) != 0xFF || ByteAt(head, 1) != 0xD8) return facts;
+  facts.format = PhotoFormat::kJpeg;
   std::string exif;
   std::map<int, std::string> chunks;
   int count = 0;
@@ -105,7 +106,7 @@ std::string Inflated(const std::string& stream) {
 PhotoFacts PngFactsOf(const std::string& head) {
   PhotoFacts facts;
   if (head.compare(0, kPngSignature.size(), kPngSignature) != 0) return facts;
-  facts.png = true;
+  facts.format = PhotoFormat::kPng;
   std::string profile;
   for (size_t at = kPngSignature.size(); at + 8 <= head.size();) {
     size_t length = FourAt(head, at);
@@ -127,6 +128,32 @@ PhotoFacts PngFactsOf(const std::string& head) {
   }
   facts.profile = profile;
   return facts;
+}
+
+bool IsHeif(const std::string& head) {
+  if (head.size() < 16 || head.compare(4, 4, "ftyp") != 0) return false;
+  // Past what was read, or less than the box's own header: a broken box.
+  size_t size = FourAt(head, 0);
+  if (size < 16 || size > head.size()) return false;
+  static const char* const kBrands[] = {"heic", "heix", "heim", "heis",
+                                        "hevc", "hevx", "mif1", "msf1"};
+  // The major brand, the minor version, then the compatible brands.
+  for (size_t at = 8; at + 4 <= size; at += at == 8 ? 8 : 4) {
+    for (const char* brand : kBrands) {
+      if (head.compare(at, 4, brand) == 0) return true;
+    }
+  }
+  return false;
+}
+
+PhotoFacts PhotoFactsOf(const std::string& head) {
+  PhotoFacts facts = PngFactsOf(head);
+  if (facts.format != PhotoFormat::kOther) return facts;
+  if (IsHeif(head)) {
+    facts.format = PhotoFormat::kHeif;
+    return facts;
+  }
+  return JpegFactsOf(head);
 }
 
 int OrientationOf(const std::string& exif) {

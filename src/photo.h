@@ -1,21 +1,39 @@
-// What a JPEG's own header says of how it is to be shown: the EXIF
-// orientation, and the colour profile its pixels are in.
+// What a photo's own first bytes say of it: its format, and for a JPEG or
+// a PNG how it is to be shown: the EXIF orientation, and the colour
+// profile its pixels are in.
 #ifndef WEBPMIRROR_PHOTO_H_
 #define WEBPMIRROR_PHOTO_H_
 
 #include <cstddef>
 #include <string>
 
+enum class PhotoFormat {
+  kOther,  // anything else: the encoder reads it, or says it cannot
+  kJpeg,
+  kPng,   // whose orientation is not read
+  kHeif,  // HEIC or HEIF, which the encoder cannot read; its facts are its decoder's
+};
+
 struct PhotoFacts {
-  bool png = false;     // a PNG file, whose orientation is not read
+  PhotoFormat format = PhotoFormat::kOther;
   int orientation = 1;  // EXIF Orientation, from 1 to 8: 1 when untagged or unreadable
   std::string profile;  // the ICC profile, its chunks joined in order; "" for none or a broken one
+  // The profile shows some colour otherwise than sRGB does (colour.h).
+  bool other_colours = false;
 };
 
 // How many of a file's first bytes are read for its facts: the EXIF
 // segment is at most 64 kB, and a profile beyond this is rare enough to be
 // taken for none.
 const size_t kPhotoHeadBytes = size_t{256} * 1024;
+
+// The facts of the photo whose first bytes are head, its format told by
+// them, not by its name; other_colours is left false.
+PhotoFacts PhotoFactsOf(const std::string& head);
+
+// Whether head begins with an ftyp box that names a HEIF brand of still
+// images, as its major brand or a compatible one.
+bool IsHeif(const std::string& head);
 
 // The facts of a JPEG whose first bytes are head. Anything else, and a
 // segment cut short or beyond head, give nothing: the facts of a plain photo.

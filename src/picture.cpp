@@ -4,34 +4,24 @@
 
 #include <memory>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include "colour.h"
 #include "files.h"
+#include "heif_decoder.h"
+#include "image.h"
+#include "jpeg_decoder.h"
 #include "processes.h"
 #include "quality.h"
+#include "turbojpeg_handle.h"
 #include "upright.h"
 
 namespace {
 
-// A WebP file is at most 16383 pixels a side: a larger photo fails in the
-// encoder as it always did, and is not decoded here first.
-const int kMostSide = 16383;
-
-struct TurboJpegCloser {
-  void operator()(void* handle) const { tjDestroy(handle); }
-};
-
 bool IsDigits(const std::string& text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
-
-// Room for bytes, never set to zero: the decoder, the conversion and the
-// turn fill all they take.
-struct Bytes {
-  std::unique_ptr<uint8_t[]> data;
-  size_t size = 0;
-};
 
 // The buffers of one picture: the photo's pixels, their planes as stored,
 // and the planes as shown. Kept from one picture to the next, since a
@@ -58,15 +48,6 @@ void GiveBack(std::unique_ptr<Pixels> pixels) {
   if (pixels->rgb.size > kMostKept) return;
   std::lock_guard<std::mutex> lock(kept_mutex);
   kept.push_back(std::move(pixels));
-}
-
-// Makes bytes hold at least size of them; what they held does not count.
-uint8_t* Room(Bytes* bytes, size_t size) {
-  if (bytes->size < size) {
-    bytes->data.reset(new uint8_t[size]);
-    bytes->size = size;
-  }
-  return bytes->data.get();
 }
 
 // Three planes, luma then blue and red colour, one after the other.
@@ -106,56 +87,74 @@ Planes EncoderPlanes(int width, int height) {
   return Planes{{width, half_width, half_width}, {height, half_height, half_height}};
 }
 
-// The photo as shown, in sRGB, written into file as the encoder's raw YUV;
-// *width and *height are its size. False with *error set.
-bool WritePicture(const std::string& jpeg, const PhotoFacts& facts, platform::HeldFile* file,
-                  Pixels* pixels, int* width, int* height, std::string* error) {
-  std::unique_ptr<void, TurboJpegCloser> decoder(tjInitDecompress());
-  const auto* bytes = reinterpret_cast<const unsigned char*>(jpeg.data());
-  auto size = static_cast<unsigned long>(jpeg.size());
-  int w = 0, h = 0, subsampling = 0, colours = 0;
-  if (!decoder ||
-      tjDecompressHeader3(decoder.get(), bytes, size, &w, &h, &subsampling, &colours) != 0) {
-    *error = tjGetErrorStr2(decoder.get());
-    return false;
-  }
-  if (w > kMostSide || h > kMostSide) {
-    *error = "larger than a WebP file can be";
-    return false;
-  }
-  size_t count = size_t{1} * w * h;
-  uint8_t* rgb = Room(&pixels->rgb, 3 * count);
-  // A warning (a file cut short, say) still gives the pixels the encoder
-  // would have read.
-  if (tjDecompress2(decoder.get(), bytes, size, rgb, w, 0, h, TJPF_RGB, 0) != 0 &&
-      tjGetErrorCode(decoder.get()) != TJERR_WARNING) {
-    *error = tjGetErrorStr2(decoder.get());
-    return false;
-  }
-  if (NeedsConverting(facts.profile) && !ConvertToSrgb(facts.profile, rgb, count)) {
-    *error = "its colour profile cannot be used";
-    return false;
-  }
+// The decoder that plan names, on the whole file at path.
+bool Decode(const std::string& path, const PhotoPlan& plan, Bytes* room, Image* image,
+            std::string* error) {
+  std::string photo = platform::ReadRegularStart(path, platform::VersionOf(path).size);
+  return plan.decoder == Decoder::kHeif ? DecodeHeif(photo, room, image, error)
+                                        : DecodeJpeg(photo, room, image, error);
+}
+
+// An RGB image turned by orientation into file as the encoder's raw YUV;
+// *width and *height are its size as shown.
+bool WriteYuv(const Image& image, int orientation, platform::HeldFile* file, Pixels* pixels,
+              int* width, int* height, std::string* error) {
+  const int w = image.width, h = image.height;
   Planes stored = TurboJpegPlanes(w, h);
   stored.Place(Room(&pixels->stored, stored.Size()));
-  std::unique_ptr<void, TurboJpegCloser> encoder(tjInitCompress());
-  if (!encoder || tjEncodeYUVPlanes(encoder.get(), rgb, w, 0, h, TJPF_RGB, stored.starts,
+  TurboJpeg encoder(tjInitCompress());
+  if (!encoder || tjEncodeYUVPlanes(encoder.get(), image.pixels, w, 0, h, TJPF_RGB, stored.starts,
                                     stored.widths, TJSAMP_420, 0) != 0) {
     *error = tjGetErrorStr2(encoder.get());
     return false;
   }
-  *width = SwapsSides(facts.orientation) ? h : w;
-  *height = SwapsSides(facts.orientation) ? w : h;
+  *width = SwapsSides(orientation) ? h : w;
+  *height = SwapsSides(orientation) ? w : h;
   Planes shown = EncoderPlanes(*width, *height);
   shown.Place(Room(&pixels->shown, shown.Size()));
   // What TurboJPEG padded its planes with stays out of the picture.
-  const Planes image = EncoderPlanes(w, h);
+  const Planes kept_planes = EncoderPlanes(w, h);
   for (int plane = 0; plane < 3; ++plane) {
-    TurnPlane(stored.starts[plane], stored.widths[plane], image.widths[plane], image.heights[plane],
-              facts.orientation, plane == 0 ? kVideoLevels.luma : kVideoLevels.chroma,
-              shown.starts[plane]);
+    TurnPlane(stored.starts[plane], stored.widths[plane], kept_planes.widths[plane],
+              kept_planes.heights[plane], orientation,
+              plane == 0 ? kVideoLevels.luma : kVideoLevels.chroma, shown.starts[plane]);
   }
   return file->Write(reinterpret_cast<char*>(shown.starts[0]), shown.Size(), error);
+}
+
+// An RGBA image, as it is shown, into file as a PAM file.
+bool WritePam(const Image& image, platform::HeldFile* file, std::string* error) {
+  const std::string header = "P7\nWIDTH " + std::to_string(image.width) + "\nHEIGHT " +
+                             std::to_string(image.height) +
+                             "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
+  return file->Write(header.data(), header.size(), error) &&
+         file->Write(reinterpret_cast<const char*>(image.pixels),
+                     size_t{4} * image.width * image.height, error);
+}
+
+// The photo at path as shown, in sRGB, written into picture's file.
+bool WritePicture(const std::string& path, const PhotoPlan& plan, const std::string& stem,
+                  Pixels* pixels, Picture* picture) {
+  Image image;
+  if (!Decode(path, plan, &pixels->rgb, &image, &picture->error)) return false;
+  if (plan.colour == ColourChange::kFromProfile) image.colours = ColourSpace{plan.profile};
+  if (plan.colour != ColourChange::kNone && NeedsConverting(image.colours) &&
+      !ConvertToSrgb(image.colours, image.pixels, size_t{1} * image.width * image.height,
+                     image.channels)) {
+    picture->error = "its colour profile cannot be used";
+    return false;
+  }
+  picture->alpha = image.channels == 4;
+  picture->path = stem + (picture->alpha ? kAlphaPictureSuffix : kPictureSuffix);
+  auto file = std::make_shared<platform::HeldFile>();
+  if (!file->Make(picture->path, &picture->error)) return false;
+  // Only a HEIF has an alpha, and its decoder has turned it.
+  bool written = picture->alpha ? WritePam(image, file.get(), &picture->error)
+                                : WriteYuv(image, plan.orientation, file.get(), pixels,
+                                           &picture->width, &picture->height, &picture->error);
+  if (picture->alpha) picture->width = image.width, picture->height = image.height;
+  if (written) picture->file = file;
+  return written;
 }
 
 constexpr VideoLevels MakeVideoLevels() noexcept {
@@ -175,32 +174,25 @@ constexpr VideoLevels MakeVideoLevels() noexcept {
 const VideoLevels kVideoLevels = MakeVideoLevels();
 
 std::vector<std::string> ReadingOf(const Picture& picture) {
+  if (picture.alpha) return {picture.path};
   return {"-s", std::to_string(picture.width), std::to_string(picture.height), picture.path};
 }
 
 PhotoFacts FactsOf(const std::string& path) {
-  std::string head = platform::ReadRegularStart(path, kPhotoHeadBytes);
-  PhotoFacts png = PngFactsOf(head);
-  return png.png ? png : JpegFactsOf(head);
+  PhotoFacts facts = PhotoFactsOf(platform::ReadRegularStart(path, kPhotoHeadBytes));
+  facts.other_colours = NeedsConverting(ColourSpace{facts.profile});
+  return facts;
 }
 
-bool NeedsPicture(const PhotoFacts& facts) {
-  return !facts.png && (facts.orientation != 1 || NeedsConverting(facts.profile));
-}
-
-bool KeepsProfile(const PhotoFacts& facts) { return facts.png && NeedsConverting(facts.profile); }
-
-bool MadeDifferently(const PhotoFacts& facts) { return NeedsPicture(facts) || KeepsProfile(facts); }
-
-Picture MakePicture(const std::string& path, const PhotoFacts& facts, const std::string& stem) {
+Picture MakePicture(const std::string& path, const PhotoPlan& plan, const std::string& stem) {
   Picture picture;
-  picture.path = stem + kPictureSuffix;
-  auto file = std::make_shared<platform::HeldFile>();
-  if (!file->Make(picture.path, &picture.error)) return picture;
   std::unique_ptr<Pixels> pixels = TakePixels();
-  if (WritePicture(platform::ReadRegularStart(path, platform::VersionOf(path).size), facts,
-                   file.get(), pixels.get(), &picture.width, &picture.height, &picture.error)) {
-    picture.file = file;
+  try {
+    WritePicture(path, plan, stem, pixels.get(), &picture);
+  } catch (const std::bad_alloc&) {
+    // A 32-bit process runs out of room for a large photo's pixels.
+    picture.file.reset();
+    picture.error = "too large for this program's memory";
   }
   GiveBack(std::move(pixels));
   return picture;
@@ -212,7 +204,7 @@ std::string PictureStem(const std::string& record, int number) {
 
 bool IsPictureName(const std::string& name, const std::string& record_name) {
   // Those of earlier versions, which made JPEG pictures, too.
-  for (const std::string suffix : {kPictureSuffix, ".jpg"}) {
+  for (const std::string suffix : {kPictureSuffix, kAlphaPictureSuffix, ".jpg"}) {
     if (name.size() < record_name.size() + 4 + suffix.size() ||
         name.compare(0, record_name.size() + 1, record_name + ".") != 0 ||
         name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {

@@ -12,39 +12,29 @@
 
 #include "files.h"
 #include "photo.h"
+#include "plan.h"
 #include "source.h"
 
-// The facts of the image at path; a plain photo's for a file that is not
-// a JPEG.
+// The facts of the image at path, other_colours among them.
 PhotoFacts FactsOf(const std::string& path);
 
-// Whether a photo with facts needs a picture: a JPEG stored turned, or in
-// a profile that shows other colours than sRGB.
-bool NeedsPicture(const PhotoFacts& facts);
-
-// Whether a photo's copy keeps its colour profile: a PNG in a profile that
-// shows other colours than sRGB. The encoder reads a PNG's pixels and its
-// profile itself, and both systems' encoders keep the profile from a PNG.
-bool KeepsProfile(const PhotoFacts& facts);
-
-// Whether a photo's copy is made otherwise than before copies were
-// upright and in their colours: it needs a picture or keeps its profile.
-bool MadeDifferently(const PhotoFacts& facts);
-
 // A picture made: the file that holds it and its path, or why there is
-// none; and its size.
+// none; its size, and whether it has an alpha.
 struct Picture {
   std::shared_ptr<platform::HeldFile> file;
   std::string path;
   std::string error;
   int width = 0, height = 0;
+  bool alpha = false;
 };
 
 // Pictures are raw YUV 4:2:0, which cwebp reads with its own code, on both
 // systems, when told their size: the planes of luma and of blue and red
 // colour, the colour at half the resolution, as a lossy WebP file keeps
-// it. The encoder neither decodes nor converts them.
+// it. The encoder neither decodes nor converts them. A picture with an
+// alpha is a PAM file of RGBA, which cwebp's own code reads too.
 const char kPictureSuffix[] = ".yuv";
+const char kAlphaPictureSuffix[] = ".pam";
 
 // The encoder's arguments that have it read picture.
 std::vector<std::string> ReadingOf(const Picture& picture);
@@ -57,13 +47,13 @@ struct VideoLevels {
 };
 extern const VideoLevels kVideoLevels;
 
-// Makes the picture of the image at path, which has facts, at stem and
-// kPictureSuffix: its pixels decoded, made sRGB and turned as it is shown.
-// (Turning a JPEG without loss costs libjpeg-turbo more than a decode, and
-// its encoder would decode it again.) None, with the error, when the image
-// cannot be decoded or is too large for a WebP file: its encoder then gets
-// it as it is.
-Picture MakePicture(const std::string& path, const PhotoFacts& facts, const std::string& stem);
+// Makes the picture of the image at path as plan says, at stem and the
+// picture's suffix: its pixels decoded, made sRGB and turned as it is
+// shown. (Turning a JPEG without loss costs libjpeg-turbo more than a
+// decode, and its encoder would decode it again.) None, with the error,
+// when the image cannot be decoded, is too large for a WebP file, or for
+// this program's memory.
+Picture MakePicture(const std::string& path, const PhotoPlan& plan, const std::string& stem);
 
 // The number-th picture of this process for the mirror whose record is at
 // record, without its suffix: "{record}.{process}.{number}".

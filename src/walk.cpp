@@ -13,6 +13,7 @@
 #include "entries.h"
 #include "files.h"
 #include "picture.h"
+#include "plan.h"
 #include "processes.h"
 #include "report.h"
 
@@ -119,7 +120,8 @@ platform::PathStatus StatusAt(const Tree& tree, const Level& level, size_t i) {
 bool KeepsCopy(const Tree& tree, Level& level, size_t i) {
   if (!tree.options.update || !tree.options.keeps_copies) return false;
   if (!tree.options.keeps_pictured &&
-      MadeDifferently(FactsOf(platform::JoinPath(level.folder, level.names[i])))) {
+      PlanOf(FactsOf(platform::JoinPath(level.folder, level.names[i]))).handing !=
+          Handing::kAsStored) {
     return false;
   }
   std::string copy = CopyName(level.names[i]);

@@ -198,7 +198,7 @@ TEST(Photo, ReadsAPngsProfileUpToItsImageUnlessItSaysSrgb) {
   auto red = [](int, int) { return Rgb{200, 0, 0}; };
   const std::string profile = LinearProfile();
   const std::string plain = MakePng(4, 4, red), with = MakePng(4, 4, red, profile);
-  EXPECT_TRUE(PngFactsOf(plain).png);
+  EXPECT_TRUE(PngFactsOf(plain).format == PhotoFormat::kPng);
   EXPECT_THAT(PngFactsOf(plain).profile, IsEmpty());
   EXPECT_EQ(PngFactsOf(with).profile, profile);
   EXPECT_THAT(PngFactsOf(MakePng(4, 4, red, profile, true)).profile, IsEmpty()) << "sRGB chunk";
@@ -221,8 +221,8 @@ TEST(Photo, ReadsAPngsProfileUpToItsImageUnlessItSaysSrgb) {
   std::string chunk = with.substr(iccp - 4, with.find("IDAT") - 4 - (iccp - 4));
   late.insert(end, chunk);
   EXPECT_THAT(PngFactsOf(late).profile, IsEmpty()) << "after IDAT";
-  EXPECT_FALSE(PngFactsOf(Jpeg()).png);
-  EXPECT_FALSE(PngFactsOf("").png);
+  EXPECT_NE(PngFactsOf(Jpeg()).format, PhotoFormat::kPng);
+  EXPECT_NE(PngFactsOf("").format, PhotoFormat::kPng);
   // Every byte of its chunks changed: never read outside them.
   for (size_t at = 8; at < with.find("IDAT"); ++at) {
     for (char value : {'\0', '\x7F', '\xFF'}) {
@@ -243,15 +243,15 @@ std::string Saved(cmsHPROFILE profile) {
 }
 
 TEST(Colour, ConvertsOnlyProfilesThatShowOtherColoursThanSrgb) {
-  EXPECT_FALSE(NeedsConverting(""));
-  EXPECT_FALSE(NeedsConverting(Saved(cmsCreate_sRGBProfile())));
-  EXPECT_TRUE(NeedsConverting(LinearProfile()));
+  EXPECT_FALSE(NeedsConverting(ColourSpace{""}));
+  EXPECT_FALSE(NeedsConverting(ColourSpace{Saved(cmsCreate_sRGBProfile())}));
+  EXPECT_TRUE(NeedsConverting(ColourSpace{LinearProfile()}));
   // Grey, and a broken profile: as if none.
   cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
-  EXPECT_FALSE(NeedsConverting(Saved(cmsCreateGrayProfile(cmsD50_xyY(), gamma))));
+  EXPECT_FALSE(NeedsConverting(ColourSpace{Saved(cmsCreateGrayProfile(cmsD50_xyY(), gamma))}));
   cmsFreeToneCurve(gamma);
-  EXPECT_FALSE(NeedsConverting(LinearProfile().substr(0, 200)));
-  EXPECT_FALSE(NeedsConverting("not a profile"));
+  EXPECT_FALSE(NeedsConverting(ColourSpace{LinearProfile().substr(0, 200)}));
+  EXPECT_FALSE(NeedsConverting(ColourSpace{"not a profile"}));
 }
 
 // Linear light v / 255 in sRGB's encoding, by its definition.
@@ -263,12 +263,12 @@ int SrgbLevel(int linear) {
 
 TEST(Colour, GivesEachPixelItsColourInSrgb) {
   std::vector<uint8_t> pixels = {0, 10, 64, 128, 200, 255};
-  ASSERT_TRUE(ConvertToSrgb(LinearProfile(), pixels.data(), 2));
+  ASSERT_TRUE(ConvertToSrgb(ColourSpace{LinearProfile()}, pixels.data(), 2, 3));
   for (size_t i = 0; i < pixels.size(); ++i) {
     int linear = std::vector<int>{0, 10, 64, 128, 200, 255}[i];
     EXPECT_NEAR(pixels[i], SrgbLevel(linear), 1) << "level " << linear;
   }
-  EXPECT_FALSE(ConvertToSrgb("not a profile", pixels.data(), 2));
+  EXPECT_FALSE(ConvertToSrgb(ColourSpace{"not a profile"}, pixels.data(), 2, 3));
 }
 
 }  // namespace

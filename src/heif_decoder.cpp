@@ -1,0 +1,120 @@
+#include "heif_decoder.h"
+
+#include <libheif/heif.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+struct ContextFreer {
+  void operator()(heif_context* context) const { heif_context_free(context); }
+};
+struct HandleReleaser {
+  void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
+};
+struct ImageReleaser {
+  void operator()(heif_image* image) const { heif_image_release(image); }
+};
+struct OptionsFreer {
+  void operator()(heif_decoding_options* options) const { heif_decoding_options_free(options); }
+};
+
+// What the photo says of its colours: a profile, or nclx; none is sRGB.
+ColourSpace ColoursOf(heif_image_handle* handle) {
+  ColourSpace colours;
+  switch (heif_image_handle_get_color_profile_type(handle)) {
+    case heif_color_profile_type_prof:
+    case heif_color_profile_type_rICC: {
+      std::string profile(heif_image_handle_get_raw_color_profile_size(handle), '\0');
+      if (!profile.empty() &&
+          heif_image_handle_get_raw_color_profile(handle, &profile[0]).code == heif_error_Ok) {
+        colours.profile = profile;
+      }
+      break;
+    }
+    case heif_color_profile_type_nclx: {
+      heif_color_profile_nclx* nclx = nullptr;
+      if (heif_image_handle_get_nclx_color_profile(handle, &nclx).code == heif_error_Ok) {
+        colours.primaries = nclx->color_primaries;
+        colours.transfer = nclx->transfer_characteristics;
+      }
+      heif_nclx_color_profile_free(nclx);
+      break;
+    }
+    default:
+      break;
+  }
+  return colours;
+}
+
+}  // namespace
+
+bool DecodeHeif(const std::string& heif, Bytes* room, Image* image, std::string* error) {
+  std::unique_ptr<heif_context, ContextFreer> context(heif_context_alloc());
+  if (!context) {
+    *error = "cannot start libheif";
+    return false;
+  }
+  // libheif refuses a larger image itself before it makes anything of it.
+  heif_context_set_maximum_image_size_limit(context.get(), kMostSide);
+  heif_error status =
+      heif_context_read_from_memory_without_copy(context.get(), heif.data(), heif.size(), nullptr);
+  heif_image_handle* primary = nullptr;
+  if (status.code == heif_error_Ok) {
+    status = heif_context_get_primary_image_handle(context.get(), &primary);
+  }
+  std::unique_ptr<heif_image_handle, HandleReleaser> handle(primary);
+  if (status.code != heif_error_Ok) {
+    *error = status.message;
+    return false;
+  }
+  // As stored and as shown: a crop only makes it smaller, a turn swaps them.
+  const int width = heif_image_handle_get_width(handle.get());
+  const int height = heif_image_handle_get_height(handle.get());
+  if (width > kMostSide || height > kMostSide ||
+      heif_image_handle_get_ispe_width(handle.get()) > kMostSide ||
+      heif_image_handle_get_ispe_height(handle.get()) > kMostSide) {
+    *error = "larger than a WebP file can be";
+    return false;
+  }
+  const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
+  const bool deep = heif_image_handle_get_luma_bits_per_pixel(handle.get()) > 8;
+  heif_chroma chroma =
+      deep ? (alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
+           : (alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
+  std::unique_ptr<heif_decoding_options, OptionsFreer> options(heif_decoding_options_alloc());
+  heif_image* made = nullptr;
+  status = heif_decode_image(handle.get(), &made, heif_colorspace_RGB, chroma, options.get());
+  std::unique_ptr<heif_image, ImageReleaser> decoded(made);
+  if (status.code != heif_error_Ok) {
+    *error = status.message;
+    return false;
+  }
+  int stride = 0;
+  const uint8_t* rows =
+      heif_image_get_plane_readonly(decoded.get(), heif_channel_interleaved, &stride);
+  const int bits = heif_image_get_bits_per_pixel_range(decoded.get(), heif_channel_interleaved);
+  image->width = heif_image_get_width(decoded.get(), heif_channel_interleaved);
+  image->height = heif_image_get_height(decoded.get(), heif_channel_interleaved);
+  if (rows == nullptr || image->width > kMostSide || image->height > kMostSide) {
+    *error = "libheif gave no pixels";
+    return false;
+  }
+  image->channels = alpha ? 4 : 3;
+  const size_t row_bytes = size_t{1} * image->width * image->channels;
+  image->pixels = Room(room, row_bytes * image->height);
+  for (int y = 0; y < image->height; ++y) {
+    const uint8_t* from = rows + static_cast<size_t>(stride) * y;
+    uint8_t* to = image->pixels + row_bytes * y;
+    if (!deep) {
+      std::copy(from, from + row_bytes, to);
+      continue;
+    }
+    // Little-endian samples of two bytes.
+    for (size_t i = 0; i < row_bytes; ++i)
+      to[i] = To8Bits(from[2 * i] | from[2 * i + 1] << 8, bits);
+  }
+  image->colours = ColoursOf(handle.get());
+  return true;
+}

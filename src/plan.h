@@ -1,0 +1,43 @@
+// What is done with each photo, decided once from its facts: given to the
+// encoder as it is stored, with its colour profile kept, or as a picture
+// made of it, which this says how to make.
+#ifndef WEBPMIRROR_PLAN_H_
+#define WEBPMIRROR_PLAN_H_
+
+#include <string>
+
+#include "photo.h"
+
+enum class Handing {
+  kAsStored,     // the encoder reads the photo itself
+  kWithProfile,  // and keeps its profile in the copy (-metadata icc)
+  kPicture,      // the encoder reads a picture of the photo as shown, in sRGB
+};
+
+enum class Decoder { kNone, kJpeg, kHeif };
+
+enum class ColourChange {
+  kNone,         // the pixels are sRGB's
+  kFromProfile,  // from the profile in the photo's facts
+  kAsDecoded,    // from what the decoder finds in the photo: a HEIF's ICC or nclx
+};
+
+struct PhotoPlan {
+  Handing handing = Handing::kAsStored;
+  Decoder decoder = Decoder::kNone;  // for a picture
+  int orientation = 1;               // the turn a picture is given, as EXIF numbers them
+  ColourChange colour = ColourChange::kNone;
+  std::string profile;  // for kFromProfile
+  // Where no picture can be made, whether the encoder may still read the
+  // photo as stored: it reads a JPEG, not a HEIF.
+  bool encoder_reads = true;
+};
+
+// A JPEG stored turned or in other colours than sRGB becomes a picture;
+// a PNG in other colours keeps its profile, which the encoder reads with
+// its pixels; a HEIF is always a picture, turned and coloured by what its
+// decoder finds (its EXIF Orientation repeats its own transforms and is
+// never applied); anything else goes as it is.
+PhotoPlan PlanOf(const PhotoFacts& facts);
+
+#endif  // WEBPMIRROR_PLAN_H_
