@@ -89,9 +89,9 @@ ExternalProject_Add(
              -DENABLE_ENCODER=OFF
   BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target de265
   INSTALL_COMMAND ""
-  BUILD_BYPRODUCTS ${LIBDE265_BUILD}/libde265/liblibde265.a)
+  BUILD_BYPRODUCTS ${LIBDE265_BUILD}/libde265/libde265.a)
 add_library(de265 STATIC IMPORTED)
-set_target_properties(de265 PROPERTIES IMPORTED_LOCATION ${LIBDE265_BUILD}/libde265/liblibde265.a
+set_target_properties(de265 PROPERTIES IMPORTED_LOCATION ${LIBDE265_BUILD}/libde265/libde265.a
                                        INTERFACE_COMPILE_DEFINITIONS LIBDE265_STATIC_BUILD)
 add_dependencies(de265 libde265)
 
@@ -113,7 +113,7 @@ ExternalProject_Add(
              -DWITH_GDK_PIXBUF=OFF
              -DWITH_LIBDE265=ON
              -DLIBDE265_INCLUDE_DIR=${LIBDE265_SOURCE_DIR}
-             -DLIBDE265_LIBRARY=${LIBDE265_BUILD}/libde265/liblibde265.a
+             -DLIBDE265_LIBRARY=${LIBDE265_BUILD}/libde265/libde265.a
              -DWITH_X265=OFF
              -DWITH_AOM_DECODER=OFF
              -DWITH_AOM_ENCODER=OFF

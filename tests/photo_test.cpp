@@ -1,5 +1,5 @@
-// Reading a JPEG's orientation and profile, turning its pixels, and
-// telling which profiles show other colours than sRGB.
+// Reading a photo's format, a JPEG's orientation and profile, turning its
+// pixels, telling which colours differ from sRGB's, and the plan for each.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "colour.h"
+#include "heif_decoder.h"
 #include "photo.h"
 #include "photo_fixture.h"
 #include "picture.h"
+#include "plan.h"
 #include "upright.h"
 
 namespace {
@@ -269,6 +271,123 @@ TEST(Colour, GivesEachPixelItsColourInSrgb) {
     EXPECT_NEAR(pixels[i], SrgbLevel(linear), 1) << "level " << linear;
   }
   EXPECT_FALSE(ConvertToSrgb(ColourSpace{"not a profile"}, pixels.data(), 2, 3));
+}
+
+TEST(Colour, TakesNclxCodePointsForTheColoursTheyName) {
+  // H.273: primaries 1 are sRGB's, 2 unspecified, 12 Display P3's, 9
+  // BT.2020's; transfer 13 is sRGB's, 2 unspecified, 8 linear, 16 PQ.
+  struct Case {
+    int primaries, transfer;
+    bool converts;
+  } cases[] = {{1, 13, false}, {2, 2, false}, {1, 2, false},  {12, 13, true},
+               {9, 14, true},  {1, 8, true},  {1, 16, false}, {99, 13, false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(NeedsConverting(ColourSpace{"", c.primaries, c.transfer}), c.converts)
+        << c.primaries << "/" << c.transfer;
+  }
+  // Linear light by nclx as by a profile; an alpha after each pixel stays.
+  std::vector<uint8_t> pixels = {0, 64, 128, 7, 200, 255, 10, 200};
+  ASSERT_TRUE(ConvertToSrgb(ColourSpace{"", 1, 8}, pixels.data(), 2, 4));
+  EXPECT_NEAR(pixels[1], SrgbLevel(64), 1);
+  EXPECT_NEAR(pixels[2], SrgbLevel(128), 1);
+  EXPECT_EQ(pixels[3], 7);
+  EXPECT_NEAR(pixels[4], SrgbLevel(200), 1);
+  EXPECT_EQ(pixels[7], 200);
+  // Display P3's red is redder than sRGB's can be: it stays at the edge.
+  std::vector<uint8_t> red = {200, 60, 60};
+  ASSERT_TRUE(ConvertToSrgb(ColourSpace{"", 12, 13}, red.data(), 1, 3));
+  EXPECT_GT(red[0], 200);
+  EXPECT_LT(red[1], 60);
+}
+
+TEST(Photo, KnowsAHeifByItsFtypBoxAlone) {
+  // A box of size bytes: its type, then the major brand, a minor version
+  // and the compatible brands.
+  auto ftyp = [](const std::string& major, const std::string& compatible) {
+    std::string body = "ftyp" + major + std::string(4, '\0') + compatible;
+    return std::string{'\0', '\0', '\0', static_cast<char>(body.size() + 4)} + body;
+  };
+  struct Case {
+    std::string head;
+    bool heif;
+  } cases[] = {
+      {ftyp("heic", "mif1heic"), true},
+      {ftyp("mif1", "heic"), true},
+      {ftyp("heix", ""), true},
+      {ftyp("msf1", "hevc"), true},
+      {ftyp("avif", "mif1"), true},                 // read by what the system's libheif has
+      {ftyp("isom", "mp42avc1"), false},            // a video
+      {ftyp("qt  ", "heic").substr(0, 18), false},  // its brands beyond what was read
+      {"\0\0\0\x10moovheicheic", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsHeif(c.head), c.heif) << c.head.substr(4);
+    EXPECT_EQ(PhotoFactsOf(c.head).format == PhotoFormat::kHeif, c.heif) << c.head.substr(4);
+  }
+  // A JPEG and a PNG are what they are, whatever their names.
+  EXPECT_EQ(PhotoFactsOf(Jpeg()).format, PhotoFormat::kJpeg);
+  EXPECT_EQ(PhotoFactsOf(MakePng(2, 2, [](int, int) { return Rgb{}; })).format, PhotoFormat::kPng);
+}
+
+TEST(Plan, DecidesOncePerPhotoHowItsEncoderGetsIt) {
+  auto facts = [](PhotoFormat format, int orientation, bool other_colours) {
+    PhotoFacts made;
+    made.format = format;
+    made.orientation = orientation;
+    made.other_colours = other_colours;
+    made.profile = other_colours ? "profile" : "";
+    return made;
+  };
+  struct Case {
+    std::string what;
+    PhotoFacts facts;
+    Handing handing;
+    Decoder decoder;
+    int orientation;
+    ColourChange colour;
+    bool encoder_reads;
+  } cases[] = {
+      {"a plain JPEG", facts(PhotoFormat::kJpeg, 1, false), Handing::kAsStored, Decoder::kNone, 1,
+       ColourChange::kNone, true},
+      {"a JPEG turned", facts(PhotoFormat::kJpeg, 6, false), Handing::kPicture, Decoder::kJpeg, 6,
+       ColourChange::kNone, true},
+      {"a JPEG in P3", facts(PhotoFormat::kJpeg, 1, true), Handing::kPicture, Decoder::kJpeg, 1,
+       ColourChange::kFromProfile, true},
+      {"a PNG in P3", facts(PhotoFormat::kPng, 1, true), Handing::kWithProfile, Decoder::kNone, 1,
+       ColourChange::kNone, true},
+      {"a plain PNG", facts(PhotoFormat::kPng, 1, false), Handing::kAsStored, Decoder::kNone, 1,
+       ColourChange::kNone, true},
+      // Its own transforms say how it is shown; EXIF would turn it twice.
+      {"a HEIF", facts(PhotoFormat::kHeif, 6, false), Handing::kPicture, Decoder::kHeif, 1,
+       ColourChange::kAsDecoded, false},
+      {"anything else", facts(PhotoFormat::kOther, 1, false), Handing::kAsStored, Decoder::kNone, 1,
+       ColourChange::kNone, true},
+  };
+  for (const Case& c : cases) {
+    PhotoPlan plan = PlanOf(c.facts);
+    EXPECT_EQ(plan.handing, c.handing) << c.what;
+    EXPECT_EQ(plan.decoder, c.decoder) << c.what;
+    EXPECT_EQ(plan.orientation, c.orientation) << c.what;
+    EXPECT_EQ(plan.colour, c.colour) << c.what;
+    EXPECT_EQ(plan.encoder_reads, c.encoder_reads) << c.what;
+    EXPECT_EQ(plan.profile, c.colour == ColourChange::kFromProfile ? "profile" : "") << c.what;
+  }
+}
+
+TEST(Heif, RoundsDeeperSamplesToTheNearestLevel) {
+  // level = sample * 255 / most, rounded half up: truncating would give
+  // 0 for sample 3 of 10 bits (0.75 of a level).
+  struct Case {
+    unsigned sample;
+    int bits;
+    int level;
+  } cases[] = {{0, 10, 0},      {1, 10, 0},      {2, 10, 0},      {3, 10, 1},
+               {514, 10, 128},  {1023, 10, 255}, {1019, 10, 254}, {4095, 12, 255},
+               {2048, 12, 128}, {65535, 16, 255}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(To8Bits(c.sample, c.bits), c.level) << c.sample << " of " << c.bits << " bits";
+  }
 }
 
 }  // namespace

@@ -141,4 +141,125 @@ TEST(RealEncoder, NamesAPhotoItCannotDecodeAsWithoutACopy) {
   EXPECT_THAT(ListAll(ws.At("pics_lin")), ::testing::SizeIs(2)) << "a picture left";
 }
 
+// A HEIF photo that tests/images/make-heif.py made, copied beside the tests.
+std::string Heif(const std::string& name) { return ReadBytes("test-images/" + name + ".heic"); }
+
+TEST(RealEncoder, MakesTheCopyOfAHeifPhotoAsItsOwnTransformsShowItOnce) {
+  // Stored 64 x 48: red at the top left, green at the top right, blue at
+  // the bottom left, white at the bottom right. irot turns it a quarter
+  // anticlockwise for each of its steps; imir 0 swaps top and bottom, 1
+  // left and right (as HEIF's second edition says), after the turn; clap keeps 40 x 30 from the top
+  // left. An iPhone's portrait says its turn in irot and again in EXIF (6, a quarter clockwise, as
+  // irot 3 is): it is turned once.
+  struct Case {
+    std::string name;
+    int width, height;
+    Rgb top_left, top_right, bottom_left, bottom_right;
+  } cases[] = {
+      {"quadrants", 64, 48, kRed, kGreen, kBlue, kWhite},
+      {"irot1", 48, 64, kGreen, kWhite, kRed, kBlue},
+      {"irot2", 64, 48, kWhite, kBlue, kGreen, kRed},
+      {"irot3", 48, 64, kBlue, kRed, kWhite, kGreen},
+      {"imir0", 64, 48, kBlue, kWhite, kRed, kGreen},
+      {"imir1", 64, 48, kGreen, kRed, kWhite, kBlue},
+      {"irot1-imir0", 48, 64, kRed, kBlue, kGreen, kWhite},
+      {"clap", 40, 30, kRed, kGreen, kBlue, kWhite},
+      {"irot3-exif6", 48, 64, kBlue, kRed, kWhite, kGreen},
+  };
+  Workspace ws;
+  ws.InstallEncoder(RealCwebp());
+  for (const Case& c : cases) ws.File("pics/" + c.name + ".heic", Heif(c.name));
+  // Known by what it holds, not by its name, in a subfolder too.
+  ws.File("pics/s/renamed.jpg", Heif("irot1"));
+  Outcome run = ws.RunWith({"--quality", "90", "--wait", "pics"}, "");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pixels shown = Decoded(ws, "pics_lin/pics/" + c.name + ".webp");
+    ASSERT_EQ(shown.width, c.width);
+    ASSERT_EQ(shown.height, c.height);
+    int right = shown.width - 2, bottom = shown.height - 2;
+    EXPECT_EQ(Nearest(shown.At(1, 1)), c.top_left);
+    EXPECT_EQ(Nearest(shown.At(right, 1)), c.top_right);
+    EXPECT_EQ(Nearest(shown.At(1, bottom)), c.bottom_left);
+    EXPECT_EQ(Nearest(shown.At(right, bottom)), c.bottom_right);
+  }
+  Pixels renamed = Decoded(ws, "pics_lin/pics/s/renamed.webp");
+  EXPECT_EQ(renamed.width, 48);
+  EXPECT_EQ(Nearest(renamed.At(1, 1)), kGreen);
+  EXPECT_THAT(ListAll(ws.At("pics_lin")), ::testing::SizeIs(2)) << "a picture left";
+}
+
+TEST(RealEncoder, MakesTheCopyOfAHeifPhotoInItsColoursInSrgb) {
+  // Each stores the levels 128, 64, 200: in linear light by an ICC
+  // profile or by nclx (transfer 8), and in 10 bits (514, 257, 803 of 1023).
+  Workspace ws;
+  ws.InstallEncoder(RealCwebp());
+  for (const char* name : {"linear-icc", "linear-nclx", "deep"}) {
+    ws.File(std::string("pics/") + name + ".heic", Heif(name));
+  }
+  Outcome run = ws.RunWith({"--quality", "90", "--wait", "pics"}, "");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  for (const char* name : {"linear-icc", "linear-nclx"}) {
+    Rgb shown = Decoded(ws, std::string("pics_lin/pics/") + name + ".webp").At(16, 16);
+    EXPECT_NEAR(shown.r, SrgbLevel(128), 8) << name << " " << shown;
+    EXPECT_NEAR(shown.g, SrgbLevel(64), 8) << name << " " << shown;
+    EXPECT_NEAR(shown.b, SrgbLevel(200), 8) << name << " " << shown;
+  }
+  Rgb deep = Decoded(ws, "pics_lin/pics/deep.webp").At(16, 16);
+  EXPECT_NEAR(deep.r, 128, 8) << deep;
+  EXPECT_NEAR(deep.g, 64, 8) << deep;
+  EXPECT_NEAR(deep.b, 200, 8) << deep;
+}
+
+TEST(RealEncoder, KeepsTheAlphaOfAHeifPhoto) {
+  // Opaque red on the left, wholly transparent on the right.
+  Workspace ws;
+  ws.InstallEncoder(RealCwebp());
+  ws.File("pics/alpha.heic", Heif("alpha"));
+  Outcome run = ws.RunWith({"--wait", "pics"}, "");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  std::string pam = ws.At("../decoded.pam");
+  RunAndWaitAll({RealDwebp(), ws.At("pics_lin/pics/alpha.webp"), "-pam", "-o", pam}, ws.work(), "");
+  std::string decoded = ReadBytes(pam);
+  const std::string kEnd = "ENDHDR\n";
+  ASSERT_THAT(decoded, HasSubstr("WIDTH 32\nHEIGHT 32\nDEPTH 4"));
+  std::string pixels = decoded.substr(decoded.find(kEnd) + kEnd.size());
+  auto alpha = [&](int x, int y) { return static_cast<uint8_t>(pixels[(y * 32 + x) * 4 + 3]); };
+  EXPECT_EQ(alpha(4, 16), 255);
+  EXPECT_EQ(alpha(28, 16), 0);
+  EXPECT_NEAR(static_cast<uint8_t>(pixels[(16 * 32 + 4) * 4]), 255, 8);
+  EXPECT_THAT(ListAll(ws.At("pics_lin")), ::testing::SizeIs(2)) << "a picture left";
+}
+
+TEST(RealEncoder, NamesEachBrokenHeifPhotoWithoutACopyAndGoesOn) {
+  const std::string whole = Heif("quadrants");
+  // ispe's width and height, after its type and the full box's 4 bytes.
+  std::string lying = whole;
+  size_t ispe = lying.find("ispe") + 8;
+  lying.replace(ispe, 8, std::string("\0\0\xff\xff\0\0\xff\xff", 8));
+  // The coded image's bytes, in the mdat box at the end, all changed.
+  std::string garbled = whole;
+  size_t mdat = garbled.find("mdat") + 4;
+  garbled.replace(mdat, garbled.size() - mdat, std::string(garbled.size() - mdat, '\xff'));
+  Workspace ws;
+  ws.InstallEncoder(RealCwebp());
+  ws.File("pics/cut.heic", whole.substr(0, whole.size() / 2));
+  ws.File("pics/ftyp.heic", whole.substr(0, 28));
+  ws.File("pics/lying.heic", lying);
+  ws.File("pics/garbled.heic", garbled);
+  ws.File("pics/whole.heic", whole);
+  Outcome run = ws.RunWith({"--wait", "pics"}, "");
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  for (const char* name : {"cut", "ftyp", "lying", "garbled"}) {
+    EXPECT_THAT(run.err,
+                HasSubstr("'" + ws.At(std::string("pics/") + name + ".heic") + "' has no copy: "));
+  }
+  EXPECT_THAT(run.err, ::testing::ContainsRegex("lying.heic' has no copy: [^\n]*16383"));
+  // The whole one's copy alone, and no picture left beside the record.
+  EXPECT_THAT(ListAll(ws.At("pics_lin/pics")), ::testing::SizeIs(1));
+  EXPECT_THAT(ListAll(ws.At("pics_lin")), ::testing::SizeIs(2));
+  EXPECT_EQ(Decoded(ws, "pics_lin/pics/whole.webp").width, 64);
+}
+
 }  // namespace
