@@ -9,17 +9,31 @@ std::string SuffixOf(const std::string& name) {
 
 std::string StemOf(const std::string& name) { return name.substr(0, name.find('.')); }
 
-bool IsConverted(const std::string& name) {
+// Only ASCII letters: a byte of a longer UTF-8 character is never one.
+static std::string Lowered(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
+  return text;
+}
+
+static bool IsPhotoSuffix(const std::string& lowered) {
+  for (const char* photo : {".jpg", ".jpeg", ".png", ".heic", ".heif", ".hif"}) {
+    if (lowered == photo) return true;
+  }
+  return false;
+}
+
+bool IsConverted(const std::string& name, NameRule rule) {
+  if (rule == NameRule::kAllPhotos) {
+    size_t dot = name.rfind('.');
+    return dot != std::string::npos && IsPhotoSuffix(Lowered(name.substr(dot)));
+  }
   std::string suffix = SuffixOf(name);
   return suffix == ".png" || suffix == ".jpg";
 }
 
 bool IsNearMiss(const std::string& name) {
-  if (IsConverted(name)) return false;
-  std::string suffix = SuffixOf(name);
-  std::transform(suffix.begin(), suffix.end(), suffix.begin(),
-                 [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
-  return suffix == ".png" || suffix == ".jpg" || suffix == ".jpeg";
+  return !IsConverted(name, NameRule::kExact) && IsPhotoSuffix(Lowered(SuffixOf(name)));
 }
 
 int isdir(const platform::PathStatus& status) {

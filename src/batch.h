@@ -13,11 +13,18 @@
 std::string SuffixOf(const std::string& name);
 std::string StemOf(const std::string& name);
 
-// Whether a name of a subfolder is converted: its suffix is ".png" or ".jpg".
-bool IsConverted(const std::string& name);
+// Which names of a subfolder are photos to convert.
+enum class NameRule {
+  kExact,      // a suffix of exactly ".png" or ".jpg"
+  kAllPhotos,  // a last suffix of .jpg, .jpeg, .png, .heic, .heif or .hif, in any case
+};
 
-// Whether a name of a subfolder would be converted but for the case of its
-// suffix (".PNG", ".Jpg"), or ends in ".jpeg" in any case.
+// Whether a name of a subfolder is converted by rule.
+bool IsConverted(const std::string& name, NameRule rule);
+
+// Whether a name of a subfolder that the exact rule leaves out is a
+// photo's all the same: its suffix is ".png" or ".jpg" in another case
+// (".PNG", ".Jpg"), or ".jpeg", ".heic", ".heif" or ".hif" in any case.
 bool IsNearMiss(const std::string& name);
 
 // 1 for a folder, 0 for anything else that exists, -1 when the status could

@@ -3,13 +3,13 @@
 #include "batch.h"
 
 Fate FateOf(const std::string& name, const platform::PathStatus& status, bool top_level,
-            bool recursive) {
+            bool recursive, NameRule rule) {
   if (top_level) {
     if (isdir(status) != 0) return Fate::kEnter;
     return status.regular ? Fate::kConvert : Fate::kNotRegular;
   }
   if (recursive && status.folder) return Fate::kEnter;
-  if (IsConverted(name)) {
+  if (IsConverted(name, rule)) {
     // An entry gone since the listing, or a folder, fails in the encoder.
     bool encodable = !status.read || status.folder || status.regular;
     return encodable ? Fate::kConvert : Fate::kNotRegular;
@@ -17,8 +17,8 @@ Fate FateOf(const std::string& name, const platform::PathStatus& status, bool to
   return IsNearMiss(name) ? Fate::kNearMiss : Fate::kLeftOut;
 }
 
-bool NeedsStatus(const std::string& name, bool top_level, bool recursive) {
-  return top_level || recursive || IsConverted(name);
+bool NeedsStatus(const std::string& name, bool top_level, bool recursive, NameRule rule) {
+  return top_level || recursive || IsConverted(name, rule);
 }
 
 std::string CopyName(const std::string& name) { return StemOf(name) + ".webp"; }

@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "batch.h"
 #include "files.h"
 
 enum class Fate {
@@ -18,13 +19,14 @@ enum class Fate {
 
 // At the top level every entry that is not a folder is converted, and every
 // other one, even one whose status cannot be read, is a folder; below it
-// only .png and .jpg files are, and folders only with recursive.
+// only the files whose names rule takes are (.png and .jpg by the exact
+// one), and folders only with recursive.
 Fate FateOf(const std::string& name, const platform::PathStatus& status, bool top_level,
-            bool recursive);
+            bool recursive, NameRule rule);
 
 // Whether FateOf needs the status of name: below the top level without
 // recursive, only an image's.
-bool NeedsStatus(const std::string& name, bool top_level, bool recursive);
+bool NeedsStatus(const std::string& name, bool top_level, bool recursive, NameRule rule);
 
 // A name's copy in the mirror folder: the name up to its first "." and ".webp".
 std::string CopyName(const std::string& name);

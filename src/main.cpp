@@ -67,24 +67,37 @@ std::vector<Source> SourcesOf(const std::vector<std::string>& words, const std::
   return sources;
 }
 
+// What the run makes of source's mirror: as asked, or as its record says.
+QualityPlan PlanFor(const Options& options, const Source& source) {
+  return PlanQuality(options.quality, options.all_photos, ReadRecord(source), options.update);
+}
+
+NameRule NamesOf(const QualityPlan& plan) {
+  return plan.all_photos ? NameRule::kAllPhotos : NameRule::kExact;
+}
+
 // The images of every source, as the run will be given them: the walk's
 // own rules, from the listings and the statuses alone.
-int CountAll(const std::vector<Source>& sources, const WalkOptions& options) {
+int CountAll(const std::vector<Source>& sources, const WalkOptions& options, const Options& asked) {
   WalkOptions count = options;
   count.mode = WalkMode::kCount;
   count.update = false;
   count.deletes = false;
   WalkedFolders counted;
   Progress unseen(false, false);
-  for (const Source& source : sources) WalkTree(source, count, nullptr, &counted, &unseen);
+  for (const Source& source : sources) {
+    count.names = NamesOf(PlanFor(asked, source));
+    WalkTree(source, count, nullptr, &counted, &unseen);
+  }
   return unseen.tally.to_convert;
 }
 
 // A record goes beside a mirror that the run made, never in its place.
-void WriteRecords(const std::vector<std::pair<Source, int>>& records) {
-  for (const auto& [source, quality] : records) {
+void WriteRecords(const std::vector<std::pair<Source, QualityPlan>>& records) {
+  for (const auto& [source, plan] : records) {
     std::string error;
-    if (platform::StatusOf(source.mirror).folder && !WriteRecord(source, quality, &error)) {
+    if (platform::StatusOf(source.mirror).folder &&
+        !WriteRecord(source, plan.quality, plan.all_photos, &error)) {
       Report("cannot record the quality of '" + source.mirror + "': " + error);
     }
   }
@@ -118,14 +131,15 @@ void ConvertFolders(const Options& options, bool wait, Progress* progress) {
   walk.update = options.update;
   walk.recursive = options.recursive;
   walk.deletes = options.deletes;
-  if (progress->Shown()) progress->SetTotal(CountAll(sources, walk));
+  if (progress->Shown()) progress->SetTotal(CountAll(sources, walk, options));
   WalkedFolders walked;
-  std::vector<std::pair<Source, int>> records;
+  std::vector<std::pair<Source, QualityPlan>> records;
   for (const Source& source : sources) {
     // After an interrupt no other folder is begun.
     if (platform::Interrupted()) break;
-    QualityPlan plan = PlanQuality(options.quality, ReadRecord(source), options.update);
+    QualityPlan plan = PlanFor(options, source);
     walk.quality = plan.quality;
+    walk.names = NamesOf(plan);
     walk.keeps_copies = plan.keeps_copies;
     walk.keeps_pictured = plan.keeps_pictured;
     if (options.update && !plan.keeps_copies) {
@@ -136,7 +150,7 @@ void ConvertFolders(const Options& options, bool wait, Progress* progress) {
     progress->Begin(source.folder);
     if (!options.dry_run) RemoveLeftPictures(source);
     if (WalkTree(source, walk, &encoders, &walked, progress) && plan.writes_record) {
-      records.emplace_back(source, plan.quality);
+      records.emplace_back(source, plan);
     }
   }
   if (options.dry_run) {

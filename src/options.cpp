@@ -45,6 +45,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
       options.dry_run = true;
     } else if (is_option && arg == "--delete") {
       options.deletes = true;
+    } else if (is_option && (arg == "--all-photos" || arg == "-a")) {
+      options.all_photos = true;
     } else if (is_option && (arg == "--quality" || arg.rfind("--quality=", 0) == 0)) {
       bool joined = arg.size() > 9;
       if (!joined && i + 1 == args.size()) return Refused("--quality needs a number from 0 to 100");
@@ -76,19 +78,21 @@ Options ParseOptions(const std::vector<std::string>& args) {
 // can say it word for word.
 std::string UsageText() {
   return "Usage: webpmirror [--wait] [--quiet] [--update] [--quality N] [-r] [-j N] [-n]\n"
-         "                  [--delete] [FOLDER...]\n"
+         "                  [--delete] [-a] [FOLDER...]\n"
          "Makes a low-quality WebP copy (cwebp -q 10) of the images of each FOLDER in\n"
          "the mirror tree FOLDER_lin/FOLDER beside it: every file at its top level, and\n"
          "the .png and .jpg files of each subfolder one level down (every level with\n"
-         "-r). FOLDER is a folder of the working directory, or a path to one anywhere:\n"
-         "the mirror goes in the folder that holds it, and so do the two lists that\n"
-         "the run keeps while it runs, dirlist.txt and filelist.txt, deleted at the\n"
-         "end. Several folders are converted in turn, each once, by one run within one\n"
-         "bound on the encoders. Without FOLDER it asks for one folder of the\n"
-         "working directory at the prompt \"input dirName:\" and takes the first word\n"
-         "typed. The encoder is the first found of libwebp/cwebp in the working\n"
-         "directory, libwebp/cwebp beside the program, and cwebp on PATH\n"
-         "(libwebp\\cwebp.exe and cwebp.exe on Windows).\n"
+         "-r; every photo with -a). JPEG, PNG and HEIC/HEIF photos are known by what\n"
+         "they hold, whatever their names. FOLDER is a folder of the working\n"
+         "directory, or a path to one anywhere: the mirror goes in the folder that\n"
+         "holds it, and so do the two lists that the run keeps while it runs,\n"
+         "dirlist.txt and filelist.txt, deleted at the end. Several folders are\n"
+         "converted in turn, each once, by one run within one bound on the encoders.\n"
+         "Without FOLDER it asks for one folder of the working directory at the\n"
+         "prompt \"input dirName:\" and takes the first word typed. The encoder is the\n"
+         "first found of libwebp/cwebp in the working directory, libwebp/cwebp beside\n"
+         "the program, and cwebp on PATH (libwebp\\cwebp.exe and cwebp.exe on\n"
+         "Windows).\n"
          "\n"
          "Options:\n"
          "  --wait       wait for every encoder and check what it wrote before exiting;\n"
@@ -112,6 +116,9 @@ std::string UsageText() {
          "  --delete     delete the .webp copies in the mirror that no image makes any\n"
          "               more, and mirror folders whose source folder is gone once\n"
          "               nothing else is left in them; never any other file\n"
+         "  -a, --all-photos  in subfolders, every photo by its name's last suffix in\n"
+         "               any case: .jpg, .jpeg, .png, .heic, .heif, .hif (IMG_0001.HEIC,\n"
+         "               IMG_0002.JPG); recorded as the quality is, kept by --update\n"
          "  -h, --help   show this help and exit (on Windows /? too)\n"
          "  --version    show the version and exit\n"
          "  --           end of the options: FOLDERs that start with - follow\n"

@@ -15,6 +15,7 @@ struct Options {
   bool recursive = false;            // every level of subfolders, not just one
   bool dry_run = false;              // say what the run would do, and do nothing
   bool deletes = false;              // delete the copies that no image makes
+  bool all_photos = false;           // in subfolders every photo's name, in any case
   std::optional<int> quality;        // cwebp's -q; none: as recorded with --update, else 10
   std::optional<int> jobs;           // encoders at once; none: the processors the run may use
   std::vector<std::string> folders;  // none: the prompt asks for one

@@ -16,8 +16,9 @@ std::optional<int> QualityOf(const std::string& text) {
 
 std::string RecordPath(const Source& source) { return source.mirror + ".webpmirror"; }
 
-std::string RecordText(int quality) {
-  return "quality " + std::to_string(quality) + "\ncopies upright\n";
+std::string RecordText(int quality, bool all_photos) {
+  return "quality " + std::to_string(quality) + "\ncopies upright\n" +
+         (all_photos ? "all photos\n" : "");
 }
 
 Record RecordOf(const std::string& text) {
@@ -30,6 +31,7 @@ Record RecordOf(const std::string& text) {
       quality_read = true;
     }
     if (line == "copies upright") record.upright = true;
+    if (line == "all photos") record.all_photos = true;
   }
   return record;
 }
@@ -38,11 +40,12 @@ Record ReadRecord(const Source& source) {
   return RecordOf(platform::ReadRegularStart(RecordPath(source), 256));
 }
 
-bool WriteRecord(const Source& source, int quality, std::string* error) {
-  return platform::WriteWhole(RecordPath(source), RecordText(quality), error);
+bool WriteRecord(const Source& source, int quality, bool all_photos, std::string* error) {
+  return platform::WriteWhole(RecordPath(source), RecordText(quality, all_photos), error);
 }
 
-QualityPlan PlanQuality(std::optional<int> given, const Record& record, bool update) {
+QualityPlan PlanQuality(std::optional<int> given, bool all_photos, const Record& record,
+                        bool update) {
   QualityPlan plan;
   plan.made_at = record.quality.value_or(kDefaultQuality);
   if (given) {
@@ -52,6 +55,8 @@ QualityPlan PlanQuality(std::optional<int> given, const Record& record, bool upd
   }
   plan.keeps_copies = plan.quality == plan.made_at;
   plan.keeps_pictured = record.upright;
-  plan.writes_record = record.quality != plan.quality || !record.upright;
+  plan.all_photos = all_photos || (update && record.all_photos);
+  plan.writes_record =
+      record.quality != plan.quality || !record.upright || record.all_photos != plan.all_photos;
   return plan;
 }

@@ -19,22 +19,26 @@ std::optional<int> QualityOf(const std::string& text);
 // beside the mirror folder and never among the copies.
 std::string RecordPath(const Source& source);
 
-// What a record says: the quality the copies were made at, and whether
-// those of photos stored turned show them upright, as every copy made
-// since the record said so does.
+// What a record says: the quality the copies were made at, whether those
+// of photos stored turned show them upright, as every copy made since the
+// record said so does, and whether the photos of subfolders were every
+// photo's name (--all-photos).
 struct Record {
   std::optional<int> quality;  // none: no record, or one that gives none
   bool upright = false;
+  bool all_photos = false;
 };
 
-// A record's text: "quality N" and "copies upright", a line each.
-std::string RecordText(int quality);
+// A record's text: "quality N", "copies upright" and, with all_photos,
+// "all photos", a line each.
+std::string RecordText(int quality, bool all_photos);
 Record RecordOf(const std::string& text);
 
 // The record of source's mirror; an empty one when there is none.
 Record ReadRecord(const Source& source);
-// Writes the record of copies made at quality; false with *error set.
-bool WriteRecord(const Source& source, int quality, std::string* error);
+// Writes the record of copies made at quality, of all photos or not;
+// false with *error set.
+bool WriteRecord(const Source& source, int quality, bool all_photos, std::string* error);
 
 struct QualityPlan {
   int quality = kDefaultQuality;  // what this run's encoders make
@@ -43,14 +47,17 @@ struct QualityPlan {
   // --update may keep the copies of photos that need a picture: the record
   // says they are upright. Those made before are sideways.
   bool keeps_pictured = true;
-  bool writes_record = false;  // once the run has ended, the record says quality and upright
+  bool all_photos = false;     // the photos of subfolders are every photo's name
+  bool writes_record = false;  // once the run has ended, the record says all this
 };
 
-// For a run that asked for given (none: not asked), of a mirror with
-// record. Asked for, it is the quality; else --update keeps what the copies
-// were made at, and other runs make the quality they always made. The
-// record follows the copies it describes, and once the run has made them
-// it says they are upright.
-QualityPlan PlanQuality(std::optional<int> given, const Record& record, bool update);
+// For a run that asked for given (none: not asked), and for all photos or
+// not, of a mirror with record. Asked for, it is the quality; else
+// --update keeps what the copies were made at, and other runs make the
+// quality they always made. All photos, likewise: asked for, or kept by
+// --update. The record follows the copies it describes, and once the run
+// has made them it says they are upright.
+QualityPlan PlanQuality(std::optional<int> given, bool all_photos, const Record& record,
+                        bool update);
 
 #endif  // WEBPMIRROR_QUALITY_H_

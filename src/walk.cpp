@@ -87,7 +87,7 @@ void ReadVersions(const Tree& tree, Level* level) {
   level->sizes.resize(level->names.size());
   for (size_t i = 0; i < level->names.size(); ++i) {
     const std::string& name = level->names[i];
-    if (!NeedsStatus(name, level->top_level, recursive)) continue;
+    if (!NeedsStatus(name, level->top_level, recursive, tree.options.names)) continue;
     platform::FileVersion image = level->in->VersionOf(name);
     level->sizes[i] = image.size;
     // Windows opens no file that another program holds unshared; its
@@ -95,8 +95,8 @@ void ReadVersions(const Tree& tree, Level* level) {
     level->statuses[i] = image.exists ? platform::PathStatus{true, image.folder, image.regular}
                                       : platform::StatusOf(platform::JoinPath(level->folder, name));
     // Only regular files: the others are not converted, or fail to be.
-    if (!image.regular ||
-        FateOf(name, level->statuses[i], level->top_level, recursive) != Fate::kConvert) {
+    if (!image.regular || FateOf(name, level->statuses[i], level->top_level, recursive,
+                                 tree.options.names) != Fate::kConvert) {
       continue;
     }
     std::string output = platform::JoinPath(level->mirror, CopyName(name));
@@ -110,7 +110,7 @@ void ReadVersions(const Tree& tree, Level* level) {
 // now, as the walk reaches it (an entry gone since the listing is unread).
 platform::PathStatus StatusAt(const Tree& tree, const Level& level, size_t i) {
   const std::string& name = level.names[i];
-  if (!NeedsStatus(name, level.top_level, tree.options.recursive)) return {};
+  if (!NeedsStatus(name, level.top_level, tree.options.recursive, tree.options.names)) return {};
   if (tree.options.update) return level.statuses[i];
   return platform::StatusOf(platform::JoinPath(level.folder, name));
 }
@@ -364,7 +364,7 @@ void WalkLevel(Tree& tree, Level& level) {
   for (size_t i = 0; i < level.names.size(); ++i) {
     const std::string& name = level.names[i];
     platform::PathStatus status = StatusAt(tree, level, i);
-    switch (FateOf(name, status, level.top_level, tree.options.recursive)) {
+    switch (FateOf(name, status, level.top_level, tree.options.recursive, tree.options.names)) {
       case Fate::kConvert:
         // After an interrupt the walk only counts: nothing is made.
         if (level.top_level && !tree.mirror_made && !platform::Interrupted()) {
@@ -397,7 +397,7 @@ void WalkLevel(Tree& tree, Level& level) {
                         (near_misses == 1 ? " image" : " images") + " in '" + level.folder +
                         "', such as '" + near_miss +
                         "': in a subfolder only names that end exactly in .png or .jpg are "
-                        "converted");
+                        "converted, and --all-photos converts every photo's");
   }
   DeleteStrays(tree, level);
   for (const std::string& name : folders) WalkFolder(tree, level, name);

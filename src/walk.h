@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "batch.h"
 #include "encoder.h"
 #include "progress.h"
 #include "quality.h"
@@ -25,8 +26,9 @@ struct WalkOptions {
   // With update: false for copies made before those of photos stored
   // turned were upright.
   bool keeps_pictured = true;
-  bool recursive = false;  // every level below the top, not just one
-  bool deletes = false;    // delete the copies that no image makes
+  bool recursive = false;             // every level below the top, not just one
+  NameRule names = NameRule::kExact;  // the photos of the levels below the top
+  bool deletes = false;               // delete the copies that no image makes
   int quality = kDefaultQuality;
 };
 
@@ -35,9 +37,9 @@ struct WalkOptions {
 // recursive every folder below them.
 using WalkedFolders = std::unordered_map<std::string, std::string>;
 
-// Walks source into its mirror: every file of its top level, and the .png
-// and .jpg files of each folder one level down (every level down with
-// recursive); then deletes the scratch lists. A folder in walked is not
+// Walks source into its mirror: every file of its top level, and the
+// photos (by options.names) of each folder one level down (every level
+// down with recursive); then deletes the scratch lists. A folder in walked is not
 // walked again, and one reached through a link to a folder that holds it
 // is left out: each is noticed. With deletes, the copies in each mirror
 // folder that no image of its source folder makes go, and so do mirror

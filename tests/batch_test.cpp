@@ -26,17 +26,18 @@ TEST(NameRules, SuffixFromFirstDotStemBeforeIt) {
   }
 }
 
-TEST(NameRules, ANearMissIsAPngOrJpegSuffixInAnotherCaseOrJpeg) {
+TEST(NameRules, ANearMissIsAPhotosSuffixButExactlyPngOrJpg) {
   // Converted in a subfolder: exactly ".png" or ".jpg" after the first dot.
-  // A near miss would be, but for case, or is ".jpeg" in any case.
+  // A near miss would be, but for case, or is ".jpeg", ".heic", ".heif" or
+  // ".hif" in any case.
   struct Case {
     const char* name;
     bool near_miss;
   } cases[] = {
-      {"a.png", false},   {"a.jpg", false},     {"IMG_0001.JPG", true}, {"a.PNG", true},
-      {"a.Jpg", true},    {"a.jpeg", true},     {"a.JPEG", true},       {"a.gif", false},
-      {"a.b.PNG", false}, {"a.png.JPG", false}, {"noext", false},       {"a.jpe", false},
-      {"a.Ã©png", false},
+      {"a.png", false},   {"a.jpg", false},        {"IMG_0001.JPG", true}, {"a.PNG", true},
+      {"a.Jpg", true},    {"a.jpeg", true},        {"a.JPEG", true},       {"a.gif", false},
+      {"a.b.PNG", false}, {"a.png.JPG", false},    {"noext", false},       {"a.jpe", false},
+      {"a.Ã©png", false}, {"IMG_0001.HEIC", true}, {"a.heif", true},       {"a.Hif", true},
   };
   for (const Case& c : cases) EXPECT_EQ(IsNearMiss(c.name), c.near_miss) << c.name;
 }

@@ -12,10 +12,11 @@ void ExpectHelp(const Outcome& run) {
   EXPECT_THAT(
       run.out,
       StartsWith("Usage: webpmirror [--wait] [--quiet] [--update] [--quality N] [-r] [-j N] [-n]\n"
-                 "                  [--delete] [FOLDER...]\n"));
-  for (const char* text : {"--wait", "--quiet", "--quality N", "--update", "-r, --recursive",
-                           "-j N, --jobs N", "-n, --dry-run", "--delete", "-h, --help", "--version",
-                           "  --  ", "Exit status", "libwebp/cwebp", "input dirName:"}) {
+                 "                  [--delete] [-a] [FOLDER...]\n"));
+  for (const char* text :
+       {"--wait", "--quiet", "--quality N", "--update", "-r, --recursive", "-j N, --jobs N",
+        "-n, --dry-run", "--delete", "-a, --all-photos", "-h, --help", "--version", "  --  ",
+        "Exit status", "libwebp/cwebp", "input dirName:"}) {
     EXPECT_THAT(run.out, HasSubstr(text));
   }
   EXPECT_EQ(run.err, "");

@@ -35,7 +35,7 @@ TEST_F(DryRunTest, SaysWhatTheRunWouldConvertAndDeleteDoesNothingAndTheRunThenDo
       "webpmirror: folder '" + ws.At("pics_lin/pics/s") + "' already exists\n" +
       "webpmirror: leaving out 1 image in '" + ws.At("pics/s") +
       "', such as 'IMG.JPG': in a subfolder only names that end exactly in .png or .jpg are "
-      "converted\n";
+      "converted, and --all-photos converts every photo's\n";
   EXPECT_EQ(dry.err, notices);
   EXPECT_EQ(dry.exit_code, 0);
   EXPECT_EQ(Started(), Calls{});

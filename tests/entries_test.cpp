@@ -62,17 +62,38 @@ TEST(Entries, EveryTopLevelFileIsConvertedAndBelowOnlyPngAndJpg) {
       {"pipe.gif", kPipe, false, false, Fate::kLeftOut},
   };
   for (const Case& c : cases) {
-    EXPECT_STREQ(NameOf(FateOf(c.name, c.status, c.top_level, c.recursive)), NameOf(c.fate))
+    EXPECT_STREQ(NameOf(FateOf(c.name, c.status, c.top_level, c.recursive, NameRule::kExact)),
+                 NameOf(c.fate))
         << c.name << (c.top_level ? " at the top level" : " below it")
         << (c.recursive ? ", recursive" : "");
     // Where no status is read, the name alone decides.
-    if (!NeedsStatus(c.name, c.top_level, c.recursive)) {
-      EXPECT_EQ(FateOf(c.name, kUnread, c.top_level, c.recursive), c.fate) << c.name;
+    if (!NeedsStatus(c.name, c.top_level, c.recursive, NameRule::kExact)) {
+      EXPECT_EQ(FateOf(c.name, kUnread, c.top_level, c.recursive, NameRule::kExact), c.fate)
+          << c.name;
     }
   }
-  EXPECT_FALSE(NeedsStatus("c.gif", false, false));
-  EXPECT_TRUE(NeedsStatus("c.gif", false, true));
-  EXPECT_TRUE(NeedsStatus("c.gif", true, false));
+  EXPECT_FALSE(NeedsStatus("c.gif", false, false, NameRule::kExact));
+  EXPECT_TRUE(NeedsStatus("c.gif", false, true, NameRule::kExact));
+  EXPECT_TRUE(NeedsStatus("c.gif", true, false, NameRule::kExact));
+  EXPECT_TRUE(NeedsStatus("IMG.HEIC", false, false, NameRule::kAllPhotos));
+}
+
+TEST(Entries, AllPhotosTakesEveryPhotosLastSuffixInAnyCaseBelowTheTop) {
+  struct Case {
+    const char* name;
+    Fate fate;
+  } cases[] = {
+      {"IMG_0001.HEIC", Fate::kConvert}, {"IMG_0002.JPG", Fate::kConvert},
+      {"c.jpeg", Fate::kConvert},        {"d.Heif", Fate::kConvert},
+      {"e.hif", Fate::kConvert},         {"f.png", Fate::kConvert},
+      {"a.b.PNG", Fate::kConvert},       {"notes.txt", Fate::kLeftOut},
+      {"a.jpg.txt", Fate::kLeftOut},     {"heic", Fate::kLeftOut},
+      {"g.gif", Fate::kLeftOut},         {"h.jpe", Fate::kLeftOut},
+  };
+  for (const Case& c : cases) {
+    EXPECT_STREQ(NameOf(FateOf(c.name, kFile, false, false, NameRule::kAllPhotos)), NameOf(c.fate))
+        << c.name;
+  }
 }
 
 TEST(Entries, AStrayCopyIsAPlainFileNamedAsACopyThatNoImageMakes) {

@@ -148,7 +148,7 @@ class TreeTest : public RunTest {
   std::string NearMiss() const {
     return "webpmirror: leaving out 1 image in '" + ws.At("photos/2024/05") +
            "', such as 'IMG.JPG': in a subfolder only names that end exactly in .png or .jpg "
-           "are converted\n";
+           "are converted, and --all-photos converts every photo's\n";
   }
   // For the next run: no mirror, no records.
   void StartAgain() const {

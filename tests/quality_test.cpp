@@ -14,9 +14,12 @@ TEST(Quality, TakesPlainNumbersFromZeroToHundredAsCwebpDoes) {
 
 TEST(Quality, ARecordReadsBackAsWrittenAndOneWithoutAQualityAsNone) {
   for (int quality : {0, 10, 100}) {
-    EXPECT_EQ(RecordOf(RecordText(quality)).quality, quality);
-    EXPECT_TRUE(RecordOf(RecordText(quality)).upright);
+    EXPECT_EQ(RecordOf(RecordText(quality, false)).quality, quality);
+    EXPECT_TRUE(RecordOf(RecordText(quality, false)).upright);
+    EXPECT_FALSE(RecordOf(RecordText(quality, false)).all_photos);
+    EXPECT_TRUE(RecordOf(RecordText(quality, true)).all_photos);
   }
+  EXPECT_FALSE(RecordOf("quality 50\ncopies upright\n").all_photos) << "a record from before it";
   EXPECT_EQ(RecordOf("quality 50\r\n").quality, std::nullopt) << "not as written";
   EXPECT_EQ(RecordOf("").quality, std::nullopt);
   EXPECT_EQ(RecordOf("quality 500\n").quality, std::nullopt);
@@ -53,10 +56,35 @@ TEST(Quality, AskedForItIsMadeAndRecordedElseUpdateMakesWhatTheCopiesWereMadeAt)
        true},
   };
   for (const Case& c : cases) {
-    QualityPlan plan = PlanQuality(c.given, c.record, c.update);
+    QualityPlan plan = PlanQuality(c.given, false, c.record, c.update);
     EXPECT_EQ(plan.quality, c.quality) << c.what;
     EXPECT_EQ(plan.keeps_copies, c.keeps) << c.what;
     EXPECT_EQ(plan.keeps_pictured, c.keeps_pictured) << c.what;
     EXPECT_EQ(plan.writes_record, c.writes) << c.what;
+  }
+}
+
+TEST(Quality, AllPhotosAskedForIsRecordedAndKeptByUpdateAlone) {
+  // As the quality: asked for, it is made and recorded; --update keeps
+  // what the record says; a run without either goes back to .png and .jpg,
+  // and its record says so.
+  const Record exact{10, true, false}, all{10, true, true};
+  struct Case {
+    const char* what;
+    bool asked;
+    Record record;
+    bool update, all_photos, writes;
+  } cases[] = {
+      {"asked for, none recorded", true, exact, false, true, true},
+      {"asked for, recorded", true, all, true, true, false},
+      {"--update keeps it", false, all, true, true, false},
+      {"--update of an exact mirror", false, exact, true, false, false},
+      {"a plain run of an all-photos mirror", false, all, false, false, true},
+  };
+  for (const Case& c : cases) {
+    QualityPlan plan = PlanQuality(std::nullopt, c.asked, c.record, c.update);
+    EXPECT_EQ(plan.all_photos, c.all_photos) << c.what;
+    EXPECT_EQ(plan.writes_record, c.writes) << c.what;
+    EXPECT_TRUE(plan.keeps_copies) << c.what;
   }
 }

@@ -289,7 +289,8 @@ TEST(Messages, SaysEachProblemInTheWordsOfTheReadme) {
 }
 
 TEST_F(RunTest, NamesTheImagesASubfolderLeavesOutForTheCaseOfTheirSuffix) {
-  for (const char* name : {"IMG_0001.JPG", "IMG_0002.JPG", "b.Jpg", "c.jpeg", "d.PNG", "e.png"}) {
+  for (const char* name :
+       {"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.HEIC", "b.Jpg", "c.jpeg", "d.PNG", "e.png"}) {
     ws.File(std::string("pics/trip/") + name);
   }
   for (const char* name : {"a.png", "b.jpg", "notes.txt", "f.gif"}) {
@@ -298,12 +299,13 @@ TEST_F(RunTest, NamesTheImagesASubfolderLeavesOutForTheCaseOfTheirSuffix) {
   ws.File("pics/TOP.JPG");  // the top level converts every file
   Outcome run = ws.RunWith({"--wait", "pics"}, "");
   // The first in listing order, upper case first.
-  EXPECT_EQ(BeforeResult(run), "webpmirror: leaving out 5 images in '" + ws.At("pics/trip") +
+  EXPECT_EQ(BeforeResult(run), "webpmirror: leaving out 6 images in '" + ws.At("pics/trip") +
                                    "', such as 'IMG_0001.JPG': in a subfolder only names that end "
-                                   "exactly in .png or .jpg are converted\n");
+                                   "exactly in .png or .jpg are converted, and --all-photos "
+                                   "converts every photo's\n");
   // Said again at the end, where it has not scrolled away.
   EXPECT_THAT(ResultOf(run.err),
-              StartsWith("webpmirror: 4 images: 4 converted, 0 kept, 0 without a copy, 5 left out "
+              StartsWith("webpmirror: 4 images: 4 converted, 0 kept, 0 without a copy, 6 left out "
                          "by name; "));
   EXPECT_EQ(run.exit_code, 0) << "a notice, not a problem";
   EXPECT_EQ(Started().size(), 4u) << "trip/e.png, exact/a.png, exact/b.jpg, TOP.JPG";

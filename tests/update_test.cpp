@@ -6,6 +6,8 @@
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
 using Args = std::vector<std::string>;
 
 // Modification times, in seconds from one moment: an output is up to date
@@ -157,6 +159,47 @@ TEST_F(UpdateTest, MakesTheQualityAskedForAndReconvertsOnlyWhenItChanges) {
   // A plain run makes 10, as it always has, and the record says so.
   run({"--wait", "pics"});
   EXPECT_EQ(Sorted(Started()), Sorted(calls("10")));
+  EXPECT_EQ(ReadBytes(ws.At(record)), "quality 10\ncopies upright\n");
+}
+
+TEST_F(UpdateTest, KeepsConvertingEveryPhotoOfAnAllPhotosMirrorAndDeletesNoneOfTheirCopies) {
+  // A phone's folder: its own names, in a subfolder.
+  for (const char* name : {"IMG_0001.HEIC", "IMG_0002.JPG", "c.jpeg", "e.png"}) {
+    Image(std::string("pics/DCIM/") + name);
+  }
+  Image("pics/DCIM/notes.txt");
+  const std::string record = "pics_lin/pics.webpmirror";
+  auto call = [&](const std::string& name) {
+    return Call("pics/DCIM/" + name,
+                "pics_lin/pics/DCIM/" + name.substr(0, name.find('.')) + ".webp");
+  };
+  const Calls every = {call("IMG_0001.HEIC"), call("IMG_0002.JPG"), call("c.jpeg"), call("e.png")};
+  auto run = [&](const Args& args) {
+    ws.ForgetRecords();
+    return ws.RunWith(args, "");
+  };
+  // The count and the dry run see what the run converts.
+  Outcome dry = run({"-n", "-a", "pics"});
+  for (const char* name : {"IMG_0001.HEIC", "IMG_0002.JPG", "c.jpeg", "e.png"}) {
+    EXPECT_THAT(dry.out, HasSubstr(name));
+  }
+  EXPECT_THAT(dry.out, Not(HasSubstr("notes.txt")));
+  Outcome first = run({"-a", "--wait", "pics"});
+  EXPECT_EQ(Sorted(Started()), Sorted(every));
+  EXPECT_EQ(BeforeResult(first), "") << "no image is left out by name";
+  EXPECT_EQ(ReadBytes(ws.At(record)), "quality 10\ncopies upright\nall photos\n");
+  // Without -a, --update keeps the record's choice: nothing is out of date,
+  // and none of those copies is a stray.
+  run({"--update", "--delete", "--wait", "pics"});
+  EXPECT_EQ(Started(), Calls{});
+  EXPECT_THAT(ListAll(ws.At("pics_lin/pics/DCIM")), ::testing::SizeIs(4));
+  SetModified(ws.At("pics/DCIM/IMG_0001.HEIC"), 24 * 3600);
+  run({"--update", "--wait", "pics"});
+  EXPECT_EQ(Started(), Calls{call("IMG_0001.HEIC")});
+  // A plain run goes back to .png and .jpg, and says what it leaves out.
+  Outcome plain = run({"--wait", "pics"});
+  EXPECT_EQ(Started(), Calls{call("e.png")});
+  EXPECT_THAT(BeforeResult(plain), HasSubstr("--all-photos"));
   EXPECT_EQ(ReadBytes(ws.At(record)), "quality 10\ncopies upright\n");
 }
 
