@@ -12,6 +12,7 @@
 #include "heif_decoder.h"
 #include "image.h"
 #include "jpeg_decoder.h"
+#include "png_writer.h"
 #include "processes.h"
 #include "quality.h"
 #include "turbojpeg_handle.h"
@@ -122,16 +123,6 @@ bool WriteYuv(const Image& image, int orientation, platform::HeldFile* file, Pix
   return file->Write(reinterpret_cast<char*>(shown.starts[0]), shown.Size(), error);
 }
 
-// An RGBA image, as it is shown, into file as a PAM file.
-bool WritePam(const Image& image, platform::HeldFile* file, std::string* error) {
-  const std::string header = "P7\nWIDTH " + std::to_string(image.width) + "\nHEIGHT " +
-                             std::to_string(image.height) +
-                             "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
-  return file->Write(header.data(), header.size(), error) &&
-         file->Write(reinterpret_cast<const char*>(image.pixels),
-                     size_t{4} * image.width * image.height, error);
-}
-
 // The photo at path as shown, in sRGB, written into picture's file.
 bool WritePicture(const std::string& path, const PhotoPlan& plan, const std::string& stem,
                   Pixels* pixels, Picture* picture) {
@@ -149,7 +140,7 @@ bool WritePicture(const std::string& path, const PhotoPlan& plan, const std::str
   auto file = std::make_shared<platform::HeldFile>();
   if (!file->Make(picture->path, &picture->error)) return false;
   // Only a HEIF has an alpha, and its decoder has turned it.
-  bool written = picture->alpha ? WritePam(image, file.get(), &picture->error)
+  bool written = picture->alpha ? WritePng(image, file.get(), &picture->error)
                                 : WriteYuv(image, plan.orientation, file.get(), pixels,
                                            &picture->width, &picture->height, &picture->error);
   if (picture->alpha) picture->width = image.width, picture->height = image.height;

@@ -32,9 +32,9 @@ struct Picture {
 // systems, when told their size: the planes of luma and of blue and red
 // colour, the colour at half the resolution, as a lossy WebP file keeps
 // it. The encoder neither decodes nor converts them. A picture with an
-// alpha is a PAM file of RGBA, which cwebp's own code reads too.
+// alpha is an RGBA PNG file.
 const char kPictureSuffix[] = ".yuv";
-const char kAlphaPictureSuffix[] = ".pam";
+const char kAlphaPictureSuffix[] = ".png";
 
 // The encoder's arguments that have it read picture.
 std::vector<std::string> ReadingOf(const Picture& picture);
