@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Makes the HEIF photos of the tests in this folder, with heif-enc
-(Debian's libheif-examples), from pictures this script draws; the
-rotations, mirrors, crops and EXIF that heif-enc cannot write are added to
-its files' boxes here. Run it again to make them anew: python3 make-heif.py
+(Debian's libheif-examples), from pictures this script draws, and the
+sample's sample/photos/pier.heic from its harbour.jpg (decoded by Debian's
+cwebp and dwebp), stored turned; the rotations, mirrors, crops and EXIF
+that heif-enc cannot write are added to its files' boxes here. Run it
+again to make them anew: python3 make-heif.py
 """
 import ctypes
 import ctypes.util
@@ -54,7 +56,9 @@ def linear_profile():
     saved = ctypes.create_string_buffer(size.value)
     lcms.cmsSaveProfileToMem(made, saved, ctypes.byref(size))
     lcms.cmsCloseProfile(made)
-    return saved.raw[:size.value]
+    # Its header's date made fixed: the same profile every time.
+    date = struct.pack(">6H", 2026, 1, 1, 0, 0, 0)
+    return saved.raw[:24] + date + saved.raw[36:size.value]
 
 
 def heif_enc(picture, *options):
@@ -249,6 +253,41 @@ def orientation_tiff(value):
     return b"MM\0\x2a\0\0\0\x08" + struct.pack(">HHHIHH", 1, 0x0112, 3, 1, value, 0) + b"\0" * 4
 
 
+def read_ppm(data):
+    """Width, height and rows of RGB tuples of a binary PPM of 8 bits."""
+    fields, at = [], 0
+    while len(fields) < 4:
+        while data[at:at + 1].isspace():
+            at += 1
+        end = at
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[at:end])
+        at = end
+    width, height = int(fields[1]), int(fields[2])
+    pixels = data[at + 1:]
+    rows = [[tuple(pixels[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x in range(width)]
+            for y in range(height)]
+    return width, height, rows
+
+
+def sample_photo():
+    """The sample's harbour, stored a quarter turned clockwise, and shown
+    upright by its irot."""
+    sample = os.path.join(HERE, "..", "..", "sample", "photos")
+    with tempfile.TemporaryDirectory() as scratch:
+        webp, ppm = os.path.join(scratch, "h.webp"), os.path.join(scratch, "h.ppm")
+        subprocess.run(["cwebp", "-quiet", "-lossless", os.path.join(sample, "harbour.jpg"), "-o",
+                        webp], check=True)
+        subprocess.run(["dwebp", "-quiet", webp, "-ppm", "-o", ppm], check=True)
+        with open(ppm, "rb") as f:
+            width, height, rows = read_ppm(f.read())
+    # A quarter clockwise: the shown bottom left is the stored top left.
+    turned = png(height, width, lambda x, y: rows[height - 1 - x][y])
+    with open(os.path.join(sample, "pier.heic"), "wb") as f:
+        f.write(with_boxes(heif_enc(turned), [irot(1)]))
+
+
 def main():
     def quadrants(x, y):
         return (RED if x < 32 else GREEN) if y < 24 else (BLUE if x < 32 else WHITE)
@@ -281,6 +320,7 @@ def main():
     for name, data in photos.items():
         with open(os.path.join(HERE, name), "wb") as f:
             f.write(data)
+    sample_photo()
 
 
 if __name__ == "__main__":
