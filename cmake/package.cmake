@@ -27,6 +27,19 @@ if(WIN32)
     install(FILES ${LCMS2_SOURCE_DIR}/COPYING DESTINATION ${folder}/licenses/lcms2)
     install(FILES /usr/share/doc/libz-mingw-w64-dev/copyright DESTINATION ${folder}/licenses/zlib
             RENAME COPYING)
+    # LGPL 3: with their texts, the very sources built, as Debian ships
+    # them beside the folder they were unpacked into (orig, Debian's
+    # changes, and the .dsc that names both).
+    foreach(library LIBHEIF LIBDE265)
+      get_filename_component(unpacked ${${library}_SOURCE_DIR} NAME)
+      string(REGEX REPLACE "-([^-]+)$" "_\\1" source_stem ${unpacked})
+      get_filename_component(sources ${${library}_SOURCE_DIR} DIRECTORY)
+      file(GLOB source_files ${sources}/${source_stem}.orig.tar.*
+           ${sources}/${source_stem}-*.debian.tar.* ${sources}/${source_stem}-*.dsc)
+      string(REGEX REPLACE "-[^-]+$" "" name ${unpacked})
+      install(FILES ${${library}_SOURCE_DIR}/COPYING ${source_files}
+              DESTINATION ${folder}/licenses/${name})
+    endforeach()
   endif()
   set(CPACK_GENERATOR ZIP)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
@@ -61,7 +74,8 @@ else()
 quality 10) in a mirror tree beside it, one cwebp process per image, as many
 at once as the machine has processors. It takes every file at the folder's
 top level and the .png and .jpg files one level down, names each image that
-did not convert, and deletes what a failed encoder left. The folder's name is
+did not convert, and deletes what a failed encoder left. HEIC and HEIF photos
+are read by libheif, and copies stand upright and in sRGB. The folder's name is
 typed at its prompt or given on the command line; with --wait it waits for
 every encoder, and its exit status tells whether every image has its copy.")
   set(CPACK_DEBIAN_PACKAGE_SECTION graphics)

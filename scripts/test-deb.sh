@@ -36,18 +36,21 @@ cp -r sample/photos "$try/debian/"
 # Its one line of its own: what became of the images.
 grep -a '^webpmirror: ' "$try/debian.err" >"$try/debian.lines" || true
 { [ "$(wc -l <"$try/debian.lines")" -eq 1 ] &&
-  grep -q '^webpmirror: 5 images: 5 converted, 0 kept, 0 without a copy; ' "$try/debian.lines"; } ||
+  grep -q '^webpmirror: 6 images: 6 converted, 0 kept, 0 without a copy; ' "$try/debian.lines"; } ||
   fail "webpmirror --wait said other than what became of the images: $(cat "$try/debian.lines")"
-expect_outputs "$try/debian/photos_lin/photos" 5
+expect_outputs "$try/debian/photos_lin/photos" 6
 # The lighthouse, stored lying on its side, stands in its copy.
 dwebp -quiet "$try/debian/photos_lin/photos/lighthouse.webp" -ppm -o "$try/upright.ppm"
 [ "$(sed -n 2p "$try/upright.ppm")" = "48 64" ] || fail "the sample's lighthouse is not upright"
+# So does the pier, a HEIF photo stored turned.
+dwebp -quiet "$try/debian/photos_lin/photos/pier.webp" -ppm -o "$try/upright.ppm"
+[ "$(sed -n 2p "$try/upright.ppm")" = "48 32" ] || fail "the sample's pier is not upright"
 rm -rf "$try/debian/photos_lin"
 # The encoders share the program's output: the pipe closes when the last one ends.
 (cd "$try/debian" && echo photos | timeout 300 /usr/bin/webpmirror 2>"$try/debian.err" |
   timeout 300 cat >/dev/null) || fail "the run or its encoders did not end within 5 minutes"
 no_program_lines "$try/debian.err"
-expect_outputs "$try/debian/photos_lin/photos" 5
+expect_outputs "$try/debian/photos_lin/photos" 6
 DEBIAN_FRONTEND=noninteractive apt-get remove -y webpmirror
 [ ! -e /usr/bin/webpmirror ] || fail "/usr/bin/webpmirror is still there after the removal"
 echo "test-packages: both packages work"

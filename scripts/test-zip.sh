@@ -17,8 +17,14 @@ grep -aq '<activeCodePage [^>]*>UTF-8</activeCodePage>' "$app/webpmirror.exe" ||
 file "$app/README.txt" | grep -q 'with CRLF line terminators' || fail "README.txt has no CRLF"
 for doc in LICENSE libwebp/COPYING libwebp/PATENTS licenses/libjpeg-turbo/LICENSE.md \
   licenses/libjpeg-turbo/README.ijg licenses/libexif/COPYING licenses/lcms2/COPYING \
-  licenses/zlib/COPYING; do
+  licenses/zlib/COPYING licenses/libheif/COPYING licenses/libde265/COPYING; do
   [ -s "$app/$doc" ] || fail "no $doc"
+done
+# The LGPL's libraries with the sources they were built from.
+for library in libheif libde265; do
+  for part in orig.tar.gz debian.tar.xz dsc; do
+    compgen -G "$app/licenses/$library/${library}_*$part" >/dev/null || fail "no $library's $part"
+  done
 done
 
 # Images Wine's WIC reads (8-bit RGB and RGBA PNG, colour JPEG), with names
@@ -32,7 +38,8 @@ cp sample/photos/trip/hills.jpg "$photos/été/хлеб.jpg"
 # A PNG in a profile of linear light; and, but under qemu-user, where
 # 32-bit Wine crashes in one run in five of a program whose threads make
 # pictures (scripts/test-windows-i686.sh), photos that need one: stored
-# sideways with its tag, and in a profile of linear light.
+# sideways with its tag, in a profile of linear light, and a HEIF photo
+# stored turned.
 cp tests/images/linear.png "$photos/été/linear.png"
 pictures=yes
 if runs_32_bit_through_qemu; then
@@ -41,6 +48,7 @@ if runs_32_bit_through_qemu; then
 else
   cp sample/photos/lighthouse.jpg "$photos/lighthouse.jpg"
   cp tests/images/linear.jpg "$photos/linear.jpg"
+  cp sample/photos/pier.heic "$photos/pier.heic"
 fi
 source scripts/wine-env.sh
 /usr/lib/wine/wineserver64 -k 2>/dev/null || true  # a server of its own, which -w waits for
@@ -53,11 +61,14 @@ no_program_lines "$try/windows.err"
 if [ "$pictures" = no ]; then
   expect_outputs "$app/photos_lin/photos" 5
 else
-  expect_outputs "$app/photos_lin/photos" 7
-  # The lighthouse stands upright, 48 x 64; the colour (128, 64, 200) of
+  expect_outputs "$app/photos_lin/photos" 8
+  # The lighthouse stands upright, 48 x 64, and so does the pier, 48 x 32,
+  # read by the HEIF decoder built into webpmirror.exe; the colour (128, 64, 200) of
   # linear light is sRGB's (188, 137, 229), within the encoder's losses.
   dwebp -quiet "$app/photos_lin/photos/lighthouse.webp" -ppm -o "$try/upright.ppm"
   [ "$(sed -n 2p "$try/upright.ppm")" = "48 64" ] || fail "the lighthouse is not upright"
+  dwebp -quiet "$app/photos_lin/photos/pier.webp" -ppm -o "$try/upright.ppm"
+  [ "$(sed -n 2p "$try/upright.ppm")" = "48 32" ] || fail "the pier is not upright"
   dwebp -quiet "$app/photos_lin/photos/linear.webp" -ppm -o "$try/colours.ppm"
   header=$(head -n 3 "$try/colours.ppm" | wc -c)
   read -r r g b < <(od -An -tu1 -j $((header + (16 * 32 + 16) * 3)) -N 3 "$try/colours.ppm")
