@@ -74,6 +74,19 @@ TEST_F(RunTest, NamesEachImageWhoseEncoderFailedAndKeepsNothingItLeft) {
   EXPECT_EQ(tree["pics_lin/pics/fail.webp"], "earlier copy");
 }
 
+TEST_F(RunTest, AnUnwaitedRunNamesAnImageWhoseEncoderFailedAfterItsLastStart) {
+  // Its one image, the last start: its encoder fails at once, while the run
+  // pauses after that start and then lists and mirrors hundreds of folders
+  // with nothing to convert. Only the run's last look at the encoders that
+  // ended, before it exits without waiting, can see it.
+  ws.File("pics/a/fail.png");
+  for (int i = 0; i < 300; ++i) ws.Folder("pics/f" + std::to_string(1000 + i));
+  Outcome run = ws.RunWith({"pics"}, "", {"FAKE_CWEBP_FAIL=fail.png"});
+  EXPECT_EQ(run.exit_code, 0) << "it does not wait";
+  EXPECT_THAT(run.err, HasSubstr("webpmirror: '" + ws.At("pics/a/fail.png") +
+                                 "' has no copy: the encoder ended with status 1"));
+}
+
 TEST_F(RunTest, ConvertsNothingWhenTheScratchFileCannotBeWritten) {
   ws.File("pics/a.png");
   ws.Folder("dirlist.txt");  // where the listing must go
