@@ -24,6 +24,17 @@ end() {
 }
 trap end EXIT
 
+# Everything installed first, Wine too: how 32-bit programs run is known
+# only once scripts/install-windows-deps.sh has asked the kernel and set up
+# qemu-user where it cannot. What they printed is shown where they failed.
+installs=$(mktemp)
+for install in install-deps.sh install-windows-deps.sh; do
+  step "install: ${install%.sh}" "scripts/$install" >>"$installs" 2>&1 || {
+    cat "$installs"
+    exit 1
+  }
+done
+rm -f "$installs"
 # What the step table's seconds were measured on.
 if runs_32_bit_through_qemu; then
   way="through qemu-user"
@@ -31,7 +42,6 @@ else
   way="by the kernel"
 fi
 echo "machine: $(nproc) processors, $(df -h --output=avail . | tail -n 1 | tr -d ' ') free here, 32-bit programs run $way"
-step "install: build and test tools" scripts/install-deps.sh
 step "build: native" scripts/build.sh
 # The slowest check, on the processor time that the native suites leave
 # idle while they wait on encoders: a process of the idle class runs only
@@ -48,6 +58,7 @@ step "suites: native" env GTEST_OUTPUT=xml:gtest/ ctest --test-dir build --outpu
 step "terminal: --quiet's status line" scripts/test-terminal.sh
 scripts/show-skips.sh build
 scripts/check.sh
+step "fuzz: the photo readers, 30 s" scripts/fuzz.sh 30
 wait_step "$tidy" build/clang-tidy.log
 tidy=
 scripts/test-windows.sh

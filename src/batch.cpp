@@ -17,10 +17,9 @@ static std::string Lowered(std::string text) {
 }
 
 static bool IsPhotoSuffix(const std::string& lowered) {
-  for (const char* photo : {".jpg", ".jpeg", ".png", ".heic", ".heif", ".hif"}) {
-    if (lowered == photo) return true;
-  }
-  return false;
+  static const char* const kPhotos[] = {".jpg", ".jpeg", ".png", ".heic", ".heif", ".hif"};
+  return std::any_of(std::begin(kPhotos), std::end(kPhotos),
+                     [&lowered](const char* photo) { return lowered == photo; });
 }
 
 bool IsConverted(const std::string& name, NameRule rule) {

@@ -28,7 +28,7 @@ ColourSpace ColoursOf(heif_image_handle* handle) {
     case heif_color_profile_type_rICC: {
       std::string profile(heif_image_handle_get_raw_color_profile_size(handle), '\0');
       if (!profile.empty() &&
-          heif_image_handle_get_raw_color_profile(handle, &profile[0]).code == heif_error_Ok) {
+          heif_image_handle_get_raw_color_profile(handle, profile.data()).code == heif_error_Ok) {
         colours.profile = profile;
       }
       break;

@@ -315,10 +315,10 @@ TEST(Photo, KnowsAHeifByItsFtypBoxAlone) {
       {ftyp("mif1", "heic"), true},
       {ftyp("heix", ""), true},
       {ftyp("msf1", "hevc"), true},
-      {ftyp("avif", "mif1"), true},                 // read by what the system's libheif has
-      {ftyp("isom", "mp42avc1"), false},            // a video
-      {ftyp("qt  ", "heic").substr(0, 18), false},  // its brands beyond what was read
-      {"\0\0\0\x10moovheicheic", false},
+      {ftyp("avif", "mif1"), true},                        // read by what the system's libheif has
+      {ftyp("isom", "mp42avc1"), false},                   // a video
+      {ftyp("qt  ", "heic").substr(0, 18), false},         // its brands beyond what was read
+      {std::string("\0\0\0\x10moovheicheic", 16), false},  // another box
       {"", false},
   };
   for (const Case& c : cases) {

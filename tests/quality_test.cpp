@@ -71,15 +71,14 @@ TEST(Quality, AllPhotosAskedForIsRecordedAndKeptByUpdateAlone) {
   const Record exact{10, true, false}, all{10, true, true};
   struct Case {
     const char* what;
-    bool asked;
     Record record;
-    bool update, all_photos, writes;
+    bool asked, update, all_photos, writes;
   } cases[] = {
-      {"asked for, none recorded", true, exact, false, true, true},
-      {"asked for, recorded", true, all, true, true, false},
-      {"--update keeps it", false, all, true, true, false},
-      {"--update of an exact mirror", false, exact, true, false, false},
-      {"a plain run of an all-photos mirror", false, all, false, false, true},
+      {"asked for, none recorded", exact, true, false, true, true},
+      {"asked for, recorded", all, true, true, true, false},
+      {"--update keeps it", all, false, true, true, false},
+      {"--update of an exact mirror", exact, false, true, false, false},
+      {"a plain run of an all-photos mirror", all, false, false, false, true},
   };
   for (const Case& c : cases) {
     QualityPlan plan = PlanQuality(std::nullopt, c.asked, c.record, c.update);

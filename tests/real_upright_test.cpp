@@ -225,10 +225,13 @@ TEST(RealEncoder, KeepsTheAlphaOfAHeifPhoto) {
   const std::string kEnd = "ENDHDR\n";
   ASSERT_THAT(decoded, HasSubstr("WIDTH 32\nHEIGHT 32\nDEPTH 4"));
   std::string pixels = decoded.substr(decoded.find(kEnd) + kEnd.size());
-  auto alpha = [&](int x, int y) { return static_cast<uint8_t>(pixels[(y * 32 + x) * 4 + 3]); };
-  EXPECT_EQ(alpha(4, 16), 255);
-  EXPECT_EQ(alpha(28, 16), 0);
-  EXPECT_NEAR(static_cast<uint8_t>(pixels[(16 * 32 + 4) * 4]), 255, 8);
+  // Channel c of pixel (x, y), RGBA.
+  auto sample = [&](size_t x, size_t y, size_t c) {
+    return static_cast<uint8_t>(pixels[(y * 32 + x) * 4 + c]);
+  };
+  EXPECT_EQ(sample(4, 16, 3), 255);
+  EXPECT_EQ(sample(28, 16, 3), 0);
+  EXPECT_NEAR(sample(4, 16, 0), 255, 8) << "red";
   EXPECT_THAT(ListAll(ws.At("pics_lin")), ::testing::SizeIs(2)) << "a picture left";
 }
 
