@@ -128,10 +128,13 @@ bool WritePicture(const std::string& path, const PhotoPlan& plan, const std::str
                   Pixels* pixels, Picture* picture) {
   Image image;
   if (!Decode(path, plan, &pixels->rgb, &image, &picture->error)) return false;
+  // The plan knows a profile to be converted; a decoder's colours are
+  // looked at now.
   if (plan.colour == ColourChange::kFromProfile) image.colours = ColourSpace{plan.profile};
-  if (plan.colour != ColourChange::kNone && NeedsConverting(image.colours) &&
-      !ConvertToSrgb(image.colours, image.pixels, size_t{1} * image.width * image.height,
-                     image.channels)) {
+  bool converts = plan.colour == ColourChange::kFromProfile ||
+                  (plan.colour == ColourChange::kAsDecoded && NeedsConverting(image.colours));
+  if (converts && !ConvertToSrgb(image.colours, image.pixels,
+                                 size_t{1} * image.width * image.height, image.channels)) {
     picture->error = "its colour profile cannot be used";
     return false;
   }
@@ -143,7 +146,10 @@ bool WritePicture(const std::string& path, const PhotoPlan& plan, const std::str
   bool written = picture->alpha ? WritePng(image, file.get(), &picture->error)
                                 : WriteYuv(image, plan.orientation, file.get(), pixels,
                                            &picture->width, &picture->height, &picture->error);
-  if (picture->alpha) picture->width = image.width, picture->height = image.height;
+  if (picture->alpha) {
+    picture->width = image.width;
+    picture->height = image.height;
+  }
   if (written) picture->file = file;
   return written;
 }
