@@ -4,10 +4,11 @@ script instead, and measures the memory of one very large HEIF photo.
 
 The corpus, made once and cached beside bench.py's: 16 photos of 12
 megapixels (4032x3024, an iPhone's), ImageMagick's plasma fractal at fixed
-seeds encoded by heif-enc at quality 80. The tools, each with as many
+seeds encoded by heif-enc at quality 80, in Display P3 as an iPhone's are
+(its ICC profile, made by Little CMS, in a colr box). The tools, each with as many
 processes at once as this process may use:
   webpmirror -j N --wait
-  xargs -P N: heif-convert x.heic x.png, then cwebp -q 10 x.png
+  xargs -P N: heif-convert x.heic x.jpg, then cwebp -q 10 x.jpg
   xargs -P N: ImageMagick's convert x.heic -quality 10 x.webp
 in interleaved rounds, each into a fresh folder; wall time until the last
 process has ended. With --large, one photo of 200 megapixels stored turned
@@ -15,6 +16,9 @@ process has ended. With --large, one photo of 200 megapixels stored turned
 and of its encoder, against 8 bytes a pixel of the photo.
 """
 import argparse
+import ctypes
+import ctypes.util
+import math
 import os
 import resource
 import shutil
@@ -25,7 +29,6 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "tests", "images"))
 CACHE = os.path.join(os.environ.get("XDG_CACHE_HOME", os.path.expanduser("~/.cache")),
                      "webpmirror-bench")
 PROCESSORS = len(os.sched_getaffinity(0))
@@ -44,11 +47,49 @@ def heic(path, seed, size, *options):
     os.rename(path + ".tmp", path)
 
 
+def make_heif():
+    import importlib.util
+    spec = importlib.util.spec_from_file_location("make_heif", os.path.join(
+        HERE, "..", "tests", "images", "make-heif.py"))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+def display_p3():
+    """Display P3's ICC profile: its primaries, D65, sRGB's curve."""
+    lcms = ctypes.CDLL(ctypes.util.find_library("lcms2"))
+    lcms.cmsBuildParametricToneCurve.restype = ctypes.c_void_p
+    lcms.cmsBuildParametricToneCurve.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_void_p]
+    lcms.cmsCreateRGBProfile.restype = ctypes.c_void_p
+    lcms.cmsCreateRGBProfile.argtypes = [ctypes.c_void_p] * 3
+    lcms.cmsSaveProfileToMem.argtypes = [ctypes.c_void_p, ctypes.c_char_p,
+                                         ctypes.POINTER(ctypes.c_uint32)]
+    curve = lcms.cmsBuildParametricToneCurve(
+        None, 4, (ctypes.c_double * 5)(2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045))
+    white = (ctypes.c_double * 3)(0.3127, 0.3290, 1.0)
+    primaries = (ctypes.c_double * 9)(0.680, 0.320, 1.0, 0.265, 0.690, 1.0, 0.150, 0.060, 1.0)
+    made = lcms.cmsCreateRGBProfile(white, primaries, (ctypes.c_void_p * 3)(curve, curve, curve))
+    size = ctypes.c_uint32(0)
+    lcms.cmsSaveProfileToMem(made, None, ctypes.byref(size))
+    saved = ctypes.create_string_buffer(size.value)
+    lcms.cmsSaveProfileToMem(made, saved, ctypes.byref(size))
+    return saved.raw[:size.value]
+
+
 def corpus():
-    folder = os.path.join(CACHE, "heic16")
+    folder = os.path.join(CACHE, "heic16-p3")
     paths = [os.path.join(folder, "IMG_%04d.heic" % i) for i in range(16)]
+    boxes, profile = make_heif(), display_p3()
     for i, path in enumerate(paths):
-        heic(path, 100 + i, "4032x3024")
+        if os.path.exists(path):
+            continue
+        plain = os.path.join(CACHE, "heic16", "IMG_%04d.heic" % i)
+        heic(plain, 100 + i, "4032x3024")
+        os.makedirs(folder, exist_ok=True)
+        with open(plain, "rb") as f, open(path + ".tmp", "wb") as g:
+            g.write(boxes.with_boxes(f.read(), [boxes.profile(profile)]))
+        os.rename(path + ".tmp", path)
     return folder, paths
 
 
@@ -65,7 +106,8 @@ def xargs(paths, out, script):
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
-HEIF_CONVERT = 'b=$(basename "$1" .heic); heif-convert "$1" "$b.png" && cwebp -quiet -q 10 "$b.png" -o "$b.webp"'
+# Through a JPEG of heif-convert's quality 90: a PNG takes it ten times as long.
+HEIF_CONVERT = 'b=$(basename "$1" .heic); heif-convert "$1" "$b.jpg" && cwebp -quiet -q 10 "$b.jpg" -o "$b.webp"'
 CONVERT = 'b=$(basename "$1" .heic); convert "$1" -quality 10 "$b.webp"'
 
 
@@ -83,7 +125,7 @@ def speed(program, rounds):
     folder, paths = corpus()
     tools = {
         "webpmirror": lambda out: webpmirror(program, folder, out),
-        "heif-convert, then cwebp -q 10": lambda out: xargs(paths, out, HEIF_CONVERT),
+        "heif-convert to JPEG, then cwebp -q 10": lambda out: xargs(paths, out, HEIF_CONVERT),
         "convert -quality 10": lambda out: xargs(paths, out, CONVERT),
     }
     times = {name: [] for name in tools}
@@ -91,7 +133,7 @@ def speed(program, rounds):
         for name, run in tools.items():
             times[name].append(timed(run))
     best_peer = min(statistics.median(t) for name, t in times.items() if name != "webpmirror")
-    print("%d processors; %d rounds, interleaved; 16 HEIC photos of 4032x3024\n" %
+    print("%d processors; %d rounds, interleaved; 16 HEIC photos of 4032x3024 in Display P3\n" %
           (PROCESSORS, rounds))
     print("| tool | wall s (median) | min | max | / best peer |")
     print("|---|---|---|---|---|")
@@ -100,19 +142,40 @@ def speed(program, rounds):
               (name, statistics.median(t), min(t), max(t), statistics.median(t) / best_peer))
 
 
+def waves_y4m(path, width, height):
+    """A picture of sine waves, drawn row by row (ImageMagick refuses one
+    over 16384 pixels a side): YUV 4:2:0 in a Y4M file, which heif-enc reads."""
+    def wave(count, period, amplitude):
+        return bytes(int(128 + amplitude * math.sin(2 * math.pi * i / period))
+                     for i in range(2 * count))
+    with open(path, "wb") as out:
+        out.write(b"YUV4MPEG2 W%d H%d F1:1 Ip A1:1 C420jpeg\nFRAME\n" % (width, height))
+        luma = wave(width, 997, 100)
+        for y in range(height):
+            at = (y * 3 + int(40 * math.sin(y / 300))) % width
+            out.write(luma[at:at + width])
+        colour = wave(width // 2, 611, 60)
+        for plane in range(2):
+            for y in range(height // 2):
+                at = y * (5 + plane) % (width // 2)
+                out.write(colour[at:at + width // 2])
+
+
 def large(program):
-    import importlib.util
-    spec = importlib.util.spec_from_file_location("make_heif", os.path.join(
-        HERE, "..", "tests", "images", "make-heif.py"))
-    make_heif = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(make_heif)
+    boxes = make_heif()
     path = os.path.join(CACHE, "large", "stored.heic")
-    heic(path, 7, "16320x12240")
+    if not os.path.exists(path):
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        y4m = path + ".y4m"
+        waves_y4m(y4m, 16320, 12240)
+        subprocess.run(["heif-enc", "-q", "60", y4m, "-o", path], check=True,
+                       stdout=subprocess.DEVNULL)
+        os.remove(y4m)
     turned = os.path.join(CACHE, "large", "turned", "photo.heic")
     if not os.path.exists(turned):
         os.makedirs(os.path.dirname(turned), exist_ok=True)
         with open(path, "rb") as f, open(turned, "wb") as g:
-            g.write(make_heif.with_boxes(f.read(), [make_heif.irot(1)]))
+            g.write(boxes.with_boxes(f.read(), [boxes.irot(1)]))
     out = tempfile.mkdtemp(prefix="heif-large-")
     try:
         os.symlink(os.path.dirname(turned), os.path.join(out, "photos"))

@@ -54,13 +54,21 @@ bool Encoders::StartEncoder(const std::string& input, const std::string& output,
   if (earlier != outputs_.end()) {
     while (children_.IsRunning(earlier->second.child) && !platform::Interrupted()) WaitForAny();
   }
-  while (Busy() >= limit_ && !platform::Interrupted()) WaitForAny();
+  PhotoPlan plan = PlanOf(FactsOf(input));
+  // A picture being made holds no encoder's slot, so that photos are
+  // decoded while the encoders work, and the last ones' while the others'
+  // end; pictures and encoders together are at most twice the limit.
+  const bool pictured = plan.handing == Handing::kPicture;
+  auto full = [this, pictured] {
+    int running = children_.Running();
+    return pictured ? static_cast<int>(pending_.size()) + running >= 2 * limit_ : running >= limit_;
+  };
+  while (full() && !platform::Interrupted()) WaitForAny();
   if (platform::Interrupted()) {
     ++unstarted_;
     return false;
   }
-  PhotoPlan plan = PlanOf(FactsOf(input));
-  if (plan.handing != Handing::kPicture) {
+  if (!pictured) {
     std::vector<std::string> reading = {input};
     if (plan.handing == Handing::kWithProfile)
       reading.insert(reading.begin(), {"-metadata", "icc"});
@@ -76,13 +84,17 @@ bool Encoders::StartEncoder(const std::string& input, const std::string& output,
 void Encoders::StartPictured(bool all) {
   while (!pending_.empty()) {
     Pending& first = pending_.front();
-    // In the order of their images, as any other starts.
-    if (!all && first.picture.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    // In the order of their images, as any other starts, each in a free slot.
+    if (!all && (first.picture.wait_for(std::chrono::seconds(0)) != std::future_status::ready ||
+                 children_.Running() >= limit_)) {
       return;
     }
     Picture picture = first.picture.get();
     Pending done = std::move(first);
     pending_.erase(pending_.begin());
+    while (all && children_.Running() >= limit_ && !platform::Interrupted()) {
+      CheckAll(children_.WaitForOne());
+    }
     if (platform::Interrupted()) {
       ++unstarted_;
     } else if (!picture.file && done.encoder_reads) {
@@ -98,14 +110,18 @@ void Encoders::StartPictured(bool all) {
 }
 
 void Encoders::WaitForAny() {
-  if (pending_.empty()) {
+  bool making = !pending_.empty() && pending_.front().picture.wait_for(std::chrono::seconds(0)) !=
+                                         std::future_status::ready;
+  if (making) {
+    // A thread signals nothing the wait for the encoders could see: while
+    // the next picture is being made, both are looked at every few
+    // milliseconds.
+    pending_.front().picture.wait_for(std::chrono::milliseconds(5));
+    CheckAll(children_.Reap());
+  } else if (children_.Running() > 0) {
+    // No picture to wait for, or one made that waits for an encoder's slot.
     CheckAll(children_.WaitForOne());
-    return;
   }
-  // A thread signals nothing the wait for the encoders could see: while
-  // pictures are being made, both are looked at every few milliseconds.
-  pending_.front().picture.wait_for(std::chrono::milliseconds(5));
-  CheckAll(children_.Reap());
   StartPictured(false);
 }
 

@@ -36,9 +36,10 @@ class Encoders {
   // and so is an output that an earlier image of the run had. After an
   // interrupt nothing starts: the image is only counted. What its encoder
   // reads is the photo's plan (plan.h): a picture (picture.h) is made
-  // beside the mirror's record at record by a picture thread, which holds
-  // the image's slot until its encoder starts: the run meanwhile goes on
-  // to the next image. A HEIF of which no picture can be made has no copy.
+  // beside the mirror's record at record by a picture thread while the run
+  // goes on to the next image, and its encoder starts once it is made and
+  // a slot is free; at most jobs pictures are made, or wait for their
+  // encoder, at once. A HEIF of which no picture can be made has no copy.
   bool StartEncoder(const std::string& input, const std::string& output, int quality,
                     const std::string& record);
 
@@ -85,13 +86,12 @@ class Encoders {
   bool Launch(const std::string& input, const std::string& output,
               const std::vector<std::string>& reading, int quality,
               std::shared_ptr<platform::HeldFile> picture);
-  // Starts the encoders whose pictures are done (all of them, waiting for
-  // their threads, with all).
+  // Starts the encoders whose pictures are done while slots are free (all
+  // of them, waiting for their threads and for slots, with all).
   void StartPictured(bool all);
   // Waits until an encoder ends or a picture is done, and handles either.
   void WaitForAny();
   bool IsPending(const std::string& key) const;
-  int Busy() const { return children_.Running() + static_cast<int>(pending_.size()); }
 
   // An image whose encoder failed, or left no file, an empty one or one cut
   // short, has no copy, and what that encoder wrote is deleted: a broken
