@@ -9,9 +9,7 @@ ExternalProject_Add(
   libwebp
   SOURCE_DIR ${LIBWEBP_SOURCE_DIR}
   BINARY_DIR ${CMAKE_BINARY_DIR}/libwebp-build
-  CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw.cmake
-             -DMINGW_ARCH=${MINGW_ARCH}
-             -DCMAKE_BUILD_TYPE=Release
+  CMAKE_ARGS ${MINGW_PROJECT_ARGS}
              # MinGW's own printf takes the tools' wide %s as narrow: names
              # would show only their first letter.
              -DCMAKE_C_FLAGS=-D__USE_MINGW_ANSI_STDIO=0

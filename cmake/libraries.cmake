@@ -26,16 +26,17 @@ endforeach()
 enable_language(C)
 
 # Each its own CMake build, inside this build folder: two build folders of
-# one architecture must not build in one place.
+# one architecture must not build in one place. Each for this architecture,
+# optimised.
 include(ExternalProject)
+set(MINGW_PROJECT_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw.cmake
+                       -DMINGW_ARCH=${MINGW_ARCH} -DCMAKE_BUILD_TYPE=Release)
 set(TURBOJPEG_BUILD ${CMAKE_BINARY_DIR}/libjpeg-turbo)
 ExternalProject_Add(
   libjpeg_turbo
   SOURCE_DIR ${LIBJPEG_TURBO_SOURCE_DIR}
   BINARY_DIR ${TURBOJPEG_BUILD}
-  CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw.cmake
-             -DMINGW_ARCH=${MINGW_ARCH}
-             -DCMAKE_BUILD_TYPE=Release
+  CMAKE_ARGS ${MINGW_PROJECT_ARGS}
              # Never installed; its default, C:/..., is no path here.
              -DCMAKE_INSTALL_PREFIX=${TURBOJPEG_BUILD}/unused
              -DENABLE_SHARED=OFF
@@ -80,9 +81,7 @@ ExternalProject_Add(
   libde265
   SOURCE_DIR ${LIBDE265_SOURCE_DIR}
   BINARY_DIR ${LIBDE265_BUILD}
-  CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw.cmake
-             -DMINGW_ARCH=${MINGW_ARCH}
-             -DCMAKE_BUILD_TYPE=Release
+  CMAKE_ARGS ${MINGW_PROJECT_ARGS}
              -DBUILD_SHARED_LIBS=OFF
              -DENABLE_SDL=OFF
              -DENABLE_DECODER=OFF
@@ -102,9 +101,7 @@ ExternalProject_Add(
   libheif
   SOURCE_DIR ${LIBHEIF_SOURCE_DIR}
   BINARY_DIR ${LIBHEIF_BUILD}
-  CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw.cmake
-             -DMINGW_ARCH=${MINGW_ARCH}
-             -DCMAKE_BUILD_TYPE=Release
+  CMAKE_ARGS ${MINGW_PROJECT_ARGS}
              -DCMAKE_CXX_FLAGS=-DLIBDE265_STATIC_BUILD
              -DBUILD_SHARED_LIBS=OFF
              -DENABLE_PLUGIN_LOADING=OFF
