@@ -70,8 +70,9 @@ bool Encoders::StartEncoder(const std::string& input, const std::string& output,
   }
   if (!pictured) {
     std::vector<std::string> reading = {input};
-    if (plan.handing == Handing::kWithProfile)
+    if (plan.handing == Handing::kWithProfile) {
       reading.insert(reading.begin(), {"-metadata", "icc"});
+    }
     return Launch(input, output, reading, quality, nullptr);
   }
   std::string stem = PictureStem(record, ++pictures_made_);
