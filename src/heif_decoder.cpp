@@ -78,6 +78,10 @@ bool DecodeHeif(const std::string& heif, Bytes* room, Image* image, std::string*
     *error = "larger than a WebP file can be";
     return false;
   }
+  if (!FitsMemory(width, height, sizeof(void*))) {
+    *error = "too large for this 32-bit program's memory";
+    return false;
+  }
   const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
   const bool deep = heif_image_handle_get_luma_bits_per_pixel(handle.get()) > 8;
   heif_chroma chroma =

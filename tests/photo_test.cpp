@@ -390,4 +390,12 @@ TEST(Heif, RoundsDeeperSamplesToTheNearestLevel) {
   }
 }
 
+TEST(Heif, RefusesAPhotoA32BitProcessHasNoRoomFor) {
+  // 8 bytes a pixel, within 1 GB where pointers are 4 bytes: 134 megapixels.
+  EXPECT_TRUE(FitsMemory(12240, 10960, 4)) << "134 MP";
+  EXPECT_FALSE(FitsMemory(12240, 10980, 4)) << "just over 1 GB";
+  EXPECT_FALSE(FitsMemory(12240, 16320, 4)) << "200 MP";
+  EXPECT_TRUE(FitsMemory(16383, 16383, 8)) << "any WebP file, in 64 bits";
+}
+
 }  // namespace
