@@ -82,6 +82,8 @@ ExternalProject_Add(
   SOURCE_DIR ${LIBDE265_SOURCE_DIR}
   BINARY_DIR ${LIBDE265_BUILD}
   CMAKE_ARGS ${MINGW_PROJECT_ARGS}
+             # Their warnings are theirs, as Little CMS's and libexif's are.
+             -DCMAKE_CXX_FLAGS=-w
              -DBUILD_SHARED_LIBS=OFF
              -DENABLE_SDL=OFF
              -DENABLE_DECODER=OFF
@@ -102,7 +104,7 @@ ExternalProject_Add(
   SOURCE_DIR ${LIBHEIF_SOURCE_DIR}
   BINARY_DIR ${LIBHEIF_BUILD}
   CMAKE_ARGS ${MINGW_PROJECT_ARGS}
-             -DCMAKE_CXX_FLAGS=-DLIBDE265_STATIC_BUILD
+             "-DCMAKE_CXX_FLAGS=-DLIBDE265_STATIC_BUILD -w"
              -DBUILD_SHARED_LIBS=OFF
              -DENABLE_PLUGIN_LOADING=OFF
              -DWITH_EXAMPLES=OFF
