@@ -1,9 +1,12 @@
 #include "heif_decoder.h"
 
 #include <libheif/heif.h>
+#include <turbojpeg.h>
 
 #include <algorithm>
 #include <memory>
+
+#include "turbojpeg_handle.h"
 
 namespace {
 
@@ -48,6 +51,75 @@ ColourSpace ColoursOf(heif_image_handle* handle) {
   return colours;
 }
 
+// Whether libheif's planes of the photo are JPEG's YCbCr: BT.601's matrix
+// in full range, which it takes where the photo says nothing.
+bool IsJpegYcbcr(heif_image_handle* handle) {
+  heif_color_profile_nclx* nclx = nullptr;
+  if (heif_image_handle_get_nclx_color_profile(handle, &nclx).code != heif_error_Ok) return true;
+  bool jpeg = (nclx->matrix_coefficients == heif_matrix_coefficients_ITU_R_BT_601_6 ||
+               nclx->matrix_coefficients == heif_matrix_coefficients_ITU_R_BT_470_6_System_B_G) &&
+              nclx->full_range_flag != 0;
+  heif_nclx_color_profile_free(nclx);
+  return jpeg;
+}
+
+// The photo's planes as libheif decodes them, 8 bits and 4:2:0, its size
+// even both ways: as they are where its colours are sRGB's, else made RGB
+// by TurboJPEG, faster than libheif's own conversion.
+bool DecodePlanes(heif_image_handle* handle, Bytes* room, Image* image, std::string* error) {
+  std::unique_ptr<heif_decoding_options, OptionsFreer> options(heif_decoding_options_alloc());
+  heif_image* made = nullptr;
+  heif_error status =
+      heif_decode_image(handle, &made, heif_colorspace_YCbCr, heif_chroma_420, options.get());
+  std::unique_ptr<heif_image, ImageReleaser> decoded(made);
+  if (status.code != heif_error_Ok) {
+    *error = status.message;
+    return false;
+  }
+  const heif_channel kChannels[3] = {heif_channel_Y, heif_channel_Cb, heif_channel_Cr};
+  const unsigned char* planes[3];
+  int strides[3], widths[3], heights[3];
+  for (int plane = 0; plane < 3; ++plane) {
+    planes[plane] = heif_image_get_plane_readonly(decoded.get(), kChannels[plane], &strides[plane]);
+    widths[plane] = heif_image_get_width(decoded.get(), kChannels[plane]);
+    heights[plane] = heif_image_get_height(decoded.get(), kChannels[plane]);
+    if (planes[plane] == nullptr) {
+      *error = "libheif gave no pixels";
+      return false;
+    }
+  }
+  const int width = widths[0], height = heights[0];
+  if (width > kMostSide || height > kMostSide || width % 2 != 0 || height % 2 != 0 ||
+      widths[1] != width / 2 || heights[1] != height / 2 || widths[2] != width / 2 ||
+      heights[2] != height / 2) {
+    *error = "libheif gave planes of another size";
+    return false;
+  }
+  image->width = width;
+  image->height = height;
+  if (NeedsConverting(image->colours)) {
+    image->channels = 3;
+    image->pixels = Room(room, size_t{3} * width * height);
+    TurboJpeg converter(tjInitDecompress());
+    if (!converter || tjDecodeYUVPlanes(converter.get(), planes, strides, TJSAMP_420, image->pixels,
+                                        width, 0, height, TJPF_RGB, 0) != 0) {
+      *error = tjGetErrorStr2(converter.get());
+      return false;
+    }
+    return true;
+  }
+  image->yuv = true;
+  image->pixels = Room(room, size_t{1} * width * height * 3 / 2);
+  uint8_t* to = image->pixels;
+  for (int plane = 0; plane < 3; ++plane) {
+    for (int y = 0; y < heights[plane]; ++y, to += widths[plane]) {
+      const uint8_t* from = planes[plane] + static_cast<size_t>(strides[plane]) * y;
+      std::copy(from, from + widths[plane], to);
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool DecodeHeif(const std::string& heif, Bytes* room, Image* image, std::string* error) {
@@ -83,7 +155,12 @@ bool DecodeHeif(const std::string& heif, Bytes* room, Image* image, std::string*
     return false;
   }
   const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
-  const bool deep = heif_image_handle_get_luma_bits_per_pixel(handle.get()) > 8;
+  const bool deep = heif_image_handle_get_luma_bits_per_pixel(handle.get()) > 8 ||
+                    heif_image_handle_get_chroma_bits_per_pixel(handle.get()) > 8;
+  image->colours = ColoursOf(handle.get());
+  if (!alpha && !deep && width % 2 == 0 && height % 2 == 0 && IsJpegYcbcr(handle.get())) {
+    return DecodePlanes(handle.get(), room, image, error);
+  }
   heif_chroma chroma =
       deep ? (alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
            : (alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
@@ -119,6 +196,5 @@ bool DecodeHeif(const std::string& heif, Bytes* room, Image* image, std::string*
     for (size_t i = 0; i < row_bytes; ++i)
       to[i] = To8Bits(from[2 * i] | from[2 * i + 1] << 8, bits);
   }
-  image->colours = ColoursOf(handle.get());
   return true;
 }

@@ -30,7 +30,11 @@ struct Image {
   int width = 0, height = 0;
   int channels = 3;           // 3: RGB; 4: RGB and an alpha that is not premultiplied
   uint8_t* pixels = nullptr;  // rows of width pixels one after the other, in the room given
-  ColourSpace colours;        // for a decoder that finds them in the photo
+  // Instead, pixels holds the planes of luma, then of blue and red colour
+  // at half the width and height, rounded up, in JPEG's full range, and
+  // their colours are sRGB's: nothing is left to convert.
+  bool yuv = false;
+  ColourSpace colours;  // for a decoder that finds them in the photo
 };
 
 // A WebP file is at most 16383 pixels a side.

@@ -96,18 +96,22 @@ bool Decode(const std::string& path, const PhotoPlan& plan, Bytes* room, Image* 
                                         : DecodeJpeg(photo, room, image, error);
 }
 
-// An RGB image turned by orientation into file as the encoder's raw YUV;
-// *width and *height are its size as shown.
+// An RGB image, or one of planes already, turned by orientation into file
+// as the encoder's raw YUV; *width and *height are its size as shown.
 bool WriteYuv(const Image& image, int orientation, platform::HeldFile* file, Pixels* pixels,
               int* width, int* height, std::string* error) {
   const int w = image.width, h = image.height;
-  Planes stored = TurboJpegPlanes(w, h);
-  stored.Place(Room(&pixels->stored, stored.Size()));
-  TurboJpeg encoder(tjInitCompress());
-  if (!encoder || tjEncodeYUVPlanes(encoder.get(), image.pixels, w, 0, h, TJPF_RGB, stored.starts,
-                                    stored.widths, TJSAMP_420, 0) != 0) {
-    *error = tjGetErrorStr2(encoder.get());
-    return false;
+  Planes stored = image.yuv ? EncoderPlanes(w, h) : TurboJpegPlanes(w, h);
+  if (image.yuv) {
+    stored.Place(image.pixels);
+  } else {
+    stored.Place(Room(&pixels->stored, stored.Size()));
+    TurboJpeg encoder(tjInitCompress());
+    if (!encoder || tjEncodeYUVPlanes(encoder.get(), image.pixels, w, 0, h, TJPF_RGB, stored.starts,
+                                      stored.widths, TJSAMP_420, 0) != 0) {
+      *error = tjGetErrorStr2(encoder.get());
+      return false;
+    }
   }
   *width = SwapsSides(orientation) ? h : w;
   *height = SwapsSides(orientation) ? w : h;
@@ -131,8 +135,9 @@ bool WritePicture(const std::string& path, const PhotoPlan& plan, const std::str
   // The plan knows a profile to be converted; a decoder's colours are
   // looked at now.
   if (plan.colour == ColourChange::kFromProfile) image.colours = ColourSpace{plan.profile};
-  bool converts = plan.colour == ColourChange::kFromProfile ||
-                  (plan.colour == ColourChange::kAsDecoded && NeedsConverting(image.colours));
+  bool converts =
+      plan.colour == ColourChange::kFromProfile ||
+      (plan.colour == ColourChange::kAsDecoded && !image.yuv && NeedsConverting(image.colours));
   if (converts && !ConvertToSrgb(image.colours, image.pixels,
                                  size_t{1} * image.width * image.height, image.channels)) {
     picture->error = "its colour profile cannot be used";

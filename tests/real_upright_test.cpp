@@ -148,9 +148,10 @@ TEST(RealEncoder, MakesTheCopyOfAHeifPhotoAsItsOwnTransformsShowItOnce) {
   // Stored 64 x 48: red at the top left, green at the top right, blue at
   // the bottom left, white at the bottom right. irot turns it a quarter
   // anticlockwise for each of its steps; imir 0 swaps top and bottom, 1
-  // left and right (as HEIF's second edition says), after the turn; clap keeps 40 x 30 from the top
-  // left. An iPhone's portrait says its turn in irot and again in EXIF (6, a quarter clockwise, as
-  // irot 3 is): it is turned once.
+  // left and right (as HEIF's second edition says), after the turn; clap
+  // keeps 40 x 30, or 47 x 31 (odd both ways), from the top left. An
+  // iPhone's portrait says its turn in irot and again in EXIF (6, a quarter
+  // clockwise, as irot 3 is): it is turned once.
   struct Case {
     std::string name;
     int width, height;
@@ -164,6 +165,7 @@ TEST(RealEncoder, MakesTheCopyOfAHeifPhotoAsItsOwnTransformsShowItOnce) {
       {"imir1", 64, 48, kGreen, kRed, kWhite, kBlue},
       {"irot1-imir0", 48, 64, kRed, kBlue, kGreen, kWhite},
       {"clap", 40, 30, kRed, kGreen, kBlue, kWhite},
+      {"odd", 47, 31, kRed, kGreen, kBlue, kWhite},
       {"irot3-exif6", 48, 64, kBlue, kRed, kWhite, kGreen},
   };
   Workspace ws;

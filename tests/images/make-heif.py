@@ -233,10 +233,11 @@ def imir(axis):
     return box(b"imir", bytes([axis]))
 
 
-def clap(width, height, horizontal, vertical):
+def clap(width, height, horizontal, vertical, parts=1):
     """A crop width x height whose centre is moved from the image's by
-    horizontal and vertical pixels."""
-    return box(b"clap", struct.pack(">IIIIiIiI", width, 1, height, 1, horizontal, 1, vertical, 1))
+    horizontal and vertical pixels, each in parts of a pixel."""
+    return box(b"clap", struct.pack(">IIIIiIiI", width, 1, height, 1, horizontal, parts, vertical,
+                                    parts))
 
 
 def nclx(primaries, transfer):
@@ -304,6 +305,8 @@ def main():
         # 40 x 30 from the top left corner: the centre moves from 31.5 to 19.5
         # and from 23.5 to 14.5.
         "clap.heic": with_boxes(base, [clap(40, 30, -12, -9)]),
+        # 47 x 31, odd both ways, from the top left: the centre moves by 8.5.
+        "odd.heic": with_boxes(base, [clap(47, 31, -17, -17, parts=2)]),
         # As an iPhone stores a portrait: turned by irot, and EXIF saying so too.
         "irot3-exif6.heic": with_boxes(base, [irot(3)], exif=orientation_tiff(6)),
     }
