@@ -5,7 +5,8 @@
 # UndefinedBehaviorSanitizer in build-asan/ (scripts/check.sh makes it),
 # seeded with the tests' and the sample's photos. A crash fails it, and the
 # input that made it is left in build-asan/ (crash-*), to become a fixture
-# of the suite. Usage: fuzz.sh [SECONDS], 30 by default.
+# of the suite. The same seed every time: a run finds what the last found,
+# as far as its time takes it. Usage: fuzz.sh [SECONDS], 30 by default.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
@@ -20,7 +21,7 @@ seed build-asan/heif-corpus tests/images/*.heic sample/photos/*.heic
 seed build-asan/facts-corpus tests/images/*.jpg tests/images/*.png sample/photos/*.jpg \
   sample/photos/*.png tests/images/quadrants.heic
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
-options=(-max_total_time="$seconds" -timeout=20 -rss_limit_mb=3000 -print_final_stats=1)
+options=(-seed=1 -max_total_time="$seconds" -timeout=20 -rss_limit_mb=3000 -print_final_stats=1)
 (cd build-asan && ./heif_fuzzer "${options[@]}" heif-corpus >heif.log 2>&1) &
 heif=$!
 (cd build-asan && ./photo_facts_fuzzer "${options[@]}" facts-corpus >facts.log 2>&1) &

@@ -55,7 +55,9 @@ ColourSpace ColoursOf(heif_image_handle* handle) {
 // in full range, which it takes where the photo says nothing.
 bool IsJpegYcbcr(heif_image_handle* handle) {
   heif_color_profile_nclx* nclx = nullptr;
-  if (heif_image_handle_get_nclx_color_profile(handle, &nclx).code != heif_error_Ok) return true;
+  // An error may come with the code points it could not name, to be freed.
+  heif_image_handle_get_nclx_color_profile(handle, &nclx);
+  if (nclx == nullptr) return true;
   bool jpeg = (nclx->matrix_coefficients == heif_matrix_coefficients_ITU_R_BT_601_6 ||
                nclx->matrix_coefficients == heif_matrix_coefficients_ITU_R_BT_470_6_System_B_G) &&
               nclx->full_range_flag != 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "colour.h"
+#include "harness.h"
 #include "heif_decoder.h"
 #include "photo.h"
 #include "photo_fixture.h"
@@ -387,6 +388,21 @@ TEST(Heif, RoundsDeeperSamplesToTheNearestLevel) {
                {2048, 12, 128}, {65535, 16, 255}};
   for (const Case& c : cases) {
     EXPECT_EQ(To8Bits(c.sample, c.bits), c.level) << c.sample << " of " << c.bits << " bits";
+  }
+}
+
+TEST(Heif, DecodesWhatTheFuzzerFoundWithoutALeak) {
+  // Its nclx names primaries libheif does not know: the code points it
+  // gives with its error are the caller's to free. The sanitizer suite's
+  // leak check sees the rest.
+  const std::vector<std::string> found = {"fuzz-nclx-leak"};
+  for (const std::string& name : found) {
+    std::string photo = ReadBytes("test-images/" + name + ".heic");
+    ASSERT_FALSE(photo.empty()) << name;
+    Bytes room;
+    Image image;
+    std::string error;
+    DecodeHeif(photo, &room, &image, &error);
   }
 }
 
