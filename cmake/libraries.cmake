@@ -27,7 +27,7 @@ enable_language(C)
 
 # Each its own CMake build, inside this build folder: two build folders of
 # one architecture must not build in one place. Each for this architecture,
-# optimised.
+# optimised, and made by make with this build's jobs ($(MAKE) shares them).
 include(ExternalProject)
 set(MINGW_PROJECT_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw.cmake
                        -DMINGW_ARCH=${MINGW_ARCH} -DCMAKE_BUILD_TYPE=Release)
@@ -42,7 +42,7 @@ ExternalProject_Add(
              -DENABLE_SHARED=OFF
              -DWITH_TURBOJPEG=ON
              -DWITH_JAVA=OFF
-  BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target turbojpeg-static
+  BUILD_COMMAND $(MAKE) turbojpeg-static
   INSTALL_COMMAND ""
   BUILD_BYPRODUCTS ${TURBOJPEG_BUILD}/libturbojpeg.a)
 add_library(turbojpeg STATIC IMPORTED)
@@ -88,7 +88,7 @@ ExternalProject_Add(
              -DENABLE_SDL=OFF
              -DENABLE_DECODER=OFF
              -DENABLE_ENCODER=OFF
-  BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target de265
+  BUILD_COMMAND $(MAKE) de265
   INSTALL_COMMAND ""
   BUILD_BYPRODUCTS ${LIBDE265_BUILD}/libde265/libde265.a)
 add_library(de265 STATIC IMPORTED)
@@ -119,7 +119,7 @@ ExternalProject_Add(
              -DWITH_DAV1D=OFF
              -DWITH_RAV1E=OFF
              -DWITH_SvtEnc=OFF
-  BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target heif
+  BUILD_COMMAND $(MAKE) heif
   INSTALL_COMMAND ""
   DEPENDS libde265
   BUILD_BYPRODUCTS ${LIBHEIF_BUILD}/libheif/libheif.a)
