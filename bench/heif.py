@@ -49,10 +49,10 @@ def heic(path, seed, size, *options):
 
 def make_heif():
     import importlib.util
-    spec = importlib.util.spec_from_file_location("make_heif", os.path.join(
+    found = importlib.util.spec_from_file_location("make_heif", os.path.join(
         HERE, "..", "tests", "images", "make-heif.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
