@@ -38,8 +38,31 @@ bool Encoders::Find(const std::string& path, std::string* error) {
   return false;
 }
 
+namespace {
+
+// A photo whose copy is smaller than it only because a WebP file cannot be
+// as large is said to be, since nobody asked for it.
+void NoteScaled(const std::string& input, Size photo, Size copy, int max_side) {
+  if (max_side != 0 || copy == photo) return;
+  auto text = [](Size size) {
+    return std::to_string(size.width) + "x" + std::to_string(size.height);
+  };
+  Notice("'" + input + "' is " + text(photo) + ", more than a WebP file's " +
+         std::to_string(kMostSide) + " pixels a side: its copy is " + text(copy));
+}
+
+// The encoder's arguments that have it read input as stored, as plan says.
+std::vector<std::string> AsStored(const std::string& input, const PhotoPlan& plan) {
+  std::vector<std::string> reading = {input};
+  if (plan.handing == Handing::kWithProfile) reading.insert(reading.begin(), {"-metadata", "icc"});
+  for (const std::string& arg : ResizingTo(plan.resize)) reading.push_back(arg);
+  return reading;
+}
+
+}  // namespace
+
 bool Encoders::StartEncoder(const std::string& input, const std::string& output, int quality,
-                            const std::string& record) {
+                            int max_side, const std::string& record) {
   if (program_.empty()) {
     ++progress_->tally.without_copy;
     return false;
@@ -54,7 +77,8 @@ bool Encoders::StartEncoder(const std::string& input, const std::string& output,
   if (earlier != outputs_.end()) {
     while (children_.IsRunning(earlier->second.child) && !platform::Interrupted()) WaitForAny();
   }
-  PhotoPlan plan = PlanOf(FactsOf(input));
+  PhotoFacts facts = FactsOf(input);
+  PhotoPlan plan = PlanOf(facts, max_side);
   // A picture being made holds no encoder's slot, so that photos are
   // decoded while the encoders work, and the last ones' while the others'
   // end; pictures and encoders together are at most twice the limit.
@@ -69,16 +93,14 @@ bool Encoders::StartEncoder(const std::string& input, const std::string& output,
     return false;
   }
   if (!pictured) {
-    std::vector<std::string> reading = {input};
-    if (plan.handing == Handing::kWithProfile) {
-      reading.insert(reading.begin(), {"-metadata", "icc"});
+    if (plan.resize != Size{}) {
+      NoteScaled(input, Size{facts.width, facts.height}, plan.resize, max_side);
     }
-    return Launch(input, output, reading, quality, nullptr);
+    return Launch(input, output, AsStored(input, plan), quality, nullptr);
   }
   std::string stem = PictureStem(record, ++pictures_made_);
   auto make = [input, plan, stem] { return MakePicture(input, plan, stem); };
-  pending_.push_back(
-      Pending{input, output, key, quality, plan.encoder_reads, picture_threads_.Add(make)});
+  pending_.push_back(Pending{input, output, key, quality, plan, picture_threads_.Add(make)});
   return true;
 }
 
@@ -98,13 +120,14 @@ void Encoders::StartPictured(bool all) {
     }
     if (platform::Interrupted()) {
       ++unstarted_;
-    } else if (!picture.file && done.encoder_reads) {
+    } else if (!picture.file && done.plan.encoder_reads) {
       Notice("'" + done.input + "' goes to the encoder as it is stored: " + picture.error);
-      Launch(done.input, done.output, {done.input}, done.quality, nullptr);
+      Launch(done.input, done.output, AsStored(done.input, done.plan), done.quality, nullptr);
     } else if (!picture.file) {
       Report("'" + done.input + "' has no copy: " + picture.error);
       ++progress_->tally.without_copy;
     } else {
+      NoteScaled(done.input, picture.photo, picture.copy, done.plan.max_side);
       Launch(done.input, done.output, ReadingOf(picture), done.quality, picture.file);
     }
   }

@@ -97,8 +97,8 @@ bool DecodePlanes(heif_image_handle* handle, Bytes* room, Image* image, std::str
     *error = "libheif gave planes of another size";
     return false;
   }
-  image->width = width;
-  image->height = height;
+  image->width = image->photo_width = width;
+  image->height = image->photo_height = height;
   if (NeedsConverting(image->colours)) {
     image->channels = 3;
     image->pixels = Room(room, size_t{3} * width * height);
@@ -130,8 +130,9 @@ bool DecodeHeif(const std::string& heif, Bytes* room, Image* image, std::string*
     *error = "cannot start libheif";
     return false;
   }
-  // libheif refuses a larger image itself before it makes anything of it.
-  heif_context_set_maximum_image_size_limit(context.get(), kMostSide);
+  // libheif refuses a larger image itself before it makes anything of it:
+  // HEIF's own sizes are 32 bits, JPEG's 16.
+  heif_context_set_maximum_image_size_limit(context.get(), kMostPhotoSide);
   heif_error status =
       heif_context_read_from_memory_without_copy(context.get(), heif.data(), heif.size(), nullptr);
   heif_image_handle* primary = nullptr;
@@ -146,10 +147,11 @@ bool DecodeHeif(const std::string& heif, Bytes* room, Image* image, std::string*
   // As stored and as shown: a crop only makes it smaller, a turn swaps them.
   const int width = heif_image_handle_get_width(handle.get());
   const int height = heif_image_handle_get_height(handle.get());
-  if (width > kMostSide || height > kMostSide ||
-      heif_image_handle_get_ispe_width(handle.get()) > kMostSide ||
-      heif_image_handle_get_ispe_height(handle.get()) > kMostSide) {
-    *error = "larger than a WebP file can be";
+  const int stored_width = heif_image_handle_get_ispe_width(handle.get());
+  const int stored_height = heif_image_handle_get_ispe_height(handle.get());
+  if (uint64_t{1} * stored_width * stored_height > kMostPixels) {
+    *error = std::to_string(stored_width) + "x" + std::to_string(stored_height) +
+             " is more than the " + std::to_string(kMostPixels) + " pixels of any photo";
     return false;
   }
   if (!FitsMemory(width, height, sizeof(void*))) {
@@ -160,7 +162,10 @@ bool DecodeHeif(const std::string& heif, Bytes* room, Image* image, std::string*
   const bool deep = heif_image_handle_get_luma_bits_per_pixel(handle.get()) > 8 ||
                     heif_image_handle_get_chroma_bits_per_pixel(handle.get()) > 8;
   image->colours = ColoursOf(handle.get());
-  if (!alpha && !deep && width % 2 == 0 && height % 2 == 0 && IsJpegYcbcr(handle.get())) {
+  // The encoder reads raw planes up to a WebP file's size only.
+  const bool planes_read = width <= kMostSide && height <= kMostSide;
+  if (!alpha && !deep && planes_read && width % 2 == 0 && height % 2 == 0 &&
+      IsJpegYcbcr(handle.get())) {
     return DecodePlanes(handle.get(), room, image, error);
   }
   heif_chroma chroma =
@@ -180,10 +185,12 @@ bool DecodeHeif(const std::string& heif, Bytes* room, Image* image, std::string*
   const int bits = heif_image_get_bits_per_pixel_range(decoded.get(), heif_channel_interleaved);
   image->width = heif_image_get_width(decoded.get(), heif_channel_interleaved);
   image->height = heif_image_get_height(decoded.get(), heif_channel_interleaved);
-  if (rows == nullptr || image->width > kMostSide || image->height > kMostSide) {
+  if (rows == nullptr) {
     *error = "libheif gave no pixels";
     return false;
   }
+  image->photo_width = image->width;
+  image->photo_height = image->height;
   image->channels = alpha ? 4 : 3;
   const size_t row_bytes = size_t{1} * image->width * image->channels;
   image->pixels = Room(room, row_bytes * image->height);

@@ -16,13 +16,6 @@
 // process has room for, which is found before anything is made of it.
 bool DecodeHeif(const std::string& heif, Bytes* room, Image* image, std::string* error);
 
-// Whether a process whose pointers are pointer_bytes long has room for a
-// width x height photo's picture, at 8 bytes a pixel at most: a 32-bit one
-// has 2 GB of addresses, in pieces, and takes 1 GB at the most.
-inline bool FitsMemory(int width, int height, size_t pointer_bytes) {
-  return pointer_bytes >= 8 || uint64_t{8} * width * height <= uint64_t{1} << 30;
-}
-
 // A sample of bits, from 9 to 16, at 8 bits: the nearest level.
 inline uint8_t To8Bits(unsigned sample, int bits) {
   const unsigned most = (1u << bits) - 1;

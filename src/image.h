@@ -10,6 +10,7 @@
 #include <string>
 
 #include "colour.h"
+#include "copy_size.h"
 
 // Room for bytes, never set to zero: those who take it fill all they take.
 struct Bytes {
@@ -28,6 +29,9 @@ inline uint8_t* Room(Bytes* bytes, size_t size) {
 
 struct Image {
   int width = 0, height = 0;
+  // The photo's own size as stored, which the decoder may have scaled
+  // down to width x height.
+  int photo_width = 0, photo_height = 0;
   int channels = 3;           // 3: RGB; 4: RGB and an alpha that is not premultiplied
   uint8_t* pixels = nullptr;  // rows of width pixels one after the other, in the room given
   // Instead, pixels holds the planes of luma, then of blue and red colour
@@ -37,7 +41,11 @@ struct Image {
   ColourSpace colours;  // for a decoder that finds them in the photo
 };
 
-// A WebP file is at most 16383 pixels a side.
-const int kMostSide = 16383;
+// Whether a process whose pointers are pointer_bytes long has room for a
+// width x height photo's picture, at 8 bytes a pixel at most: a 32-bit one
+// has 2 GB of addresses, in pieces, and takes 1 GB at the most.
+inline bool FitsMemory(int width, int height, size_t pointer_bytes) {
+  return pointer_bytes >= 8 || uint64_t{8} * width * height <= uint64_t{1} << 30;
+}
 
 #endif  // WEBPMIRROR_IMAGE_H_

@@ -4,7 +4,8 @@
 
 #include "turbojpeg_handle.h"
 
-bool DecodeJpeg(const std::string& jpeg, Bytes* room, Image* image, std::string* error) {
+bool DecodeJpeg(const std::string& jpeg, int max_side, bool planes_taken, Bytes* room, Image* image,
+                std::string* error) {
   TurboJpeg decoder(tjInitDecompress());
   const auto* bytes = reinterpret_cast<const unsigned char*>(jpeg.data());
   auto size = static_cast<unsigned long>(jpeg.size());
@@ -14,23 +15,44 @@ bool DecodeJpeg(const std::string& jpeg, Bytes* room, Image* image, std::string*
     *error = tjGetErrorStr2(decoder.get());
     return false;
   }
-  // A larger photo fails in the encoder as it always did, and is not
-  // decoded here first.
-  if (w > kMostSide || h > kMostSide) {
-    *error = "larger than a WebP file can be";
+  if (uint64_t{1} * w * h > kMostPixels) {
+    *error = std::to_string(w) + "x" + std::to_string(h) + " is more than the " +
+             std::to_string(kMostPixels) + " pixels of any photo";
     return false;
   }
-  uint8_t* rgb = Room(room, size_t{3} * w * h);
+  const Size stored{w, h};
+  const int eighths = EighthsFor(stored, CopySize(stored, max_side));
+  const int scaled_w = ScaledSide(w, eighths), scaled_h = ScaledSide(h, eighths);
+  if (!FitsMemory(scaled_w, scaled_h, sizeof(void*))) {
+    *error = "too large for this 32-bit program's memory";
+    return false;
+  }
+  // The copies of photos at their own size stay what they have been.
+  image->yuv = planes_taken && eighths < 8 && subsampling == TJSAMP_420 && scaled_w % 2 == 0 &&
+               scaled_h % 2 == 0;
+  image->width = scaled_w;
+  image->height = scaled_h;
+  image->photo_width = w;
+  image->photo_height = h;
+  image->channels = 3;
   // A warning (a file cut short, say) still gives the pixels the encoder
-  // would have read.
-  if (tjDecompress2(decoder.get(), bytes, size, rgb, w, 0, h, TJPF_RGB, 0) != 0 &&
-      tjGetErrorCode(decoder.get()) != TJERR_WARNING) {
+  // would have read. At a scale, its own size picks it.
+  int status = 0;
+  if (image->yuv) {
+    // At an even size, TurboJPEG's planes are the encoder's: no padding.
+    const size_t luma = size_t{1} * scaled_w * scaled_h;
+    image->pixels = Room(room, luma * 3 / 2);
+    unsigned char* planes[3] = {image->pixels, image->pixels + luma, image->pixels + luma * 5 / 4};
+    status =
+        tjDecompressToYUVPlanes(decoder.get(), bytes, size, planes, scaled_w, nullptr, scaled_h, 0);
+  } else {
+    image->pixels = Room(room, size_t{3} * scaled_w * scaled_h);
+    status = tjDecompress2(decoder.get(), bytes, size, image->pixels, scaled_w, 0, scaled_h,
+                           TJPF_RGB, 0);
+  }
+  if (status != 0 && tjGetErrorCode(decoder.get()) != TJERR_WARNING) {
     *error = tjGetErrorStr2(decoder.get());
     return false;
   }
-  image->width = w;
-  image->height = h;
-  image->channels = 3;
-  image->pixels = rgb;
   return true;
 }

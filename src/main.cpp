@@ -69,7 +69,8 @@ std::vector<Source> SourcesOf(const std::vector<std::string>& words, const std::
 
 // What the run makes of source's mirror: as asked, or as its record says.
 QualityPlan PlanFor(const Options& options, const Source& source) {
-  return PlanQuality(options.quality, options.all_photos, ReadRecord(source), options.update);
+  return PlanQuality(options.quality, options.max_side, options.all_photos, ReadRecord(source),
+                     options.update);
 }
 
 NameRule NamesOf(const QualityPlan& plan) {
@@ -97,7 +98,7 @@ void WriteRecords(const std::vector<std::pair<Source, QualityPlan>>& records) {
   for (const auto& [source, plan] : records) {
     std::string error;
     if (platform::StatusOf(source.mirror).folder &&
-        !WriteRecord(source, plan.quality, plan.all_photos, &error)) {
+        !WriteRecord(source, plan.quality, plan.all_photos, plan.max_side, &error)) {
       Report("cannot record the quality of '" + source.mirror + "': " + error);
     }
   }
@@ -140,12 +141,11 @@ void ConvertFolders(const Options& options, bool wait, Progress* progress) {
     QualityPlan plan = PlanFor(options, source);
     walk.quality = plan.quality;
     walk.names = NamesOf(plan);
+    walk.max_side = plan.max_side;
     walk.keeps_copies = plan.keeps_copies;
     walk.keeps_pictured = plan.keeps_pictured;
     if (options.update && !plan.keeps_copies) {
-      Notice("converting every image of '" + source.folder +
-             "' again: its copies were made at quality " + std::to_string(plan.made_at) +
-             ", this run makes " + std::to_string(plan.quality));
+      Notice("converting every image of '" + source.folder + "' again: " + RemakeReason(plan));
     }
     progress->Begin(source.folder);
     if (!options.dry_run) RemoveLeftPictures(source);

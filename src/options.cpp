@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include "console.h"
+#include "copy_size.h"
 #include "jobs.h"
 #include "quality.h"
 
@@ -55,6 +56,15 @@ Options ParseOptions(const std::vector<std::string>& args) {
       if (!options.quality) {
         return Refused("--quality takes a number from 0 to 100, not '" + value + "'");
       }
+    } else if (is_option && (arg == "--max-size" || arg.rfind("--max-size=", 0) == 0)) {
+      bool joined = arg.size() > 10;
+      const std::string accepted =
+          "a whole number of pixels from 1 to " + std::to_string(kMostSide);
+      if (!joined && i + 1 == args.size()) return Refused("--max-size needs " + accepted);
+      std::string value = joined ? arg.substr(11) : args[++i];
+      options.max_side = MaxSideOf(value);
+      if (!options.max_side)
+        return Refused("--max-size takes " + accepted + ", not '" + value + "'");
     } else if (is_option &&
                (arg.rfind("-j", 0) == 0 || arg == "--jobs" || arg.rfind("--jobs=", 0) == 0)) {
       // -j N, -jN, --jobs N, --jobs=N

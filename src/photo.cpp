@@ -3,6 +3,7 @@
 #include <libexif/exif-data.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string_view>
@@ -54,7 +55,13 @@ PhotoFacts JpegFactsOf(const std::string& head) {
     size_t length = ByteAt(head, at + 2) << 8 | ByteAt(head, at + 3);
     if (length < 2 || at + 2 + length > head.size()) return facts;
     std::string payload = head.substr(at + 4, length - 2);
-    if (marker == 0xE1 && exif.empty() && payload.compare(0, 6, kExifHeader) == 0) {
+    // A frame header: every SOFn but DHT (C4), JPG (C8) and DAC (CC).
+    bool frame =
+        marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (frame && payload.size() >= 5) {
+      facts.height = ByteAt(payload, 1) << 8 | ByteAt(payload, 2);
+      facts.width = ByteAt(payload, 3) << 8 | ByteAt(payload, 4);
+    } else if (marker == 0xE1 && exif.empty() && payload.compare(0, 6, kExifHeader) == 0) {
       exif = payload;
     } else if (marker == 0xE2 && payload.size() > kIccHeader.size() + 2 &&
                payload.compare(0, kIccHeader.size(), kIccHeader) == 0) {
@@ -107,6 +114,11 @@ PhotoFacts PngFactsOf(const std::string& head) {
   PhotoFacts facts;
   if (head.compare(0, kPngSignature.size(), kPngSignature) != 0) return facts;
   facts.format = PhotoFormat::kPng;
+  // IHDR comes first, its width and height first in it.
+  if (head.size() >= 24 && head.compare(12, 4, "IHDR") == 0) {
+    facts.width = static_cast<int>(std::min<uint32_t>(FourAt(head, 16), INT32_MAX));
+    facts.height = static_cast<int>(std::min<uint32_t>(FourAt(head, 20), INT32_MAX));
+  }
   std::string profile;
   for (size_t at = kPngSignature.size(); at + 8 <= head.size();) {
     size_t length = FourAt(head, at);

@@ -1,6 +1,6 @@
 // What a photo's own first bytes say of it: its format, and for a JPEG or
-// a PNG how it is to be shown: the EXIF orientation, and the colour
-// profile its pixels are in.
+// a PNG its size and how it is to be shown: the EXIF orientation, and the
+// colour profile its pixels are in.
 #ifndef WEBPMIRROR_PHOTO_H_
 #define WEBPMIRROR_PHOTO_H_
 
@@ -20,6 +20,8 @@ struct PhotoFacts {
   std::string profile;  // the ICC profile, its chunks joined in order; "" for none or a broken one
   // The profile shows some colour otherwise than sRGB does (colour.h).
   bool other_colours = false;
+  // As stored, from a JPEG's frame header or a PNG's IHDR: 0 when unread.
+  int width = 0, height = 0;
 };
 
 // How many of a file's first bytes are read for its facts: the EXIF
@@ -35,8 +37,9 @@ PhotoFacts PhotoFactsOf(const std::string& head);
 // images, as its major brand or a compatible one.
 bool IsHeif(const std::string& head);
 
-// The facts of a JPEG whose first bytes are head. Anything else, and a
-// segment cut short or beyond head, give nothing: the facts of a plain photo.
+// The facts of a JPEG whose first bytes are head. Anything else gives
+// nothing; a segment cut short or beyond head, no orientation or profile:
+// the facts of a plain photo, of the size read before it.
 PhotoFacts JpegFactsOf(const std::string& head);
 
 // The facts of a PNG file whose first bytes are head: its iCCP profile,

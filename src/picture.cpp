@@ -92,14 +92,16 @@ Planes EncoderPlanes(int width, int height) {
 bool Decode(const std::string& path, const PhotoPlan& plan, Bytes* room, Image* image,
             std::string* error) {
   std::string photo = platform::ReadRegularStart(path, platform::VersionOf(path).size);
-  return plan.decoder == Decoder::kHeif ? DecodeHeif(photo, room, image, error)
-                                        : DecodeJpeg(photo, room, image, error);
+  return plan.decoder == Decoder::kHeif
+             ? DecodeHeif(photo, room, image, error)
+             : DecodeJpeg(photo, plan.max_side, plan.colour == ColourChange::kNone, room, image,
+                          error);
 }
 
 // An RGB image, or one of planes already, turned by orientation into file
-// as the encoder's raw YUV; *width and *height are its size as shown.
+// as the encoder's raw YUV.
 bool WriteYuv(const Image& image, int orientation, platform::HeldFile* file, Pixels* pixels,
-              int* width, int* height, std::string* error) {
+              std::string* error) {
   const int w = image.width, h = image.height;
   Planes stored = image.yuv ? EncoderPlanes(w, h) : TurboJpegPlanes(w, h);
   if (image.yuv) {
@@ -113,9 +115,7 @@ bool WriteYuv(const Image& image, int orientation, platform::HeldFile* file, Pix
       return false;
     }
   }
-  *width = SwapsSides(orientation) ? h : w;
-  *height = SwapsSides(orientation) ? w : h;
-  Planes shown = EncoderPlanes(*width, *height);
+  Planes shown = SwapsSides(orientation) ? EncoderPlanes(h, w) : EncoderPlanes(w, h);
   shown.Place(Room(&pixels->shown, shown.Size()));
   // What TurboJPEG padded its planes with stays out of the picture.
   const Planes kept_planes = EncoderPlanes(w, h);
@@ -125,6 +125,17 @@ bool WriteYuv(const Image& image, int orientation, platform::HeldFile* file, Pix
               plane == 0 ? kVideoLevels.luma : kVideoLevels.chroma, shown.starts[plane]);
   }
   return file->Write(reinterpret_cast<char*>(shown.starts[0]), shown.Size(), error);
+}
+
+// An RGB or RGBA image turned by orientation into file as a PNG.
+bool WriteTurnedPng(const Image& image, int orientation, platform::HeldFile* file, Pixels* pixels,
+                    std::string* error) {
+  if (orientation == 1) return WritePng(image, file, error);
+  Image shown = image;
+  if (SwapsSides(orientation)) std::swap(shown.width, shown.height);
+  shown.pixels = Room(&pixels->shown, size_t{1} * image.channels * image.width * image.height);
+  TurnPixels(image.pixels, image.width, image.height, image.channels, orientation, shown.pixels);
+  return WritePng(shown, file, error);
 }
 
 // The photo at path as shown, in sRGB, written into picture's file.
@@ -143,18 +154,19 @@ bool WritePicture(const std::string& path, const PhotoPlan& plan, const std::str
     picture->error = "its colour profile cannot be used";
     return false;
   }
-  picture->alpha = image.channels == 4;
-  picture->path = stem + (picture->alpha ? kAlphaPictureSuffix : kPictureSuffix);
+  const bool swaps = SwapsSides(plan.orientation);
+  picture->width = swaps ? image.height : image.width;
+  picture->height = swaps ? image.width : image.height;
+  picture->photo = swaps ? Size{image.photo_height, image.photo_width}
+                         : Size{image.photo_width, image.photo_height};
+  picture->copy = CopySize(picture->photo, plan.max_side);
+  picture->png = image.channels == 4 || picture->width > kMostSide || picture->height > kMostSide;
+  picture->path = stem + (picture->png ? kPngPictureSuffix : kPictureSuffix);
   auto file = std::make_shared<platform::HeldFile>();
   if (!file->Make(picture->path, &picture->error)) return false;
-  // Only a HEIF has an alpha, and its decoder has turned it.
-  bool written = picture->alpha ? WritePng(image, file.get(), &picture->error)
-                                : WriteYuv(image, plan.orientation, file.get(), pixels,
-                                           &picture->width, &picture->height, &picture->error);
-  if (picture->alpha) {
-    picture->width = image.width;
-    picture->height = image.height;
-  }
+  bool written = picture->png
+                     ? WriteTurnedPng(image, plan.orientation, file.get(), pixels, &picture->error)
+                     : WriteYuv(image, plan.orientation, file.get(), pixels, &picture->error);
   if (written) picture->file = file;
   return written;
 }
@@ -176,8 +188,20 @@ constexpr VideoLevels MakeVideoLevels() noexcept {
 const VideoLevels kVideoLevels = MakeVideoLevels();
 
 std::vector<std::string> ReadingOf(const Picture& picture) {
-  if (picture.alpha) return {picture.path};
-  return {"-s", std::to_string(picture.width), std::to_string(picture.height), picture.path};
+  std::vector<std::string> reading = {picture.path};
+  if (!picture.png) {
+    reading.insert(reading.begin(),
+                   {"-s", std::to_string(picture.width), std::to_string(picture.height)});
+  }
+  if (picture.copy != Size{picture.width, picture.height}) {
+    for (const std::string& arg : ResizingTo(picture.copy)) reading.push_back(arg);
+  }
+  return reading;
+}
+
+std::vector<std::string> ResizingTo(Size size) {
+  if (size == Size{}) return {};
+  return {"-resize", std::to_string(size.width), std::to_string(size.height)};
 }
 
 PhotoFacts FactsOf(const std::string& path) {
@@ -206,7 +230,7 @@ std::string PictureStem(const std::string& record, int number) {
 
 bool IsPictureName(const std::string& name, const std::string& record_name) {
   // Those of earlier versions, which made JPEG pictures, too.
-  for (const std::string suffix : {kPictureSuffix, kAlphaPictureSuffix, ".jpg"}) {
+  for (const std::string suffix : {kPictureSuffix, kPngPictureSuffix, ".jpg"}) {
     if (name.size() < record_name.size() + 4 + suffix.size() ||
         name.compare(0, record_name.size() + 1, record_name + ".") != 0 ||
         name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {

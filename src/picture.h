@@ -19,25 +19,33 @@
 PhotoFacts FactsOf(const std::string& path);
 
 // A picture made: the file that holds it and its path, or why there is
-// none; its size, and whether it has an alpha.
+// none; its size and format, and the sizes of its photo and its copy.
 struct Picture {
   std::shared_ptr<platform::HeldFile> file;
   std::string path;
   std::string error;
   int width = 0, height = 0;
-  bool alpha = false;
+  bool png = false;
+  Size photo{};  // as shown
+  Size copy{};   // what the encoder makes of the picture
 };
 
 // Pictures are raw YUV 4:2:0, which cwebp reads with its own code, on both
 // systems, when told their size: the planes of luma and of blue and red
 // colour, the colour at half the resolution, as a lossy WebP file keeps
 // it. The encoder neither decodes nor converts them. A picture with an
-// alpha is an RGBA PNG file.
+// alpha, or larger than a WebP file, which cwebp reads raw YUV up to, is
+// an RGB or RGBA PNG file.
 const char kPictureSuffix[] = ".yuv";
-const char kAlphaPictureSuffix[] = ".png";
+const char kPngPictureSuffix[] = ".png";
 
-// The encoder's arguments that have it read picture.
+// The encoder's arguments that have it read picture, and make its copy's
+// size of it.
 std::vector<std::string> ReadingOf(const Picture& picture);
+
+// The encoder's arguments that have it make a copy of size of what it
+// reads: none for {0, 0}, its own.
+std::vector<std::string> ResizingTo(Size size);
 
 // Where each level of TurboJPEG's planes, 0 to 255, goes in the encoder's:
 // its levels are video's, luma from 16 to 235 and colour from 16 to 240

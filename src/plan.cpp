@@ -1,7 +1,11 @@
 #include "plan.h"
 
-PhotoPlan PlanOf(const PhotoFacts& facts) {
+PhotoPlan PlanOf(const PhotoFacts& facts, int max_side) {
   PhotoPlan plan;
+  plan.max_side = max_side;
+  const Size stored{facts.width, facts.height};
+  const bool smaller = CopySize(stored, max_side) != stored;
+  if (smaller) plan.resize = CopySize(stored, max_side);
   switch (facts.format) {
     case PhotoFormat::kHeif:
       plan.handing = Handing::kPicture;
@@ -10,7 +14,7 @@ PhotoPlan PlanOf(const PhotoFacts& facts) {
       plan.encoder_reads = false;
       break;
     case PhotoFormat::kJpeg:
-      if (facts.orientation == 1 && !facts.other_colours) break;
+      if (facts.orientation == 1 && !facts.other_colours && !smaller) break;
       plan.handing = Handing::kPicture;
       plan.decoder = Decoder::kJpeg;
       plan.orientation = facts.orientation;

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "copy_size.h"
 #include "photo.h"
 
 enum class Handing {
@@ -31,13 +32,20 @@ struct PhotoPlan {
   // Where no picture can be made, whether the encoder may still read the
   // photo as stored: it reads a JPEG, not a HEIF.
   bool encoder_reads = true;
+  int max_side = 0;  // the longest side asked of the copy; 0: none
+  // The size the encoder makes of the photo it reads as stored (-resize),
+  // where that is not its own; {0, 0} where it is.
+  Size resize;
 };
 
 // A JPEG stored turned or in other colours than sRGB becomes a picture;
 // a PNG in other colours keeps its profile, which the encoder reads with
 // its pixels; a HEIF is always a picture, turned and coloured by what its
 // decoder finds (its EXIF Orientation repeats its own transforms and is
-// never applied); anything else goes as it is.
-PhotoPlan PlanOf(const PhotoFacts& facts);
+// never applied); anything else goes as it is. A copy smaller than the
+// photo, as max_side or a WebP file's limit make it, is the encoder's
+// -resize of a PNG, of a picture of a JPEG decoded at the scale nearest
+// above it, or of a HEIF's picture.
+PhotoPlan PlanOf(const PhotoFacts& facts, int max_side);
 
 #endif  // WEBPMIRROR_PLAN_H_

@@ -29,8 +29,9 @@ bool WritePng(const Image& image, platform::HeldFile* file, std::string* error) 
   std::string header;
   PutFour(static_cast<uint32_t>(image.width), &header);
   PutFour(static_cast<uint32_t>(image.height), &header);
-  header +=
-      std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, deflate, no filter, no interlace
+  // 8 bits, RGB or RGBA, deflate, no filter, no interlace.
+  header += std::string(image.channels == 4 ? "\x08\x06" : "\x08\x02", 2);
+  header += std::string("\x00\x00\x00", 3);
   if (!file->Write("\x89PNG\r\n\x1a\n", 8, error) || !WriteChunk("IHDR", header, file, error)) {
     return false;
   }
@@ -41,7 +42,7 @@ bool WritePng(const Image& image, platform::HeldFile* file, std::string* error) 
   }
   // Row by row, each after its filter byte (none), into IDAT chunks of at
   // most a megabyte: no second copy of the pixels.
-  const size_t row_bytes = size_t{4} * image.width;
+  const size_t row_bytes = size_t{1} * image.channels * image.width;
   std::vector<uint8_t> row(row_bytes + 1, 0);
   std::string idat;
   const size_t kChunk = size_t{1} << 20;

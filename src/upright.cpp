@@ -1,9 +1,15 @@
 #include "upright.h"
 
 #include <algorithm>
+#include <cstring>
 
-void TurnPlane(const uint8_t* stored, int stride, int width, int height, int orientation,
-               const uint8_t* levels, uint8_t* shown) {
+namespace {
+
+// Calls put(shown, stored) with the index of each shown sample and that of
+// the stored one it shows, of a width x height photo stored in rows stride
+// samples apart; the shown rows follow one another.
+template <typename Put>
+void ForEachShown(int width, int height, ptrdiff_t stride, int orientation, Put put) {
   const ptrdiff_t w = width, h = height, s = stride;
   // For each orientation, where the shown top left comes from, and the
   // steps in the stored samples that one sample right and one row down in
@@ -33,9 +39,23 @@ void TurnPlane(const uint8_t* stored, int stride, int width, int height, int ori
       const ptrdiff_t right = std::min(left + kTile, shown_width);
       for (ptrdiff_t y = top; y < bottom; ++y) {
         ptrdiff_t from = step.first + y * step.down + left * step.right;
-        uint8_t* row = shown + y * shown_width;
-        for (ptrdiff_t x = left; x < right; ++x, from += step.right) row[x] = levels[stored[from]];
+        for (ptrdiff_t x = left; x < right; ++x, from += step.right) put(y * shown_width + x, from);
       }
     }
   }
+}
+
+}  // namespace
+
+void TurnPlane(const uint8_t* stored, int stride, int width, int height, int orientation,
+               const uint8_t* levels, uint8_t* shown) {
+  ForEachShown(width, height, stride, orientation,
+               [&](ptrdiff_t to, ptrdiff_t from) { shown[to] = levels[stored[from]]; });
+}
+
+void TurnPixels(const uint8_t* stored, int width, int height, int channels, int orientation,
+                uint8_t* shown) {
+  ForEachShown(width, height, width, orientation, [&](ptrdiff_t to, ptrdiff_t from) {
+    std::memcpy(shown + to * channels, stored + from * channels, channels);
+  });
 }

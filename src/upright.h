@@ -18,4 +18,9 @@ inline bool SwapsSides(int orientation) { return orientation >= 5 && orientation
 void TurnPlane(const uint8_t* stored, int stride, int width, int height, int orientation,
                const uint8_t* levels, uint8_t* shown);
 
+// Fills shown with the photo as shown, from stored, width x height pixels
+// of channels bytes each, its rows one after the other, as are shown's.
+void TurnPixels(const uint8_t* stored, int width, int height, int channels, int orientation,
+                uint8_t* shown);
+
 #endif  // WEBPMIRROR_UPRIGHT_H_

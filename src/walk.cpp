@@ -120,8 +120,8 @@ platform::PathStatus StatusAt(const Tree& tree, const Level& level, size_t i) {
 bool KeepsCopy(const Tree& tree, Level& level, size_t i) {
   if (!tree.options.update || !tree.options.keeps_copies) return false;
   if (!tree.options.keeps_pictured &&
-      PlanOf(FactsOf(platform::JoinPath(level.folder, level.names[i]))).handing !=
-          Handing::kAsStored) {
+      PlanOf(FactsOf(platform::JoinPath(level.folder, level.names[i])), tree.options.max_side)
+              .handing != Handing::kAsStored) {
     return false;
   }
   std::string copy = CopyName(level.names[i]);
@@ -208,7 +208,7 @@ Listing ListLevel(const Tree& tree, const std::string& folder, const std::string
 bool HandOut(const Tree& tree, const std::string& input, const std::string& output) {
   switch (tree.options.mode) {
     case WalkMode::kRun:
-      return tree.encoders->StartEncoder(input, output, tree.options.quality,
+      return tree.encoders->StartEncoder(input, output, tree.options.quality, tree.options.max_side,
                                          RecordPath(tree.source));
     case WalkMode::kDryRun:
       std::cout << "convert '" << input << "' to '" << output << "'\n";

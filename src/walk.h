@@ -30,6 +30,7 @@ struct WalkOptions {
   NameRule names = NameRule::kExact;  // the photos of the levels below the top
   bool deletes = false;               // delete the copies that no image makes
   int quality = kDefaultQuality;
+  int max_side = 0;  // the longest side of a copy; 0: its photo's own
 };
 
 // The folders a walk has reached, by platform::SameFileKey of their final

@@ -33,6 +33,10 @@ TEST_F(RunTest, TakesTheOptionsAndRefusesWhatItDoesNotKnow) {
     int exit_code;
   };
   const std::string see = " (see --help)\n";
+  auto max_size = [&see](const std::string& value) {
+    return "webpmirror: --max-size takes a whole number of pixels from 1 to 16383, not '" + value +
+           "'" + see;
+  };
   const Case cases[] = {
       {{"--help"}, "help", "", 0},
       {{"-h"}, "help", "", 0},
@@ -70,6 +74,16 @@ TEST_F(RunTest, TakesTheOptionsAndRefusesWhatItDoesNotKnow) {
        2},
       {{"-j1.5", "pics"}, "", "webpmirror: -j takes a whole number from 1, not '1.5'" + see, 2},
       {{"--jobsx", "pics"}, "", "webpmirror: unknown option '--jobsx'" + see, 2},
+      {{"pics", "--max-size"},
+       "",
+       "webpmirror: --max-size needs a whole number of pixels from 1 to 16383" + see,
+       2},
+      {{"--max-size", "0", "pics"}, "", max_size("0"), 2},
+      {{"--max-size=-5", "pics"}, "", max_size("-5"), 2},
+      {{"--max-size", "abc", "pics"}, "", max_size("abc"), 2},
+      {{"--max-size=1.5", "pics"}, "", max_size("1.5"), 2},
+      {{"--max-size=16384", "pics"}, "", max_size("16384"), 2},
+      {{"--max-size=", "pics"}, "", max_size(""), 2},
       // Windows' own switch; elsewhere a path that names no folder.
       {{"/?"}, IsWindows() ? "help" : "", IsWindows() ? "" : "webpmirror: no folder '/?'\n", 0},
   };

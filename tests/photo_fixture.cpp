@@ -12,8 +12,10 @@ std::ostream& operator<<(std::ostream& out, const Rgb& colour) {
   return out << "(" << colour.r << ", " << colour.g << ", " << colour.b << ")";
 }
 
-std::string MakeJpeg(int width, int height, const std::function<Rgb(int, int)>& colour) {
+std::string MakeJpeg(int width, int height, const std::function<Rgb(int, int)>& colour,
+                     bool subsampled) {
   std::vector<unsigned char> pixels;
+  pixels.reserve(size_t{3} * width * height);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       Rgb c = colour(x, y);
@@ -24,7 +26,8 @@ std::string MakeJpeg(int width, int height, const std::function<Rgb(int, int)>& 
   tjhandle encoder = tjInitCompress();
   unsigned char* jpeg = nullptr;
   unsigned long size = 0;
-  tjCompress2(encoder, pixels.data(), width, 0, height, TJPF_RGB, &jpeg, &size, TJSAMP_444, 95, 0);
+  tjCompress2(encoder, pixels.data(), width, 0, height, TJPF_RGB, &jpeg, &size,
+              subsampled ? TJSAMP_420 : TJSAMP_444, 95, 0);
   std::string bytes(reinterpret_cast<char*>(jpeg), size);
   tjFree(jpeg);
   tjDestroy(encoder);

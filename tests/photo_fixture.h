@@ -13,9 +13,10 @@ struct Rgb {
 };
 std::ostream& operator<<(std::ostream& out, const Rgb& colour);
 
-// A width x height JPEG of quality 95, its colours not subsampled, each
-// pixel colour(x, y).
-std::string MakeJpeg(int width, int height, const std::function<Rgb(int, int)>& colour);
+// A width x height JPEG of quality 95, its colours not subsampled (at
+// 4:2:0, as cameras store them, with subsampled), each pixel colour(x, y).
+std::string MakeJpeg(int width, int height, const std::function<Rgb(int, int)>& colour,
+                     bool subsampled = false);
 
 // The same JPEG with an APP1 "Exif" segment first, holding tiff.
 std::string WithExif(const std::string& jpeg, const std::string& tiff);

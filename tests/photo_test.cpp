@@ -56,6 +56,15 @@ TEST(Upright, TurnsAPlaneAsEachOrientationShowsIt) {
     for (size_t at = 0; at < shown.size(); at += width) rows.push_back(shown.substr(at, width));
     EXPECT_THAT(rows, Eq(turn.shown)) << "orientation " << turn.orientation;
     EXPECT_EQ(SwapsSides(turn.orientation), turn.shown.size() == 3) << turn.orientation;
+    // Pixels of two bytes each, unpadded, move whole: "aA" is one pixel.
+    const std::string pixels = "aAbBcCdDeEfF";
+    std::string shown_pixels(12, '-'), expected;
+    TurnPixels(reinterpret_cast<const uint8_t*>(pixels.data()), 3, 2, 2, turn.orientation,
+               reinterpret_cast<uint8_t*>(shown_pixels.data()));
+    for (const std::string& row : turn.shown) {
+      for (char capital : row) expected += {static_cast<char>(tolower(capital)), capital};
+    }
+    EXPECT_EQ(shown_pixels, expected) << "orientation " << turn.orientation;
   }
 }
 
@@ -366,7 +375,7 @@ TEST(Plan, DecidesOncePerPhotoHowItsEncoderGetsIt) {
        ColourChange::kNone, true},
   };
   for (const Case& c : cases) {
-    PhotoPlan plan = PlanOf(c.facts);
+    PhotoPlan plan = PlanOf(c.facts, 0);
     EXPECT_EQ(plan.handing, c.handing) << c.what;
     EXPECT_EQ(plan.decoder, c.decoder) << c.what;
     EXPECT_EQ(plan.orientation, c.orientation) << c.what;

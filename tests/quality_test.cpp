@@ -14,10 +14,10 @@ TEST(Quality, TakesPlainNumbersFromZeroToHundredAsCwebpDoes) {
 
 TEST(Quality, ARecordReadsBackAsWrittenAndOneWithoutAQualityAsNone) {
   for (int quality : {0, 10, 100}) {
-    EXPECT_EQ(RecordOf(RecordText(quality, false)).quality, quality);
-    EXPECT_TRUE(RecordOf(RecordText(quality, false)).upright);
-    EXPECT_FALSE(RecordOf(RecordText(quality, false)).all_photos);
-    EXPECT_TRUE(RecordOf(RecordText(quality, true)).all_photos);
+    EXPECT_EQ(RecordOf(RecordText(quality, false, 0)).quality, quality);
+    EXPECT_TRUE(RecordOf(RecordText(quality, false, 0)).upright);
+    EXPECT_FALSE(RecordOf(RecordText(quality, false, 0)).all_photos);
+    EXPECT_TRUE(RecordOf(RecordText(quality, true, 0)).all_photos);
   }
   EXPECT_FALSE(RecordOf("quality 50\ncopies upright\n").all_photos) << "a record from before it";
   EXPECT_EQ(RecordOf("quality 50\r\n").quality, std::nullopt) << "not as written";
@@ -56,7 +56,7 @@ TEST(Quality, AskedForItIsMadeAndRecordedElseUpdateMakesWhatTheCopiesWereMadeAt)
        true},
   };
   for (const Case& c : cases) {
-    QualityPlan plan = PlanQuality(c.given, false, c.record, c.update);
+    QualityPlan plan = PlanQuality(c.given, std::nullopt, false, c.record, c.update);
     EXPECT_EQ(plan.quality, c.quality) << c.what;
     EXPECT_EQ(plan.keeps_copies, c.keeps) << c.what;
     EXPECT_EQ(plan.keeps_pictured, c.keeps_pictured) << c.what;
@@ -81,9 +81,50 @@ TEST(Quality, AllPhotosAskedForIsRecordedAndKeptByUpdateAlone) {
       {"a plain run of an all-photos mirror", all, false, false, false, true},
   };
   for (const Case& c : cases) {
-    QualityPlan plan = PlanQuality(std::nullopt, c.asked, c.record, c.update);
+    QualityPlan plan = PlanQuality(std::nullopt, std::nullopt, c.asked, c.record, c.update);
     EXPECT_EQ(plan.all_photos, c.all_photos) << c.what;
     EXPECT_EQ(plan.writes_record, c.writes) << c.what;
     EXPECT_TRUE(plan.keeps_copies) << c.what;
   }
+}
+
+TEST(Quality, TheMaxSizeIsRecordedAndKeptByUpdateAndAnotherRemakesEveryCopy) {
+  // A record without a size is one of copies of each photo's own size.
+  EXPECT_EQ(RecordOf(RecordText(10, false, 1600)).max_side, 1600);
+  EXPECT_EQ(RecordOf(RecordText(10, true, 0)).max_side, 0);
+  EXPECT_EQ(RecordText(10, false, 0), "quality 10\ncopies upright\n") << "as before the option";
+  EXPECT_EQ(RecordOf("quality 10\ncopies upright\nmax size 0\n").max_side, 0) << "not a size";
+  const Record full{10, true, false, 0}, at_1600{10, true, false, 1600};
+  struct Case {
+    const char* what;
+    Record record;
+    std::optional<int> asked;
+    bool update;
+    int max_side;
+    bool keeps, writes;
+    std::string reason;  // of --update's notice, where it makes every copy again
+  } cases[] = {
+      {"asked for, full size recorded", full, 1600, true, 1600, false, true,
+       "its copies are full size, this run makes them at most 1600 pixels a side"},
+      {"--update keeps the recorded size", at_1600, std::nullopt, true, 1600, true, false, ""},
+      {"asked for the recorded size", at_1600, 1600, true, 1600, true, false, ""},
+      {"asked for another", at_1600, 800, true, 800, false, true,
+       "its copies are at most 1600 pixels a side, this run makes them at most 800 pixels a "
+       "side"},
+      {"a plain run goes back to full size", at_1600, std::nullopt, false, 0, false, true, ""},
+  };
+  for (const Case& c : cases) {
+    QualityPlan plan = PlanQuality(std::nullopt, c.asked, false, c.record, c.update);
+    EXPECT_EQ(plan.max_side, c.max_side) << c.what;
+    EXPECT_EQ(plan.keeps_copies, c.keeps) << c.what;
+    EXPECT_EQ(plan.writes_record, c.writes) << c.what;
+    if (!c.reason.empty()) {
+      EXPECT_EQ(RemakeReason(plan), c.reason) << c.what;
+    }
+  }
+  // Both at once, in one line.
+  QualityPlan both = PlanQuality(50, 1600, false, full, true);
+  EXPECT_EQ(RemakeReason(both),
+            "its copies were made at quality 10 and are full size, this run makes 50, at most "
+            "1600 pixels a side");
 }

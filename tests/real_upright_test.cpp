@@ -1,9 +1,12 @@
-// The real encoder's copies of photos stored turned and in other colours
-// than sRGB: decoded, they are the photos as shown, in sRGB.
+// The real encoder's copies of photos stored turned, in other colours than
+// sRGB, and larger than asked: decoded, they are the photos as shown, in
+// sRGB, at the size asked.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include "harness.h"
 #include "photo_fixture.h"
@@ -260,11 +263,11 @@ TEST(RealEncoder, NamesEachBrokenHeifPhotoWithoutACopyAndGoesOn) {
     EXPECT_THAT(run.err,
                 HasSubstr("'" + ws.At(std::string("pics/") + name + ".heic") + "' has no copy: "));
   }
-  // Its line names the limit it is over.
+  // Its line names the size it says it has.
   size_t lying_line = run.err.find("lying.heic' has no copy: ");
   ASSERT_NE(lying_line, std::string::npos) << run.err;
   EXPECT_THAT(run.err.substr(lying_line, run.err.find('\n', lying_line) - lying_line),
-              HasSubstr("16383"));
+              HasSubstr("65535x65535"));
   // The whole one's copy alone, and no picture left beside the record.
   EXPECT_THAT(ListAll(ws.At("pics_lin/pics")), ::testing::SizeIs(1));
   EXPECT_THAT(ListAll(ws.At("pics_lin")), ::testing::SizeIs(2));
@@ -272,3 +275,119 @@ TEST(RealEncoder, NamesEachBrokenHeifPhotoWithoutACopyAndGoesOn) {
 }
 
 }  // namespace
+
+// The size in a lossy WebP file's frame header, as cwebp writes one
+// without metadata: the "VP8 " chunk first, its 14-bit width and height.
+std::pair<int, int> SizeOfWebp(const std::string& webp) {
+  if (webp.size() < 30 || webp.compare(12, 4, "VP8 ") != 0) return {0, 0};
+  auto at = [&](size_t i) {
+    return static_cast<uint8_t>(webp[i]) | static_cast<uint8_t>(webp[i + 1]) << 8;
+  };
+  return {at(26) & 0x3FFF, at(28) & 0x3FFF};
+}
+
+// Red at the top left, green at the top right, blue at the bottom left,
+// white at the bottom right of a width x height photo.
+std::function<Rgb(int, int)> Quadrants(int width, int height) {
+  return [=](int x, int y) {
+    return y < height / 2 ? (x < width / 2 ? kRed : kGreen) : (x < width / 2 ? kBlue : kWhite);
+  };
+}
+
+TEST(RealEncoder, MakesEachCopyAtMostTheSizeAskedForAndNeverLarger) {
+  // --max-size 48: the longer side as shown 48, the other in proportion,
+  // rounded; a smaller photo keeps its size. Orientation 6 turns a quarter
+  // clockwise: the stored bottom left is shown at the top left.
+  struct Case {
+    std::string name;
+    std::string photo;
+    int width, height;
+    Rgb top_left, top_right, bottom_left, bottom_right;
+  } cases[] = {
+      {"pics/camera.jpg", MakeJpeg(96, 64, Quadrants(96, 64), true), 48, 32, kRed, kGreen, kBlue,
+       kWhite},
+      {"pics/odd.jpg", MakeJpeg(100, 60, Quadrants(100, 60)), 48, 29, kRed, kGreen, kBlue, kWhite},
+      {"pics/turned.jpg", WithExif(MakeJpeg(96, 64, Quadrants(96, 64), true), OrientationTiff(6)),
+       32, 48, kBlue, kRed, kWhite, kGreen},
+      {"pics/small.jpg", MakeJpeg(40, 30, Quadrants(40, 30)), 40, 30, kRed, kGreen, kBlue, kWhite},
+      {"pics/s/drawn.png", MakePng(96, 64, Quadrants(96, 64)), 48, 32, kRed, kGreen, kBlue, kWhite},
+      {"pics/phone.heic", Heif("quadrants"), 48, 36, kRed, kGreen, kBlue, kWhite},
+      {"pics/standing.heic", Heif("irot1"), 36, 48, kGreen, kWhite, kRed, kBlue},
+  };
+  Workspace ws;
+  ws.InstallEncoder(RealCwebp());
+  for (const Case& c : cases) ws.File(c.name, c.photo);
+  Outcome run = ws.RunWith({"--max-size", "48", "--quality", "90", "--wait", "pics"}, "");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_THAT(run.err, Not(HasSubstr("16383"))) << "no panorama here";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string copy = "pics_lin/" + c.name.substr(0, c.name.rfind('.')) + ".webp";
+    Pixels shown = Decoded(ws, copy);
+    ASSERT_EQ(shown.width, c.width);
+    ASSERT_EQ(shown.height, c.height);
+    int right = shown.width - 2, bottom = shown.height - 2;
+    EXPECT_EQ(Nearest(shown.At(1, 1)), c.top_left);
+    EXPECT_EQ(Nearest(shown.At(right, 1)), c.top_right);
+    EXPECT_EQ(Nearest(shown.At(1, bottom)), c.bottom_left);
+    EXPECT_EQ(Nearest(shown.At(right, bottom)), c.bottom_right);
+  }
+  EXPECT_THAT(ListAll(ws.At("pics_lin")), ::testing::SizeIs(2)) << "a picture left";
+}
+
+TEST(RealEncoder, AveragesFineDetailAwayAsItScalesDown) {
+  // Columns of one pixel, black and white in turn: scaled to an eighth,
+  // each pixel of the copy is the mean of the pixels it stands for, an
+  // even grey (127.5), not bands of black or white.
+  auto stripes = [](int x, int) { return x % 2 == 0 ? Rgb{} : kWhite; };
+  Workspace ws;
+  ws.InstallEncoder(RealCwebp());
+  ws.File("pics/stripes.jpg", MakeJpeg(256, 64, stripes));
+  ws.File("pics/camera.jpg", MakeJpeg(256, 64, stripes, true));
+  ws.File("pics/drawn.png", MakePng(256, 64, stripes));
+  Outcome run = ws.RunWith({"--max-size", "32", "--quality", "90", "--wait", "pics"}, "");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  for (const std::string name : {"stripes", "camera", "drawn"}) {
+    SCOPED_TRACE(name);
+    Pixels shown = Decoded(ws, "pics_lin/pics/" + name + ".webp");
+    ASSERT_EQ(shown.width, 32);
+    ASSERT_EQ(shown.height, 8);
+    for (int y = 0; y < shown.height; ++y) {
+      for (int x = 0; x < shown.width; ++x) {
+        EXPECT_NEAR(shown.At(x, y).g, 128, 24) << x << ", " << y;
+      }
+    }
+  }
+}
+
+TEST(RealEncoder, ScalesAPanoramaToAWebpFilesLimitAndSaysSo) {
+  // Wider than a WebP file can be: the longer side 16383, the other in
+  // proportion (2500 * 16383 / 20000 = 2047.9, 1500 * 16383 / 18000 =
+  // 1365.25). Orientation 8 turns a quarter anticlockwise: the stored top
+  // right is shown at the top left.
+  const std::string wide = MakeJpeg(20000, 2500, Quadrants(20000, 2500));
+  Workspace ws;
+  ws.InstallEncoder(RealCwebp());
+  ws.File("pics/wide.jpg", wide);
+  ws.File("pics/tall.jpg", WithExif(wide, OrientationTiff(8)));
+  ws.File("pics/drawn.png", MakePng(18000, 1500, Quadrants(18000, 1500)));
+  Outcome run = ws.RunWith({"--wait", "pics"}, "");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  auto notice = [&](const std::string& name, const std::string& photo, const std::string& copy) {
+    return "webpmirror: '" + ws.At("pics/" + name) + "' is " + photo +
+           ", more than a WebP file's 16383 pixels a side: its copy is " + copy + "\n";
+  };
+  EXPECT_THAT(run.err, HasSubstr(notice("wide.jpg", "20000x2500", "16383x2048")));
+  EXPECT_THAT(run.err, HasSubstr(notice("tall.jpg", "2500x20000", "2048x16383")));
+  EXPECT_THAT(run.err, HasSubstr(notice("drawn.png", "18000x1500", "16383x1365")));
+  EXPECT_EQ(SizeOfWebp(ReadBytes(ws.At("pics_lin/pics/wide.webp"))), std::make_pair(16383, 2048));
+  EXPECT_EQ(SizeOfWebp(ReadBytes(ws.At("pics_lin/pics/drawn.webp"))), std::make_pair(16383, 1365));
+  Pixels tall = Decoded(ws, "pics_lin/pics/tall.webp");
+  ASSERT_EQ(tall.width, 2048);
+  ASSERT_EQ(tall.height, 16383);
+  EXPECT_EQ(Nearest(tall.At(8, 8)), kGreen);
+  EXPECT_EQ(Nearest(tall.At(2040, 8)), kWhite);
+  EXPECT_EQ(Nearest(tall.At(8, 16375)), kRed);
+  EXPECT_EQ(Nearest(tall.At(2040, 16375)), kBlue);
+  EXPECT_THAT(ListAll(ws.At("pics_lin")), ::testing::SizeIs(2)) << "a picture left";
+}

@@ -289,3 +289,68 @@ TEST_F(UpdateTest, EndsAWaitedRunWithWhatBecameOfEachImageAndTheBytesOfThoseWith
 }
 
 }  // namespace
+
+TEST_F(UpdateTest, KeepsTheRecordedMaxSizeAndRemakesEveryCopyAtAnother) {
+  // PNGs of 96 x 64, which the encoder reads itself and resizes: the longer
+  // side to the size asked, the other in proportion (64 * 48 / 96 = 32).
+  for (const char* name : {"pics/a.png", "pics/s/b.png"}) {
+    ws.File(name, MakePng(96, 64, [](int, int) { return Rgb{}; }));
+    SetModified(ws.At(name), kImageTime);
+  }
+  const std::string record = "pics_lin/pics.webpmirror";
+  auto calls = [&](const std::vector<std::string>& resize) {
+    Calls made;
+    for (const auto& [input, output] : {std::pair{"pics/a.png", "pics_lin/pics/a.webp"},
+                                        {"pics/s/b.png", "pics_lin/pics/s/b.webp"}}) {
+      std::vector<std::string> call = Call(input, output);
+      call.insert(call.end() - 2, resize.begin(), resize.end());
+      made.push_back(call);
+    }
+    return Sorted(made);
+  };
+  auto run = [&](const Args& args) {
+    ws.ForgetRecords();
+    return ws.RunWith(args, "");
+  };
+  const std::string again = "webpmirror: converting every image of '" + ws.At("pics") + "' again: ";
+  struct Step {
+    Args args;
+    Calls started;
+    std::string notice;
+    std::string recorded;
+  } steps[] = {
+      {{"--max-size", "48", "--wait", "pics"},
+       calls({"-resize", "48", "32"}),
+       "",
+       "quality 10\ncopies upright\nmax size 48\n"},
+      {{"--update", "--wait", "pics"}, {}, "", "quality 10\ncopies upright\nmax size 48\n"},
+      {{"--update", "--max-size=32", "--wait", "pics"},
+       calls({"-resize", "32", "21"}),
+       again + "its copies are at most 48 pixels a side, this run makes them at most 32 pixels a "
+               "side\n",
+       "quality 10\ncopies upright\nmax size 32\n"},
+      // A plain run makes them their photos' size, as it always has.
+      {{"--wait", "pics"},
+       calls({}),
+       "webpmirror: folder '" + ws.At("pics_lin/pics/s") + "' already exists\n",
+       "quality 10\ncopies upright\n"},
+      // And that is what a record from before the option means.
+      {{"--update", "--max-size", "200", "--wait", "pics"},
+       calls({}),
+       again + "its copies are full size, this run makes them at most 200 pixels a side\n",
+       "quality 10\ncopies upright\nmax size 200\n"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(::testing::PrintToString(step.args));
+    Outcome outcome = run(step.args);
+    EXPECT_EQ(Sorted(Started()), step.started);
+    EXPECT_EQ(BeforeResult(outcome), step.notice);
+    EXPECT_EQ(outcome.exit_code, 0);
+    EXPECT_EQ(ReadBytes(ws.At(record)), step.recorded);
+  }
+  // The dry run says what the run would.
+  Outcome dry = run({"-n", "--update", "--max-size", "16", "pics"});
+  EXPECT_THAT(dry.err, HasSubstr(again + "its copies are at most 200 pixels a side, this run makes "
+                                         "them at most 16 pixels a side\n"));
+  EXPECT_EQ(Started(), Calls{});
+}
