@@ -10,7 +10,7 @@ processes at once as this process may use:
   xargs -P N: cwebp -q 10 -resize 1600 0 x.jpg
   xargs -P N: vipsthumbnail -s 1600 -o %s.webp[Q=10] x.jpg
 in interleaved rounds, each into a fresh folder; wall time until the last
-process has ended. Then one photo alone: the peak resident memory of
+process has ended. First, one photo alone: the peak resident memory of
 webpmirror and of its encoder.
 """
 import argparse
@@ -85,7 +85,7 @@ def memory(program):
                                 text=True)
         run_kb = int(timing.stderr.strip().splitlines()[-1])
         children_kb = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
-        print("\none photo of 6000x4000 to 1600: run %d MB, largest process %d MB" %
+        print("one photo of 6000x4000 to 1600: run %d MB, largest process %d MB\n" %
               (run_kb // 1024, children_kb // 1024))
     finally:
         shutil.rmtree(out)
@@ -97,8 +97,9 @@ def main():
     parser.add_argument("--webpmirror", default=os.path.join(HERE, "..", "build", "webpmirror"))
     args = parser.parse_args()
     program = os.path.abspath(args.webpmirror)
-    speed(program, args.rounds)
+    # First: the children's peak memory is the largest of every child so far.
     memory(program)
+    speed(program, args.rounds)
 
 
 if __name__ == "__main__":

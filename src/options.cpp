@@ -87,8 +87,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
 // The same text on every system, so that the manual page and the READMEs
 // can say it word for word.
 std::string UsageText() {
-  return "Usage: webpmirror [--wait] [--quiet] [--update] [--quality N] [-r] [-j N] [-n]\n"
-         "                  [--delete] [-a] [FOLDER...]\n"
+  return "Usage: webpmirror [--wait] [--quiet] [--update] [--quality N] [--max-size N]\n"
+         "                  [-r] [-j N] [-n] [--delete] [-a] [FOLDER...]\n"
          "Makes a low-quality WebP copy (cwebp -q 10) of the images of each FOLDER in\n"
          "the mirror tree FOLDER_lin/FOLDER beside it: every file at its top level, and\n"
          "the .png and .jpg files of each subfolder one level down (every level with\n"
@@ -117,6 +117,11 @@ std::string UsageText() {
          "               mirror in FOLDER_lin/FOLDER.webpmirror: --update makes new\n"
          "               copies at the recorded quality, and converts every image\n"
          "               again when --quality asks for another\n"
+         "  --max-size N  each copy at most N pixels on its longer side, 1 to 16383,\n"
+         "               the other in proportion; a smaller photo keeps its size.\n"
+         "               Recorded and kept by --update as the quality is. A photo\n"
+         "               over a WebP file's 16383 pixels a side is scaled to fit\n"
+         "               in any case, and said\n"
          "  -r, --recursive  every level of subfolders, not just one; each folder once,\n"
          "               however many links lead to it\n"
          "  -j N, --jobs N  at most N encoders at once (default: one for each processor\n"

@@ -362,32 +362,32 @@ TEST(RealEncoder, AveragesFineDetailAwayAsItScalesDown) {
 
 TEST(RealEncoder, ScalesAPanoramaToAWebpFilesLimitAndSaysSo) {
   // Wider than a WebP file can be: the longer side 16383, the other in
-  // proportion (2500 * 16383 / 20000 = 2047.9, 1500 * 16383 / 18000 =
-  // 1365.25). Orientation 8 turns a quarter anticlockwise: the stored top
+  // proportion (400 * 16383 / 20000 = 327.66, 300 * 16383 / 18000 =
+  // 273.05). Orientation 8 turns a quarter anticlockwise: the stored top
   // right is shown at the top left.
-  const std::string wide = MakeJpeg(20000, 2500, Quadrants(20000, 2500));
+  const std::string wide = MakeJpeg(20000, 400, Quadrants(20000, 400));
   Workspace ws;
   ws.InstallEncoder(RealCwebp());
   ws.File("pics/wide.jpg", wide);
   ws.File("pics/tall.jpg", WithExif(wide, OrientationTiff(8)));
-  ws.File("pics/drawn.png", MakePng(18000, 1500, Quadrants(18000, 1500)));
+  ws.File("pics/drawn.png", MakePng(18000, 300, Quadrants(18000, 300)));
   Outcome run = ws.RunWith({"--wait", "pics"}, "");
   EXPECT_EQ(run.exit_code, 0) << run.err;
   auto notice = [&](const std::string& name, const std::string& photo, const std::string& copy) {
     return "webpmirror: '" + ws.At("pics/" + name) + "' is " + photo +
            ", more than a WebP file's 16383 pixels a side: its copy is " + copy + "\n";
   };
-  EXPECT_THAT(run.err, HasSubstr(notice("wide.jpg", "20000x2500", "16383x2048")));
-  EXPECT_THAT(run.err, HasSubstr(notice("tall.jpg", "2500x20000", "2048x16383")));
-  EXPECT_THAT(run.err, HasSubstr(notice("drawn.png", "18000x1500", "16383x1365")));
-  EXPECT_EQ(SizeOfWebp(ReadBytes(ws.At("pics_lin/pics/wide.webp"))), std::make_pair(16383, 2048));
-  EXPECT_EQ(SizeOfWebp(ReadBytes(ws.At("pics_lin/pics/drawn.webp"))), std::make_pair(16383, 1365));
+  EXPECT_THAT(run.err, HasSubstr(notice("wide.jpg", "20000x400", "16383x328")));
+  EXPECT_THAT(run.err, HasSubstr(notice("tall.jpg", "400x20000", "328x16383")));
+  EXPECT_THAT(run.err, HasSubstr(notice("drawn.png", "18000x300", "16383x273")));
+  EXPECT_EQ(SizeOfWebp(ReadBytes(ws.At("pics_lin/pics/wide.webp"))), std::make_pair(16383, 328));
+  EXPECT_EQ(SizeOfWebp(ReadBytes(ws.At("pics_lin/pics/drawn.webp"))), std::make_pair(16383, 273));
   Pixels tall = Decoded(ws, "pics_lin/pics/tall.webp");
-  ASSERT_EQ(tall.width, 2048);
+  ASSERT_EQ(tall.width, 328);
   ASSERT_EQ(tall.height, 16383);
   EXPECT_EQ(Nearest(tall.At(8, 8)), kGreen);
-  EXPECT_EQ(Nearest(tall.At(2040, 8)), kWhite);
+  EXPECT_EQ(Nearest(tall.At(320, 8)), kWhite);
   EXPECT_EQ(Nearest(tall.At(8, 16375)), kRed);
-  EXPECT_EQ(Nearest(tall.At(2040, 16375)), kBlue);
+  EXPECT_EQ(Nearest(tall.At(320, 16375)), kBlue);
   EXPECT_THAT(ListAll(ws.At("pics_lin")), ::testing::SizeIs(2)) << "a picture left";
 }
