@@ -124,14 +124,15 @@ void ConvertFolders(const Options& options, bool wait, Progress* progress) {
   if (sources.empty()) return;
   auto start = std::chrono::steady_clock::now();
   // One set of encoders for every folder: one bound on them all.
-  Encoders encoders(progress, options.quiet,
-                    options.jobs ? *options.jobs : ProcessorsOf(platform::ProcessorsAllowed()));
+  const int jobs = options.jobs ? *options.jobs : ProcessorsOf(platform::ProcessorsAllowed());
+  Encoders encoders(progress, options.quiet, jobs);
   if (!encoders.Find(path, &error)) Report("no encoder found: " + error);
   WalkOptions walk;
   walk.mode = options.dry_run ? WalkMode::kDryRun : WalkMode::kRun;
   walk.update = options.update;
   walk.recursive = options.recursive;
   walk.deletes = options.deletes;
+  walk.paced = !options.jobs;
   if (progress->Shown()) progress->SetTotal(CountAll(sources, walk, options));
   WalkedFolders walked;
   std::vector<std::pair<Source, QualityPlan>> records;
@@ -162,10 +163,16 @@ void ConvertFolders(const Options& options, bool wait, Progress* progress) {
   progress->End();
   // Only once the run has made its copies: an interrupted one is run again
   // to finish the job.
-  if (!platform::Interrupted()) WriteRecords(records);
+  if (platform::Interrupted()) return;
+  WriteRecords(records);
+  std::string pauses = PauseLine(progress->tally.paused, jobs);
+  if (!wait) {
+    if (!pauses.empty()) Notice(pauses);
+    return;
+  }
   // Once every encoder has ended: its own lines may have buried the run's.
-  if (!wait || platform::Interrupted()) return;
   if (encoders.StartedAny() && ProblemReported()) RepeatProblems();
+  if (!pauses.empty()) Notice(pauses);
   std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
   Notice(ResultLine(progress->tally, options.deletes, seconds.count()));
 }

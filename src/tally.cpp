@@ -72,3 +72,11 @@ std::string ResultLine(const Tally& tally, bool deletes, double seconds) {
   }
   return line + " in " + DurationText(seconds);
 }
+
+std::string PauseLine(int paused, int jobs) {
+  const int64_t milliseconds = int64_t{kPauseMilliseconds} * paused;
+  if (milliseconds < 2000) return "";
+  return "paused " + std::to_string(kPauseMilliseconds) + " ms after each of " + Thousands(paused) +
+         " starts in subfolders (" + DurationText(milliseconds / 1000.0) + "); -j " +
+         std::to_string(jobs) + " runs " + std::to_string(jobs) + " at once without pausing";
+}

@@ -15,6 +15,7 @@ struct Tally {
   uint64_t copy_bytes = 0;   // of their copies, each once
   int to_convert = 0;        // by a dry run or a count: images for the encoder
   int deleted = 0;           // by --delete: copies and folders (a dry run: to delete)
+  int paused = 0;            // starts in folders below the top that a pause followed
 
   int Images() const { return converted + kept + without_copy; }
 };
@@ -28,6 +29,14 @@ std::string ResultLine(const Tally& tally, bool deletes, double seconds);
 // ", 12 left out by name" where there were any and ", 3 to delete" with
 // --delete.
 std::string DryRunLine(const Tally& tally, bool deletes);
+
+// The pause after each start in a folder below the top, without -j.
+const int kPauseMilliseconds = 100;
+
+// What paused starts cost a run that ran jobs encoders at once, where they
+// cost 2 s or more: "paused 100 ms after each of 1,000 starts in
+// subfolders (100 s); -j 8 runs 8 at once without pausing". "" below.
+std::string PauseLine(int paused, int jobs);
 
 // 1234567 as "1,234,567".
 std::string Thousands(int64_t number);

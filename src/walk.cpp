@@ -221,8 +221,8 @@ bool HandOut(const Tree& tree, const std::string& input, const std::string& outp
 }
 
 // An image of the level: its copy kept, or the image handed out. After a
-// start in a folder below the top, the pause paces the next one; a start
-// that did not happen needs none.
+// start in a folder below the top, the pause paces the next one, unless
+// the bound alone does; a start that did not happen needs none.
 void ConvertImage(Tree& tree, Level& level, size_t i) {
   const std::string& name = level.names[i];
   std::string copy = CopyName(name);
@@ -230,8 +230,9 @@ void ConvertImage(Tree& tree, Level& level, size_t i) {
   if (KeepsCopy(tree, level, i)) return;
   if (HandOut(tree, platform::JoinPath(level.folder, name),
               platform::JoinPath(level.mirror, copy)) &&
-      !level.top_level) {
-    platform::Pause(100);
+      !level.top_level && tree.options.paced) {
+    platform::Pause(kPauseMilliseconds);
+    ++tree.tally().paused;
   }
 }
 

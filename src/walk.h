@@ -29,6 +29,7 @@ struct WalkOptions {
   bool recursive = false;             // every level below the top, not just one
   NameRule names = NameRule::kExact;  // the photos of the levels below the top
   bool deletes = false;               // delete the copies that no image makes
+  bool paced = true;  // a pause after each start below the top; -j paces by its bound alone
   int quality = kDefaultQuality;
   int max_side = 0;  // the longest side of a copy; 0: its photo's own
 };

@@ -11,12 +11,12 @@ using ::testing::UnorderedElementsAreArray;
 void ExpectHelp(const Outcome& run) {
   EXPECT_THAT(
       run.out,
-      StartsWith("Usage: webpmirror [--wait] [--quiet] [--update] [--quality N] [-r] [-j N] [-n]\n"
-                 "                  [--delete] [-a] [FOLDER...]\n"));
+      StartsWith("Usage: webpmirror [--wait] [--quiet] [--update] [--quality N] [--max-size N]\n"
+                 "                  [-r] [-j N] [-n] [--delete] [-a] [FOLDER...]\n"));
   for (const char* text :
        {"--wait", "--quiet", "--quality N", "--update", "-r, --recursive", "-j N, --jobs N",
-        "-n, --dry-run", "--delete", "-a, --all-photos", "-h, --help", "--version", "  --  ",
-        "Exit status", "libwebp/cwebp", "input dirName:"}) {
+        "-n, --dry-run", "--delete", "-a, --all-photos", "--max-size N", "-h, --help", "--version",
+        "  --  ", "Exit status", "libwebp/cwebp", "input dirName:"}) {
     EXPECT_THAT(run.out, HasSubstr(text));
   }
   EXPECT_EQ(run.err, "");

@@ -368,9 +368,10 @@ TEST_F(RunTest, SkipsPipesThatWouldHoldAnEncoderForever) {
 // the rest end at once: a run that allowed more would have more at once,
 // one that allowed fewer would never have that many (and its encoders
 // would wait a minute for the ones it never started).
-void ExpectBound(const Workspace& ws, const std::vector<std::string>& args, int bound) {
+void ExpectBound(const Workspace& ws, const std::vector<std::string>& args, int bound,
+                 const std::string& folder = "pics/") {
   int images = 2 * bound + 1;
-  for (int i = 0; i < images; ++i) ws.File("pics/" + std::to_string(i) + ".png");
+  for (int i = 0; i < images; ++i) ws.File(folder + std::to_string(i) + ".png");
   ws.Folder("held");
   ws.RunWith(args, "", {"FAKE_CWEBP_HOLD=" + std::to_string(bound) + ":" + ws.At("held")});
   auto records = ws.Records();
@@ -395,6 +396,45 @@ TEST_F(RunTest, RunsAsManyEncodersAtOnceAsJobsSays) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
     ExpectBound(ws, c.args, c.bound);
   }
+}
+
+TEST_F(RunTest, WithJobsTheBoundAlonePacesTheStartsInSubfolders) {
+  ExpectBound(ws, {"-j", "3", "pics"}, 3, "pics/s/");
+  // No pause after any start: none to say, however many subfolder images
+  // (20 pauses would be 2 s).
+  for (int i = 0; i < 25; ++i) ws.File("pics/s/" + std::to_string(i) + ".png");
+  for (const char* jobs : {"-j2", "--jobs=1"}) {
+    Outcome run = ws.RunWith({jobs, "--wait", "pics"}, "");
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_THAT(run.err, Not(HasSubstr("paused"))) << jobs;
+    EXPECT_EQ(ws.Records().size(), 25u) << jobs;
+    ws.ForgetRecords();
+  }
+}
+
+TEST_F(RunTest, SaysOnceWhatThePausesCostWhenTheyCostTwoSecondsOrMore) {
+  // 100 ms after each start in a subfolder: 19 of them cost 1.9 s, 20 of
+  // them (in two subfolders) 2 s. The line stands before the closing one,
+  // with --quiet too; an unwaited run ends with it.
+  const std::string line =
+      "webpmirror: paused 100 ms after each of 20 starts in subfolders "
+      "(2.0 s); -j " +
+      std::to_string(EncoderBound()) + " runs " + std::to_string(EncoderBound()) +
+      " at once without pausing\n";
+  for (int i = 0; i < 19; ++i) ws.File("short/s/" + std::to_string(i) + ".png");
+  for (int i = 0; i < 10; ++i) {
+    ws.File("long/a/" + std::to_string(i) + ".png");
+    ws.File("long/b/" + std::to_string(i) + ".jpg");
+  }
+  Outcome below = ws.RunWith({"--wait", "short"}, "");
+  EXPECT_THAT(below.err, Not(HasSubstr("paused")));
+  Outcome quiet = ws.RunWith({"--quiet", "long"}, "");
+  std::vector<std::string> lines = LinesOf(quiet.err);
+  ASSERT_GE(lines.size(), 2u) << quiet.err;
+  EXPECT_EQ(lines[lines.size() - 2] + "\n", line);
+  EXPECT_THAT(lines.back(), StartsWith("webpmirror: 20 images: 20 converted"));
+  Outcome unwaited = ws.RunWith({"long"}, "");
+  EXPECT_THAT(unwaited.err, HasSubstr(line));
 }
 
 TEST_F(RunTest, PausesAfterEveryStartOfASubfolderFile) {

@@ -42,7 +42,7 @@ TEST_F(RunTest, ConvertsRandomNamesExactlyAsTheRulesSay) {
   const std::string dir_name = "pics", mirror = "pics_lin/pics";
   std::set<std::string> taken;
   Calls expected;
-  int notices = 0;
+  int notices = 0, paused = 0;
   for (int i = 0; i < 80; ++i) {
     RandomName file = MakeRandomName(rng, &taken);
     ws.File(dir_name + "/" + file.name());
@@ -62,9 +62,12 @@ TEST_F(RunTest, ConvertsRandomNamesExactlyAsTheRulesSay) {
       if (file.suffix != ".png" && file.suffix != ".jpg") continue;
       expected.push_back(Call(dir_name + "/" + sub + "/" + file.name(),
                               mirror + "/" + sub + "/" + file.stem + ".webp"));
+      ++paused;
     }
     notices += near_miss;
   }
+  // 100 ms after each subfolder start: from 2 s, the run says what it cost.
+  notices += paused >= 20;
   // Names with a line break are left out, each with one report.
   int left_out = 0;
   for (const char* name : {"two\nlines.png", "cr\r.jpg"}) {

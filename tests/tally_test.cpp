@@ -71,3 +71,21 @@ TEST(Tally, ADryRunSaysWhatItWouldConvertKeepAndDelete) {
             "1,203 images: 1,200 to convert, 3 kept, 2 left out by name, 7 to delete");
   EXPECT_EQ(DryRunLine(Tally{}, true), "0 images: 0 to convert, 0 kept, 0 to delete");
 }
+
+TEST(Tally, SaysWhatThePausesCostOnceTheyCostTwoSeconds) {
+  // 100 ms a start: 19 starts are 1.9 s, 20 are 2 s.
+  struct Case {
+    int paused, jobs;
+    std::string line;
+  } cases[] = {
+      {0, 8, ""},
+      {19, 8, ""},
+      {20, 4,
+       "paused 100 ms after each of 20 starts in subfolders (2.0 s); -j 4 runs 4 at once "
+       "without pausing"},
+      {1000, 8,
+       "paused 100 ms after each of 1,000 starts in subfolders (1 min 40 s); -j 8 runs 8 "
+       "at once without pausing"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PauseLine(c.paused, c.jobs), c.line) << c.paused;
+}
