@@ -39,6 +39,16 @@ Rgb Nearest(const Rgb& pixel) {
   return best;
 }
 
+// The colour nearest each corner of shown, a pixel in from its edges.
+void ExpectCorners(const Pixels& shown, const Rgb& top_left, const Rgb& top_right,
+                   const Rgb& bottom_left, const Rgb& bottom_right) {
+  int right = shown.width - 2, bottom = shown.height - 2;
+  EXPECT_EQ(Nearest(shown.At(1, 1)), top_left) << "top left";
+  EXPECT_EQ(Nearest(shown.At(right, 1)), top_right) << "top right";
+  EXPECT_EQ(Nearest(shown.At(1, bottom)), bottom_left) << "bottom left";
+  EXPECT_EQ(Nearest(shown.At(right, bottom)), bottom_right) << "bottom right";
+}
+
 TEST(RealEncoder, MakesEachOrientationsCopyThePhotoAsShown) {
   // Stored 47 x 31, odd both ways as the halves of the colour planes are
   // not: red at the top left, green at the top right, blue at the bottom
@@ -75,11 +85,7 @@ TEST(RealEncoder, MakesEachOrientationsCopyThePhotoAsShown) {
     bool sideways = c.orientation >= 5;
     ASSERT_EQ(shown.width, sideways ? 31 : 47);
     ASSERT_EQ(shown.height, sideways ? 47 : 31);
-    int right = shown.width - 2, bottom = shown.height - 2;
-    EXPECT_EQ(Nearest(shown.At(1, 1)), c.top_left);
-    EXPECT_EQ(Nearest(shown.At(right, 1)), c.top_right);
-    EXPECT_EQ(Nearest(shown.At(1, bottom)), c.bottom_left);
-    EXPECT_EQ(Nearest(shown.At(right, bottom)), c.bottom_right);
+    ExpectCorners(shown, c.top_left, c.top_right, c.bottom_left, c.bottom_right);
     EXPECT_THAT(ReadBytes(ws.At(copy)), Not(HasSubstr("EXIF"))) << "a tag left for a viewer";
   }
   EXPECT_THAT(ListAll(ws.At("pics_lin")), ::testing::SizeIs(2)) << "a picture left";
@@ -183,11 +189,7 @@ TEST(RealEncoder, MakesTheCopyOfAHeifPhotoAsItsOwnTransformsShowItOnce) {
     Pixels shown = Decoded(ws, "pics_lin/pics/" + c.name + ".webp");
     ASSERT_EQ(shown.width, c.width);
     ASSERT_EQ(shown.height, c.height);
-    int right = shown.width - 2, bottom = shown.height - 2;
-    EXPECT_EQ(Nearest(shown.At(1, 1)), c.top_left);
-    EXPECT_EQ(Nearest(shown.At(right, 1)), c.top_right);
-    EXPECT_EQ(Nearest(shown.At(1, bottom)), c.bottom_left);
-    EXPECT_EQ(Nearest(shown.At(right, bottom)), c.bottom_right);
+    ExpectCorners(shown, c.top_left, c.top_right, c.bottom_left, c.bottom_right);
   }
   Pixels renamed = Decoded(ws, "pics_lin/pics/s/renamed.webp");
   EXPECT_EQ(renamed.width, 48);
@@ -326,11 +328,7 @@ TEST(RealEncoder, MakesEachCopyAtMostTheSizeAskedForAndNeverLarger) {
     Pixels shown = Decoded(ws, copy);
     ASSERT_EQ(shown.width, c.width);
     ASSERT_EQ(shown.height, c.height);
-    int right = shown.width - 2, bottom = shown.height - 2;
-    EXPECT_EQ(Nearest(shown.At(1, 1)), c.top_left);
-    EXPECT_EQ(Nearest(shown.At(right, 1)), c.top_right);
-    EXPECT_EQ(Nearest(shown.At(1, bottom)), c.bottom_left);
-    EXPECT_EQ(Nearest(shown.At(right, bottom)), c.bottom_right);
+    ExpectCorners(shown, c.top_left, c.top_right, c.bottom_left, c.bottom_right);
   }
   EXPECT_THAT(ListAll(ws.At("pics_lin")), ::testing::SizeIs(2)) << "a picture left";
 }
