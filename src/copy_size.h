@@ -10,9 +10,6 @@
 // A WebP file is at most 16383 pixels a side.
 const int kMostSide = 16383;
 
-// The longest side of a photo read: libjpeg's own limit, for HEIF too.
-const int kMostPhotoSide = 65500;
-
 // More than any camera makes (a phone's 200 MP photo has 2 * 10^8): a
 // photo that says it is larger is taken for broken before it is decoded.
 const uint64_t kMostPixels = uint64_t{1} << 28;

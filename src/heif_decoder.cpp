@@ -130,9 +130,11 @@ bool DecodeHeif(const std::string& heif, Bytes* room, Image* image, std::string*
     *error = "cannot start libheif";
     return false;
   }
-  // libheif refuses a larger image itself before it makes anything of it:
-  // HEIF's own sizes are 32 bits, JPEG's 16.
-  heif_context_set_maximum_image_size_limit(context.get(), kMostPhotoSide);
+  // libheif refuses a larger image itself before it makes anything of it.
+  // Its limit is on each side of every image it reads, overlays' and
+  // grids' too: at JPEG's own 65500, one file of a kilobyte has it
+  // allocate gigabytes, so a HEIF panorama has no copy.
+  heif_context_set_maximum_image_size_limit(context.get(), kMostSide);
   heif_error status =
       heif_context_read_from_memory_without_copy(context.get(), heif.data(), heif.size(), nullptr);
   heif_image_handle* primary = nullptr;
@@ -147,11 +149,10 @@ bool DecodeHeif(const std::string& heif, Bytes* room, Image* image, std::string*
   // As stored and as shown: a crop only makes it smaller, a turn swaps them.
   const int width = heif_image_handle_get_width(handle.get());
   const int height = heif_image_handle_get_height(handle.get());
-  const int stored_width = heif_image_handle_get_ispe_width(handle.get());
-  const int stored_height = heif_image_handle_get_ispe_height(handle.get());
-  if (uint64_t{1} * stored_width * stored_height > kMostPixels) {
-    *error = std::to_string(stored_width) + "x" + std::to_string(stored_height) +
-             " is more than the " + std::to_string(kMostPixels) + " pixels of any photo";
+  if (width > kMostSide || height > kMostSide ||
+      heif_image_handle_get_ispe_width(handle.get()) > kMostSide ||
+      heif_image_handle_get_ispe_height(handle.get()) > kMostSide) {
+    *error = "larger than a WebP file can be";
     return false;
   }
   if (!FitsMemory(width, height, sizeof(void*))) {
@@ -162,10 +163,7 @@ bool DecodeHeif(const std::string& heif, Bytes* room, Image* image, std::string*
   const bool deep = heif_image_handle_get_luma_bits_per_pixel(handle.get()) > 8 ||
                     heif_image_handle_get_chroma_bits_per_pixel(handle.get()) > 8;
   image->colours = ColoursOf(handle.get());
-  // The encoder reads raw planes up to a WebP file's size only.
-  const bool planes_read = width <= kMostSide && height <= kMostSide;
-  if (!alpha && !deep && planes_read && width % 2 == 0 && height % 2 == 0 &&
-      IsJpegYcbcr(handle.get())) {
+  if (!alpha && !deep && width % 2 == 0 && height % 2 == 0 && IsJpegYcbcr(handle.get())) {
     return DecodePlanes(handle.get(), room, image, error);
   }
   heif_chroma chroma =
@@ -185,7 +183,7 @@ bool DecodeHeif(const std::string& heif, Bytes* room, Image* image, std::string*
   const int bits = heif_image_get_bits_per_pixel_range(decoded.get(), heif_channel_interleaved);
   image->width = heif_image_get_width(decoded.get(), heif_channel_interleaved);
   image->height = heif_image_get_height(decoded.get(), heif_channel_interleaved);
-  if (rows == nullptr) {
+  if (rows == nullptr || image->width > kMostSide || image->height > kMostSide) {
     *error = "libheif gave no pixels";
     return false;
   }

@@ -77,6 +77,7 @@ std::string PauseLine(int paused, int jobs) {
   const int64_t milliseconds = int64_t{kPauseMilliseconds} * paused;
   if (milliseconds < 2000) return "";
   return "paused " + std::to_string(kPauseMilliseconds) + " ms after each of " + Thousands(paused) +
-         " starts in subfolders (" + DurationText(milliseconds / 1000.0) + "); -j " +
-         std::to_string(jobs) + " runs " + std::to_string(jobs) + " at once without pausing";
+         " starts in subfolders (" + DurationText(static_cast<double>(milliseconds) / 1000) +
+         "); -j " + std::to_string(jobs) + " runs " + std::to_string(jobs) +
+         " at once without pausing";
 }

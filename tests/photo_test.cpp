@@ -400,7 +400,7 @@ TEST(Heif, RoundsDeeperSamplesToTheNearestLevel) {
   }
 }
 
-TEST(Heif, DecodesWhatTheFuzzerFoundWithoutALeak) {
+TEST(Heif, DecodesWhatTheFuzzerFoundWithoutALeakOrGigabytes) {
   // Its nclx names primaries libheif does not know: the code points it
   // gives with its error are the caller's to free. The sanitizer suite's
   // leak check sees the rest.
@@ -413,6 +413,16 @@ TEST(Heif, DecodesWhatTheFuzzerFoundWithoutALeak) {
     std::string error;
     DecodeHeif(photo, &room, &image, &error);
   }
+  // A kilobyte whose overlay says its canvas is 63414x57292: refused as
+  // larger than a WebP file, not allocated (at a limit of 65500 a side,
+  // libheif took 10 GB and crashed).
+  std::string overlay = ReadBytes("test-images/fuzz-overlay-size.heic");
+  ASSERT_FALSE(overlay.empty());
+  Bytes room;
+  Image image;
+  std::string error;
+  EXPECT_FALSE(DecodeHeif(overlay, &room, &image, &error));
+  EXPECT_THAT(error, ::testing::HasSubstr("63414x57292"));
 }
 
 TEST(Heif, RefusesAPhotoA32BitProcessHasNoRoomFor) {

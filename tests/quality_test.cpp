@@ -99,19 +99,18 @@ TEST(Quality, TheMaxSizeIsRecordedAndKeptByUpdateAndAnotherRemakesEveryCopy) {
     const char* what;
     Record record;
     std::optional<int> asked;
-    bool update;
     int max_side;
-    bool keeps, writes;
+    bool update, keeps, writes;
     std::string reason;  // of --update's notice, where it makes every copy again
   } cases[] = {
-      {"asked for, full size recorded", full, 1600, true, 1600, false, true,
+      {"asked for, full size recorded", full, 1600, 1600, true, false, true,
        "its copies are full size, this run makes them at most 1600 pixels a side"},
-      {"--update keeps the recorded size", at_1600, std::nullopt, true, 1600, true, false, ""},
-      {"asked for the recorded size", at_1600, 1600, true, 1600, true, false, ""},
-      {"asked for another", at_1600, 800, true, 800, false, true,
+      {"--update keeps the recorded size", at_1600, std::nullopt, 1600, true, true, false, ""},
+      {"asked for the recorded size", at_1600, 1600, 1600, true, true, false, ""},
+      {"asked for another", at_1600, 800, 800, true, false, true,
        "its copies are at most 1600 pixels a side, this run makes them at most 800 pixels a "
        "side"},
-      {"a plain run goes back to full size", at_1600, std::nullopt, false, 0, false, true, ""},
+      {"a plain run goes back to full size", at_1600, std::nullopt, 0, false, false, true, ""},
   };
   for (const Case& c : cases) {
     QualityPlan plan = PlanQuality(std::nullopt, c.asked, false, c.record, c.update);

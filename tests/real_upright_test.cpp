@@ -265,11 +265,11 @@ TEST(RealEncoder, NamesEachBrokenHeifPhotoWithoutACopyAndGoesOn) {
     EXPECT_THAT(run.err,
                 HasSubstr("'" + ws.At(std::string("pics/") + name + ".heic") + "' has no copy: "));
   }
-  // Its line names the size it says it has.
+  // Its line names the size it says it has and the limit it is over.
   size_t lying_line = run.err.find("lying.heic' has no copy: ");
   ASSERT_NE(lying_line, std::string::npos) << run.err;
   EXPECT_THAT(run.err.substr(lying_line, run.err.find('\n', lying_line) - lying_line),
-              HasSubstr("65535x65535"));
+              AllOf(HasSubstr("65535x65535"), HasSubstr("16383")));
   // The whole one's copy alone, and no picture left beside the record.
   EXPECT_THAT(ListAll(ws.At("pics_lin/pics")), ::testing::SizeIs(1));
   EXPECT_THAT(ListAll(ws.At("pics_lin")), ::testing::SizeIs(2));
