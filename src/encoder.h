@@ -33,13 +33,15 @@ class Encoders {
 
   // Starts cwebp -q quality input -o output and returns without waiting for it
   // to finish; its copy's longest side is at most max_side (0: none asked)
-  // and a WebP file's limit, which a photo larger is scaled to, noticed. False when nothing was
-  // started; a failed start is reported, and so is an output that an earlier image of the run had.
-  // After an interrupt nothing starts: the image is only counted. What its encoder reads is the
-  // photo's plan (plan.h): a picture (picture.h) is made beside the mirror's record at record by a
-  // picture thread while the run goes on to the next image, and its encoder starts once it is made
-  // and a slot is free; at most jobs pictures are made, or wait for their encoder, at once. A HEIF
-  // of which no picture can be made has no copy.
+  // and a WebP file's limit, which a larger photo is scaled to, noticed.
+  // False when nothing was started; a failed start is reported, and so is
+  // an output that an earlier image of the run had. After an interrupt
+  // nothing starts: the image is only counted. What its encoder reads is
+  // the photo's plan (plan.h): a picture (picture.h) is made beside the
+  // mirror's record at record by a picture thread while the run goes on to
+  // the next image, and its encoder starts once it is made and a slot is
+  // free; at most jobs pictures are made, or wait for their encoder, at
+  // once. A HEIF of which no picture can be made has no copy.
   bool StartEncoder(const std::string& input, const std::string& output, int quality, int max_side,
                     const std::string& record);
 

@@ -27,9 +27,10 @@ bool DecodeJpeg(const std::string& jpeg, int max_side, bool planes_taken, Bytes*
     *error = "too large for this 32-bit program's memory";
     return false;
   }
-  // The copies of photos at their own size stay what they have been.
+  // The copies of photos at their own size stay what they have been; the
+  // encoder reads planes of a WebP file's size at most.
   image->yuv = planes_taken && eighths < 8 && subsampling == TJSAMP_420 && scaled_w % 2 == 0 &&
-               scaled_h % 2 == 0;
+               scaled_h % 2 == 0 && scaled_w <= kMostSide && scaled_h <= kMostSide;
   image->width = scaled_w;
   image->height = scaled_h;
   image->photo_width = w;

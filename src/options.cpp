@@ -63,8 +63,9 @@ Options ParseOptions(const std::vector<std::string>& args) {
       if (!joined && i + 1 == args.size()) return Refused("--max-size needs " + accepted);
       std::string value = joined ? arg.substr(11) : args[++i];
       options.max_side = MaxSideOf(value);
-      if (!options.max_side)
+      if (!options.max_side) {
         return Refused("--max-size takes " + accepted + ", not '" + value + "'");
+      }
     } else if (is_option &&
                (arg.rfind("-j", 0) == 0 || arg == "--jobs" || arg.rfind("--jobs=", 0) == 0)) {
       // -j N, -jN, --jobs N, --jobs=N

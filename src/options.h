@@ -17,8 +17,7 @@ struct Options {
   bool deletes = false;              // delete the copies that no image makes
   bool all_photos = false;           // in subfolders every photo's name, in any case
   std::optional<int> quality;        // cwebp's -q; none: as recorded with --update, else 10
-  std::optional<int> max_side;       // a copy's longest side; none: as recorded with --update, else
-                                     // the photo's own
+  std::optional<int> max_side;       // a copy's longest side; none: --update's record, else full
   std::optional<int> jobs;           // encoders at once; none: the processors the run may use
   std::vector<std::string> folders;  // none: the prompt asks for one
   std::string refusal;               // for kRefuse, one line: "unknown option '--x'"

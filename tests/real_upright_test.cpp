@@ -363,7 +363,8 @@ TEST(RealEncoder, ScalesAPanoramaToAWebpFilesLimitAndSaysSo) {
   // proportion (400 * 16383 / 20000 = 327.66, 300 * 16383 / 18000 =
   // 273.05). Orientation 8 turns a quarter anticlockwise: the stored top
   // right is shown at the top left.
-  const std::string wide = MakeJpeg(20000, 400, Quadrants(20000, 400));
+  // At 4:2:0, as cameras store them.
+  const std::string wide = MakeJpeg(20000, 400, Quadrants(20000, 400), true);
   Workspace ws;
   ws.InstallEncoder(RealCwebp());
   ws.File("pics/wide.jpg", wide);
@@ -378,7 +379,10 @@ TEST(RealEncoder, ScalesAPanoramaToAWebpFilesLimitAndSaysSo) {
   EXPECT_THAT(run.err, HasSubstr(notice("wide.jpg", "20000x400", "16383x328")));
   EXPECT_THAT(run.err, HasSubstr(notice("tall.jpg", "400x20000", "328x16383")));
   EXPECT_THAT(run.err, HasSubstr(notice("drawn.png", "18000x300", "16383x273")));
-  EXPECT_EQ(SizeOfWebp(ReadBytes(ws.At("pics_lin/pics/wide.webp"))), std::make_pair(16383, 328));
+  Pixels shown = Decoded(ws, "pics_lin/pics/wide.webp");
+  ASSERT_EQ(shown.width, 16383);
+  ASSERT_EQ(shown.height, 328);
+  ExpectCorners(shown, kRed, kGreen, kBlue, kWhite);
   EXPECT_EQ(SizeOfWebp(ReadBytes(ws.At("pics_lin/pics/drawn.webp"))), std::make_pair(16383, 273));
   Pixels tall = Decoded(ws, "pics_lin/pics/tall.webp");
   ASSERT_EQ(tall.width, 328);
