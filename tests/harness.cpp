@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "files.h"
 #include "processes.h"
@@ -97,8 +99,14 @@ std::vector<EncoderRecord> ReadRecords(const std::string& log_folder) {
     while (std::getline(in, arg, '\0')) record.args.push_back(arg);
     records.push_back(record);
   }
+  // In the order the run made them: by when the system made each, to its
+  // 10 ms, then by each one's own first step, which on a loaded machine
+  // can come after that of one made 100 ms later.
+  auto made = [](const EncoderRecord& record) { return std::floor(record.created * 100); };
   std::sort(records.begin(), records.end(),
-            [](const EncoderRecord& a, const EncoderRecord& b) { return a.start < b.start; });
+            [&made](const EncoderRecord& a, const EncoderRecord& b) {
+              return std::make_pair(made(a), a.start) < std::make_pair(made(b), b.start);
+            });
   return records;
 }
 
