@@ -60,8 +60,9 @@ for folder in 東京 été; do
   wait_for '^status=[0-9]+$'
   expect_line "status=0"
 done
-[ -s "$try/東京_lin/東京/a.webp" ] || fail "東京/a.png not converted"
-[ -s "$try/été_lin/été/s/b.webp" ] || fail "été/s/b.jpg not converted"
+# The run does not wait for its encoders: their copies come once they end.
+poll 120 "東京/a.png not converted" test -s "$try/東京_lin/東京/a.webp"
+poll 120 "été/s/b.jpg not converted" test -s "$try/été_lin/été/s/b.webp"
 screen | grep -q '^webpmirror: ' && fail "problems reported"
 
 # Ctrl+Z and Enter end the input.

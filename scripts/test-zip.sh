@@ -80,3 +80,15 @@ fi
 # A PNG's profile goes along, as WebP's ICCP chunk.
 grep -aq ICCP "$app/photos_lin/photos/été/linear.webp" || fail "linear.png's copy has no profile"
 
+
+# --max-size: each copy made again at most 16 pixels a side: a PNG the
+# encoder resizes (64 x 48 to 16 x 12) and, where pictures are tried, a
+# JPEG decoded at a scale (48 x 32 to 16 x 11).
+(cd "$app" && "${no_aslr[@]}" /usr/lib/wine/wine webpmirror.exe --wait --quiet --max-size 16 \
+  photos >/dev/null 2>"$try/sized.err") || fail "webpmirror.exe --max-size failed: $(cat "$try/sized.err")"
+size_of() { dwebp -quiet "$1" -ppm -o "$try/sized.ppm" && sed -n 2p "$try/sized.ppm"; }
+[ "$(size_of "$app/photos_lin/photos/東京.webp")" = "16 12" ] || fail "the PNG's copy is not 16 x 12"
+if [ "$pictures" = yes ]; then
+  [ "$(size_of "$app/photos_lin/photos/Ελλάδα.webp")" = "16 11" ] || fail "the JPEG's copy is not 16 x 11"
+fi
+grep -q '^max size 16$' "$app/photos_lin/photos.webpmirror" || fail "the record has no max size"
