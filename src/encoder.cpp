@@ -93,9 +93,8 @@ bool Encoders::StartEncoder(const std::string& input, const std::string& output,
     return false;
   }
   if (!pictured) {
-    if (plan.resize != Size{}) {
-      NoteScaled(input, Size{facts.width, facts.height}, plan.resize, max_side);
-    }
+    const Size stored{facts.width, facts.height};
+    NoteScaled(input, stored, CopySize(stored, max_side), max_side);
     return Launch(input, output, AsStored(input, plan), quality, nullptr);
   }
   std::string stem = PictureStem(record, ++pictures_made_);

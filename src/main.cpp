@@ -165,14 +165,11 @@ void ConvertFolders(const Options& options, bool wait, Progress* progress) {
   // to finish the job.
   if (platform::Interrupted()) return;
   WriteRecords(records);
-  std::string pauses = PauseLine(progress->tally.paused, jobs);
-  if (!wait) {
-    if (!pauses.empty()) Notice(pauses);
-    return;
-  }
   // Once every encoder has ended: its own lines may have buried the run's.
-  if (encoders.StartedAny() && ProblemReported()) RepeatProblems();
+  if (wait && encoders.StartedAny() && ProblemReported()) RepeatProblems();
+  std::string pauses = PauseLine(progress->tally.paused, jobs);
   if (!pauses.empty()) Notice(pauses);
+  if (!wait) return;
   std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
   Notice(ResultLine(progress->tally, options.deletes, seconds.count()));
 }

@@ -10,6 +10,16 @@ static bool IsHelp(const std::string& arg) {
          (*platform::kHelpSwitch != '\0' && arg == platform::kHelpSwitch);
 }
 
+// The value of the option name at args[*i], "name=value" or the next
+// argument, which it moves *i past; none when nothing follows.
+static std::optional<std::string> ValueOf(const std::vector<std::string>& args, size_t* i,
+                                          const std::string& name) {
+  const std::string& arg = args[*i];
+  if (arg.size() > name.size()) return arg.substr(name.size() + 1);
+  if (*i + 1 == args.size()) return std::nullopt;
+  return args[++*i];
+}
+
 static Options Refused(const std::string& refusal) {
   Options options;
   options.action = Options::Action::kRefuse;
@@ -49,22 +59,20 @@ Options ParseOptions(const std::vector<std::string>& args) {
     } else if (is_option && (arg == "--all-photos" || arg == "-a")) {
       options.all_photos = true;
     } else if (is_option && (arg == "--quality" || arg.rfind("--quality=", 0) == 0)) {
-      bool joined = arg.size() > 9;
-      if (!joined && i + 1 == args.size()) return Refused("--quality needs a number from 0 to 100");
-      std::string value = joined ? arg.substr(10) : args[++i];
-      options.quality = QualityOf(value);
+      std::optional<std::string> value = ValueOf(args, &i, "--quality");
+      if (!value) return Refused("--quality needs a number from 0 to 100");
+      options.quality = QualityOf(*value);
       if (!options.quality) {
-        return Refused("--quality takes a number from 0 to 100, not '" + value + "'");
+        return Refused("--quality takes a number from 0 to 100, not '" + *value + "'");
       }
     } else if (is_option && (arg == "--max-size" || arg.rfind("--max-size=", 0) == 0)) {
-      bool joined = arg.size() > 10;
       const std::string accepted =
           "a whole number of pixels from 1 to " + std::to_string(kMostSide);
-      if (!joined && i + 1 == args.size()) return Refused("--max-size needs " + accepted);
-      std::string value = joined ? arg.substr(11) : args[++i];
-      options.max_side = MaxSideOf(value);
+      std::optional<std::string> value = ValueOf(args, &i, "--max-size");
+      if (!value) return Refused("--max-size needs " + accepted);
+      options.max_side = MaxSideOf(*value);
       if (!options.max_side) {
-        return Refused("--max-size takes " + accepted + ", not '" + value + "'");
+        return Refused("--max-size takes " + accepted + ", not '" + *value + "'");
       }
     } else if (is_option &&
                (arg.rfind("-j", 0) == 0 || arg == "--jobs" || arg.rfind("--jobs=", 0) == 0)) {
