@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# The tests of the 32-bit Windows build under Wine, in a prefix and on a
-# server of their own (a copy of the 64-bit build's prefix, made by
-# scripts/test-windows.sh), so that they run beside the 64-bit suite without
-# sharing anything with it: the whole suite where the kernel runs 32-bit
-# programs, the unit tests and a representative set where qemu-user does.
+# Where 32-bit programs go through qemu-user, the unit tests and a
+# representative set of the 32-bit Windows build under Wine, in a prefix
+# and on servers of their own (copies of the 64-bit build's prefix, made by
+# scripts/test-windows.sh), so that they run beside the 64-bit suite
+# without sharing anything with it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/steps.sh
@@ -19,11 +19,6 @@ end_servers() {
 trap end_servers EXIT
 
 export GTEST_OUTPUT=xml:gtest/  # read by scripts/show-skips.sh
-if ! runs_32_bit_through_qemu; then
-  start_wine
-  "${no_aslr[@]}" ctest --test-dir build-win-i686 --output-on-failure
-  exit
-fi
 # A representative set on the 32-bit build. It starts the 64-bit test
 # encoder, so each run pays the slow start once, for the program alone.
 i686_set=(RunTest.RefusesAWordThatNamesNoFolderInside RunTest.TypicalRun
@@ -39,7 +34,7 @@ i686_set=(RunTest.RefusesAWordThatNamesNoFolderInside RunTest.TypicalRun
 # there it runs out of address space for threads (below) and for what
 # their end loads; a small program whose threads are still there when it
 # exits crashed three times in three. Where the kernel runs 32-bit programs
-# the whole suite runs, that test with it.
+# the whole suite runs, that test with it (scripts/test-windows.sh).
 encoder="Z:$(realpath build-win-x86_64/fake_cwebp.exe | tr / '\\')"  # Wine's Z: is /
 # Each start through qemu-user keeps one processor busy for a minute or
 # more: the tests run side by side, each in a copy of the prefix on a

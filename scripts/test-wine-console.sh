@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the 64-bit Windows build under Wine at a real console, as a user at
+# Runs the Windows program under Wine at a real console, as a user at
 # a terminal meets it: tmux is the terminal, send-keys types and
 # capture-pane reads the screen. Called by scripts/test-windows.sh once the
 # build is made.
@@ -33,7 +33,7 @@ outputs_begun() { [ "$(find "$try/pics_lin" -name '*.webp' 2>/dev/null | wc -l)"
 start() {  # environment assignments...
   poll 120 "the last run's processes did not let the terminal go" terminal_free
   tmux -L "$socket" send-keys -t console \
-    "clear; $* /usr/lib/wine/wine64 webpmirror.exe; echo status=\$?" Enter
+    "clear; $* $wine webpmirror.exe; echo status=\$?" Enter
   # Every earlier prompt on the screen has what was typed after it.
   wait_for '^input dirName:$'
 }
@@ -102,7 +102,7 @@ mkdir -p "$try/slow/s"
 for i in 1 2 3 4 5 6; do echo image >"$try/slow/s/$i.png"; done
 poll 120 "the last run's processes did not let the terminal go" terminal_free
 tmux -L "$socket" send-keys -t console "clear; FAKE_CWEBP_SLEEP_MS=700 FAKE_CWEBP_LINES=14" \
-  " $no_aslr /usr/lib/wine/wine64 webpmirror.exe --quiet slow; echo status=\$?" Enter
+  " $no_aslr $wine webpmirror.exe --quiet slow; echo status=\$?" Enter
 wait_for '^\[[0-9]/6\] slow\\s\\[0-9]\.png *$'
 wait_for '^status=[0-9]+$'
 expect_line "status=0"

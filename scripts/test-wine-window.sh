@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the 64-bit Windows build under Wine in a console window of its own,
+# Runs the Windows program under Wine in a console window of its own,
 # as a double click in Explorer gives it: `start /wait` on a virtual X
 # display makes the window, xdotool types into it. Called by
 # scripts/test-windows.sh once the build is made.
@@ -64,7 +64,7 @@ open_window() {  # [working-directory path...]
   local folder=${1:-$try}
   shift || true
   # Wine's own processes for the window speak on stderr as the display goes.
-  (cd "$folder" && exec "${no_aslr[@]}" /usr/lib/wine/wine64 start /wait \
+  (cd "$folder" && exec "${no_aslr[@]}" "$wine" start /wait \
     "$(windows_path "$try/webpmirror.exe")" "$@" 2>>"$try/wine.log") &
   run=$!
   started+=("$run")

@@ -1,9 +1,10 @@
 # Sourced by the scripts that run Windows programs: the Wine prefix they
 # share, and how to start Wine without address-space randomisation.
 
-# One prefix for all, made once: making it takes minutes. (The 32-bit
-# suite runs in a copy of it, on a server of its own.)
-export WINEPREFIX="$PWD/build-win-x86_64/wineprefix" WINEDEBUG=-all
+# One prefix for all, made once: making it takes minutes. (Through
+# qemu-user, the 32-bit set runs in copies of it, on servers of their own.)
+export WINEPREFIX="$PWD/build-wine/prefix" WINEDEBUG=-all
+mkdir -p build-wine  # Wine makes the prefix, not the folders above it
 [ -e "$WINEPREFIX/system.reg" ] || /usr/lib/wine/wine64 wineboot --init </dev/null >/dev/null 2>&1
 
 # Copies a prefix (no server may have it open) for a server of its own.
