@@ -8,7 +8,7 @@ try="$build/terminal-try"
 rm -rf "$try" && mkdir -p "$try/libwebp" "$try/pics/s"
 cp "$build/fake_cwebp" "$try/libwebp/cwebp"
 for i in $(seq 1 9); do echo image >"$try/pics/s/$i.png"; done
-socket=webpmirror-terminal-test
+socket=webpmirror-terminal-test-$$  # its own: two test commands may run at once
 screen() { tmux -L "$socket" capture-pane -p -J -t terminal; }
 seen() {
   echo "the screen:"

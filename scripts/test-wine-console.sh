@@ -5,7 +5,7 @@
 # build is made.
 source "$(dirname "$0")/wine-ui.sh"
 new_try console-try
-socket=webpmirror-console-test
+socket=webpmirror-console-test-$$  # its own: two test commands may run at once
 screen() { tmux -L "$socket" capture-pane -p -J -t console; }
 seen() {
   echo "the screen:"
