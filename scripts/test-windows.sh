@@ -53,7 +53,7 @@ else
   }
   trap end_all EXIT
   step "suites: Windows x86_64 under Wine" "${no_aslr[@]}" ctest --test-dir build-win-x86_64 --output-on-failure
-  # Once the 32-bit set is done: they look for Wine's desktop of any prefix.
+  # The 32-bit set's verdict, before the tests at a console and in a window.
   wait_step "$i686" build-win-i686/suites.log
 fi
 step "wine: console at a terminal" scripts/test-wine-console.sh

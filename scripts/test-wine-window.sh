@@ -31,19 +31,24 @@ end_all() {
 }
 trap end_all EXIT
 
-# A display of its own: the first free number from 50 on.
-display=50
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-export DISPLAY=":$display"
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+# A display of its own, whose number Xvfb picks and writes once it is up:
+# two test commands at once never share one.
+display="$try/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display" >/dev/null 2>&1 &
 started+=($!)
-display_up() { xdotool getdisplaygeometry >/dev/null 2>&1; }
-poll 60 "Xvfb did not start" display_up
+poll 60 "Xvfb did not start" test -s "$display"
+DISPLAY=":$(cat "$display")"
+export DISPLAY
 
 # Wine's desktop of an earlier program, made without the display, lingers
 # a few seconds after it, and a window made while it is there would not be
-# on the display.
-no_desktop() { ! pgrep -f 'explorer\.exe /desktop' >/dev/null; }
+# on the display. Only this prefix's counts: another's has its own server.
+no_desktop() {
+  local pid
+  for pid in $(pgrep -f 'explorer\.exe /desktop' || true); do
+    ! grep -qzx "WINEPREFIX=$WINEPREFIX" "/proc/$pid/environ" 2>/dev/null || return 1
+  done
+}
 poll 60 "Wine's desktop of an earlier program did not end" no_desktop
 
 # The program's window, if it shows: its id. Its title is the program's
