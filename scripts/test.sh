@@ -43,14 +43,15 @@ else
 fi
 echo "machine: $(nproc) processors, $(df -h --output=avail . | tail -n 1 | tr -d ' ') free here, 32-bit programs run $way"
 step "build: native" scripts/build.sh
-# The slowest check, on the processor time that the native suites leave
-# idle while they wait on encoders: a process of the idle class runs only
-# where nothing else wants the processor. It is done before the Wine
-# suites, whose thousands of process starts took half as long again beside
-# it. Its own process group (job control), so that a failure elsewhere ends
-# it too.
+# The slowest check, on the processor time that the suites leave idle
+# while they wait on encoders, the Windows suite's too: a process of the
+# idle class runs only where nothing else wants the processor. Beside the
+# Windows suite it makes that suite's process starts slower (on 2
+# processors 283 s became 387), but waited for before it, it held the run
+# alone for some 200 s. Its own process group (job control), so that a
+# failure elsewhere ends it too.
 set -m
-step "clang-tidy (in the native suites' idle time)" chrt --idle 0 scripts/tidy.sh \
+step "clang-tidy (in the suites' idle time)" chrt --idle 0 scripts/tidy.sh \
   >build/clang-tidy.log 2>&1 </dev/null &
 tidy=$!
 set +m
@@ -59,7 +60,7 @@ step "terminal: --quiet's status line" scripts/test-terminal.sh
 scripts/show-skips.sh build
 scripts/check.sh
 step "fuzz: the photo readers, 30 s" scripts/fuzz.sh 30
+scripts/test-windows.sh
 wait_step "$tidy" build/clang-tidy.log
 tidy=
-scripts/test-windows.sh
 scripts/test-packages.sh
