@@ -3,10 +3,12 @@
 script instead, and measures the memory of one very large HEIF photo.
 
 The corpus, made once and cached beside bench.py's: 16 photos of 12
-megapixels (4032x3024, an iPhone's), ImageMagick's plasma fractal at fixed
-seeds encoded by heif-enc at quality 80, in Display P3 as an iPhone's are
-(its ICC profile, made by Little CMS, in a colr box). The tools, each with as many
-processes at once as this process may use:
+megapixels (4032x3024) stored as an iPhone stores them, a grid of 8x6
+tiles of 512x512 (with --untiled, one image each, as heif-enc writes them),
+ImageMagick's plasma fractal at fixed seeds encoded by heif-enc at quality
+80, in Display P3 as an iPhone's are (its ICC profile, made by Little CMS,
+in a colr box). The tools, each with as many processes at once as this
+process may use:
   webpmirror -j N --wait
   xargs -P N: heif-convert x.heic x.jpg, then cwebp -q 10 x.jpg
   xargs -P N: ImageMagick's convert x.heic -quality 10 x.webp
@@ -16,6 +18,7 @@ process has ended. With --large, one photo of 200 megapixels stored turned
 and of its encoder, against 8 bytes a pixel of the photo.
 """
 import argparse
+import concurrent.futures
 import ctypes
 import ctypes.util
 import math
@@ -23,6 +26,7 @@ import os
 import resource
 import shutil
 import statistics
+import struct
 import subprocess
 import sys
 import tempfile
@@ -93,6 +97,92 @@ def corpus():
     return folder, paths
 
 
+def tile_of(boxes, heif):
+    """The hvcC property and the coded image of heif-enc's one image."""
+    _, meta_at, meta_size = [b for b in boxes.boxes(heif, 0, len(heif)) if b[0] == b"meta"][0]
+    body = {k: heif[s:s + n] for k, s, n in boxes.boxes(heif, meta_at + 12, meta_at + meta_size)}
+    primary = struct.unpack(">H", body[b"pitm"][12:14])[0]
+    item = [i for i in boxes.Iloc(body[b"iloc"][8:]).items if i["id"] == primary][0]
+    data = b"".join(heif[item["base"] + offset:item["base"] + offset + length]
+                    for _, offset, length in item["extents"])
+    ipco = [b for b in boxes.boxes(body[b"iprp"], 8, len(body[b"iprp"])) if b[0] == b"ipco"][0]
+    ipco = body[b"iprp"][ipco[1]:ipco[1] + ipco[2]]
+    hvcc = [b for b in boxes.boxes(ipco, 8, len(ipco)) if b[0] == b"hvcC"][0]
+    return ipco[hvcc[1]:hvcc[1] + hvcc[2]], data
+
+
+def grid_heif(boxes, tiles, columns, rows, tile_size, width, height, colr):
+    """A HEIF whose primary image is a grid of hidden HEVC tiles, as an
+    iPhone stores its photos: tiles of (hvcC, data), row by row."""
+    box, count = boxes.box, len(tiles)
+    ids = range(2, count + 2)
+    hvccs = sorted(set(hvcc for hvcc, _ in tiles))
+    # ipco: the tiles' hvcC (one each where they differ), the two sizes, colr.
+    ipco = box(b"ipco", b"".join(hvccs) + box(b"ispe", struct.pack(">II", tile_size, tile_size),
+                                               full=0) +
+               box(b"ispe", struct.pack(">II", width, height), full=0) + colr)
+    tile_ispe, grid_ispe, colr_index = len(hvccs) + 1, len(hvccs) + 2, len(hvccs) + 3
+    entries = struct.pack(">HBBB", 1, 2, grid_ispe, colr_index)
+    for item, (hvcc, _) in zip(ids, tiles):
+        entries += struct.pack(">HBBB", item, 2, 0x80 | hvccs.index(hvcc) + 1, tile_ispe)
+    ipma = box(b"ipma", struct.pack(">I", count + 1) + entries, full=0)
+    infe = box(b"infe", struct.pack(">HH", 1, 0) + b"grid\0", full=2 << 24)
+    for item in ids:
+        infe += box(b"infe", struct.pack(">HH", item, 0) + b"hvc1\0", full=2 << 24 | 1)
+    grid = struct.pack(">BBBBHH", 0, 0, rows - 1, columns - 1, width, height)
+    datas = [grid] + [data for _, data in tiles]
+
+    def meta(first):
+        iloc, at = struct.pack(">BBH", 0x44, 0, count + 1), first
+        for item, data in zip(range(1, count + 2), datas):
+            iloc += struct.pack(">HHHII", item, 0, 1, at, len(data))
+            at += len(data)
+        return box(b"meta", box(b"hdlr", b"\0" * 4 + b"pict" + b"\0" * 13, full=0) +
+                   box(b"pitm", struct.pack(">H", 1), full=0) + box(b"iloc", iloc, full=0) +
+                   box(b"iinf", struct.pack(">H", count + 1) + infe, full=0) +
+                   box(b"iref", box(b"dimg", struct.pack(">HH", 1, count) +
+                                    b"".join(struct.pack(">H", i) for i in ids)), full=0) +
+                   box(b"iprp", ipco + ipma), full=0)
+
+    ftyp = box(b"ftyp", b"heic" + b"\0" * 4 + b"mif1heic")
+    first = len(ftyp) + len(meta(0)) + 8
+    return ftyp + meta(first) + box(b"mdat", b"".join(datas))
+
+
+def grid_heic(boxes, path, seed, profile):
+    """An iPhone's 12 megapixels: 4032x3024 shown, a grid of 8x6 tiles of
+    512x512, each encoded by heif-enc, in Display P3."""
+    if os.path.exists(path):
+        return
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with tempfile.TemporaryDirectory() as scratch:
+        subprocess.run(["convert", "-seed", str(seed), "-size", "4096x3072", "plasma:fractal",
+                        "-blur", "0x1", "-crop", "512x512", "+repage",
+                        os.path.join(scratch, "tile-%02d.png")], check=True)
+
+        def encode(i):
+            png = os.path.join(scratch, "tile-%02d.png" % i)
+            subprocess.run(["heif-enc", "-q", "80", png, "-o", png + ".heic"], check=True,
+                           stdout=subprocess.DEVNULL)
+            with open(png + ".heic", "rb") as f:
+                return tile_of(boxes, f.read())
+
+        with concurrent.futures.ThreadPoolExecutor(PROCESSORS) as pool:
+            tiles = list(pool.map(encode, range(48)))
+    with open(path + ".tmp", "wb") as f:
+        f.write(grid_heif(boxes, tiles, 8, 6, 512, 4032, 3024, boxes.profile(profile)))
+    os.rename(path + ".tmp", path)
+
+
+def grid_corpus():
+    folder = os.path.join(CACHE, "heic16-grid-p3")
+    paths = [os.path.join(folder, "IMG_%04d.HEIC" % i) for i in range(16)]
+    boxes, profile = make_heif(), display_p3()
+    for i, path in enumerate(paths):
+        grid_heic(boxes, path, 100 + i, profile)
+    return folder, paths
+
+
 def webpmirror(program, folder, out):
     # A copy of the folder's name in out, so that the mirror is out's own.
     os.symlink(folder, os.path.join(out, "photos"))
@@ -121,8 +211,8 @@ def timed(run):
         shutil.rmtree(out)
 
 
-def speed(program, rounds):
-    folder, paths = corpus()
+def speed(program, rounds, untiled):
+    folder, paths = corpus() if untiled else grid_corpus()
     tools = {
         "webpmirror": lambda out: webpmirror(program, folder, out),
         "heif-convert to JPEG, then cwebp -q 10": lambda out: xargs(paths, out, HEIF_CONVERT),
@@ -133,8 +223,8 @@ def speed(program, rounds):
         for name, run in tools.items():
             times[name].append(timed(run))
     best_peer = min(statistics.median(t) for name, t in times.items() if name != "webpmirror")
-    print("%d processors; %d rounds, interleaved; 16 HEIC photos of 4032x3024 in Display P3\n" %
-          (PROCESSORS, rounds))
+    print("%d processors; %d rounds, interleaved; 16 HEIC photos of 4032x3024 in Display P3, %s\n" %
+          (PROCESSORS, rounds, "one image each" if untiled else "8x6 tiles of 512x512 each"))
     print("| tool | wall s (median) | min | max | / best peer |")
     print("|---|---|---|---|---|")
     for name, t in times.items():
@@ -202,12 +292,14 @@ def main():
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--webpmirror", default=os.path.join(HERE, "..", "build", "webpmirror"))
     parser.add_argument("--large", action="store_true")
+    parser.add_argument("--untiled", action="store_true",
+                        help="photos of one image each, as heif-enc writes them, not an iPhone's tiles")
     args = parser.parse_args()
     program = os.path.abspath(args.webpmirror)
     if args.large:
         large(program)
     else:
-        speed(program, args.rounds)
+        speed(program, args.rounds, args.untiled)
 
 
 if __name__ == "__main__":
