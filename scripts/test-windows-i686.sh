@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Where 32-bit programs go through qemu-user, the unit tests and a
 # representative set of the 32-bit Windows build under Wine, in a prefix
-# and on servers of their own (copies of the 64-bit build's prefix, made by
-# scripts/test-windows.sh), so that they run beside the 64-bit suite
+# and on servers of their own (copies of the prefix that
+# scripts/test-windows.sh made), so that they run beside the 64-bit suite
 # without sharing anything with it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
