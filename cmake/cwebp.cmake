@@ -1,6 +1,7 @@
 # The real encoder for Windows, cwebp.exe (and dwebp.exe for the tests),
 # cross-built from Debian's libwebp source and copied into libwebp/ of the
-# build folder. Static, Unicode file names, PNG and JPEG read through
+# build folder, and the libraries that put a copy's EXIF in (libwebpmux)
+# and that the tests read copies back with (libwebpdemux). Static, Unicode file names, PNG and JPEG read through
 # Windows' own WIC. Its build is inside the build folder, as the
 # libraries' are: two build folders must not build in one place.
 include(ExternalProject)
@@ -26,11 +27,10 @@ ExternalProject_Add(
              -DWEBP_BUILD_VWEBP=OFF
              -DWEBP_BUILD_WEBPINFO=OFF
              -DWEBP_BUILD_WEBPMUX=OFF
-             -DWEBP_BUILD_LIBWEBPMUX=OFF
              -DWEBP_BUILD_EXTRAS=OFF
   INSTALL_COMMAND ${CMAKE_COMMAND} -E make_directory ${LIBWEBP_FOLDER}
   COMMAND ${CMAKE_COMMAND} -E copy <BINARY_DIR>/cwebp.exe <BINARY_DIR>/dwebp.exe ${LIBWEBP_FOLDER}
-  BUILD_BYPRODUCTS ${LIBWEBP_FOLDER}/cwebp.exe ${LIBWEBP_FOLDER}/dwebp.exe)
+  BUILD_BYPRODUCTS ${LIBWEBP_FOLDER}/cwebp.exe ${LIBWEBP_FOLDER}/dwebp.exe ${LIBWEBP_LIBRARIES})
 
 file(READ ${LIBWEBP_SOURCE_DIR}/configure.ac configure_ac)
 string(REGEX MATCH "AC_INIT\\(\\[libwebp\\], \\[([0-9.]+)\\]" _ "${configure_ac}")

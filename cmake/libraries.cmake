@@ -1,24 +1,29 @@
 # The libraries that read photos: libjpeg-turbo's TurboJPEG for the pixels,
-# libexif for the orientation, Little CMS for the colours, zlib for a
-# PNG's profile, and libheif with libde265 for HEIF photos. Debian's packages here; for Windows each is built from
+# libexif for the orientation and the EXIF a copy keeps, Little CMS for the
+# colours, zlib for a PNG's profile, libheif with libde265 for HEIF photos,
+# and libwebpmux to put the EXIF into a copy. Debian's packages here; for Windows each is built from
 # Debian's source, static, so that the .exe needs no DLL beside it: zlib
 # is Debian's own build of it for MinGW (libz-mingw-w64-dev).
 if(NOT WIN32)
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(PHOTO_LIBRARIES REQUIRED IMPORTED_TARGET libturbojpeg libexif lcms2 zlib
-                    libheif)
+                    libheif libwebpmux)
   add_library(photo_libraries INTERFACE)
   target_link_libraries(photo_libraries INTERFACE PkgConfig::PHOTO_LIBRARIES)
+  pkg_check_modules(WEBP_DEMUX REQUIRED IMPORTED_TARGET libwebpdemux)
+  add_library(webp_demux INTERFACE)
+  target_link_libraries(webp_demux INTERFACE PkgConfig::WEBP_DEMUX)
   return()
 endif()
 
+set(LIBWEBP_SOURCE_DIR "" CACHE PATH "libwebp's source, to build libwebp/cwebp.exe and libwebpmux from")
 set(LIBJPEG_TURBO_SOURCE_DIR "" CACHE PATH "libjpeg-turbo's source, as scripts/fetch-source.sh prints it")
 set(LIBEXIF_SOURCE_DIR "" CACHE PATH "libexif's source")
 set(LCMS2_SOURCE_DIR "" CACHE PATH "Little CMS's source")
 set(LIBDE265_SOURCE_DIR "" CACHE PATH "libde265's source")
 set(LIBHEIF_SOURCE_DIR "" CACHE PATH "libheif's source")
-foreach(folder LIBJPEG_TURBO_SOURCE_DIR LIBEXIF_SOURCE_DIR LCMS2_SOURCE_DIR LIBDE265_SOURCE_DIR
-               LIBHEIF_SOURCE_DIR)
+foreach(folder LIBWEBP_SOURCE_DIR LIBJPEG_TURBO_SOURCE_DIR LIBEXIF_SOURCE_DIR LCMS2_SOURCE_DIR
+               LIBDE265_SOURCE_DIR LIBHEIF_SOURCE_DIR)
   if(NOT ${folder})
     message(FATAL_ERROR "A Windows build needs ${folder}: see scripts/build-windows.sh")
   endif()
@@ -131,5 +136,22 @@ set_target_properties(
                   INTERFACE_LINK_LIBRARIES de265)
 add_dependencies(heif libheif)
 
+# libwebp's, made by the build of cwebp.exe (cwebp.cmake).
+set(LIBWEBP_BUILD ${CMAKE_BINARY_DIR}/libwebp-build)
+set(LIBWEBP_LIBRARIES ${LIBWEBP_BUILD}/libwebpmux.a ${LIBWEBP_BUILD}/libwebpdemux.a
+                      ${LIBWEBP_BUILD}/libwebp.a)
+add_library(webp STATIC IMPORTED)
+set_target_properties(webp PROPERTIES IMPORTED_LOCATION ${LIBWEBP_BUILD}/libwebp.a
+                                      INTERFACE_INCLUDE_DIRECTORIES ${LIBWEBP_SOURCE_DIR}/src)
+add_dependencies(webp libwebp)
+foreach(part webpmux webpdemux)
+  add_library(${part} STATIC IMPORTED)
+  set_target_properties(${part} PROPERTIES IMPORTED_LOCATION ${LIBWEBP_BUILD}/lib${part}.a
+                                           INTERFACE_LINK_LIBRARIES webp)
+  add_dependencies(${part} libwebp)
+endforeach()
+add_library(webp_demux INTERFACE)
+target_link_libraries(webp_demux INTERFACE webpdemux)
+
 add_library(photo_libraries INTERFACE)
-target_link_libraries(photo_libraries INTERFACE turbojpeg exif lcms2 zlib heif)
+target_link_libraries(photo_libraries INTERFACE turbojpeg exif lcms2 zlib heif webpmux)

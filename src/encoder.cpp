@@ -8,6 +8,7 @@
 
 #include "console.h"
 #include "copy.h"
+#include "finish.h"
 #include "held.h"
 #include "picture.h"
 #include "report.h"
@@ -62,7 +63,7 @@ std::vector<std::string> AsStored(const std::string& input, const PhotoPlan& pla
 }  // namespace
 
 bool Encoders::StartEncoder(const std::string& input, const std::string& output, int quality,
-                            int max_side, const std::string& record) {
+                            int max_side, ExifChoice exif, const std::string& record) {
   if (program_.empty()) {
     ++progress_->tally.without_copy;
     return false;
@@ -77,6 +78,8 @@ bool Encoders::StartEncoder(const std::string& input, const std::string& output,
   if (earlier != outputs_.end()) {
     while (children_.IsRunning(earlier->second.child) && !platform::Interrupted()) WaitForAny();
   }
+  // Before anything reads it: a photo changed since is newer than its copy.
+  platform::FileVersion photo = platform::VersionOf(input);
   PhotoFacts facts = FactsOf(input);
   PhotoPlan plan = PlanOf(facts, max_side);
   // A picture being made holds no encoder's slot, so that photos are
@@ -94,12 +97,15 @@ bool Encoders::StartEncoder(const std::string& input, const std::string& output,
   }
   if (!pictured) {
     const Size stored{facts.width, facts.height};
-    NoteScaled(input, stored, CopySize(stored, max_side), max_side);
-    return Launch(input, output, AsStored(input, plan), quality, nullptr);
+    const Size copy = CopySize(stored, max_side);
+    NoteScaled(input, stored, copy, max_side);
+    return Launch(input, output, AsStored(input, plan), quality,
+                  Finishing{CopyExif(facts.exif, exif, copy), photo}, nullptr);
   }
   std::string stem = PictureStem(record, ++pictures_made_);
   auto make = [input, plan, stem] { return MakePicture(input, plan, stem); };
-  pending_.push_back(Pending{input, output, key, quality, plan, picture_threads_.Add(make)});
+  pending_.push_back(Pending{input, output, key, quality, plan, exif, std::move(facts.exif), photo,
+                             picture_threads_.Add(make)});
   return true;
 }
 
@@ -121,13 +127,19 @@ void Encoders::StartPictured(bool all) {
       ++unstarted_;
     } else if (!picture.file && done.plan.encoder_reads) {
       Notice("'" + done.input + "' goes to the encoder as it is stored: " + picture.error);
-      Launch(done.input, done.output, AsStored(done.input, done.plan), done.quality, nullptr);
+      // As the encoder reads it: at its stored size and orientation, which
+      // a JPEG's own EXIF then says.
+      Finishing finishing{"", done.photo};
+      Launch(done.input, done.output, AsStored(done.input, done.plan), done.quality,
+             std::move(finishing), nullptr);
     } else if (!picture.file) {
       Report("'" + done.input + "' has no copy: " + picture.error);
       ++progress_->tally.without_copy;
     } else {
       NoteScaled(done.input, picture.photo, picture.copy, done.plan.max_side);
-      Launch(done.input, done.output, ReadingOf(picture), done.quality, picture.file);
+      const std::string& exif = picture.exif.empty() ? done.photo_exif : picture.exif;
+      Launch(done.input, done.output, ReadingOf(picture), done.quality,
+             Finishing{CopyExif(exif, done.exif, picture.copy), done.photo}, picture.file);
     }
   }
 }
@@ -154,23 +166,30 @@ bool Encoders::IsPending(const std::string& key) const {
 }
 
 bool Encoders::Launch(const std::string& input, const std::string& output,
-                      const std::vector<std::string>& reading, int quality,
+                      const std::vector<std::string>& reading, int quality, Finishing finishing,
                       std::shared_ptr<platform::HeldFile> picture) {
   progress_->Working(input);
   std::string key = platform::SameFileKey(output);
   auto earlier = outputs_.find(key);
-  platform::FileVersion before = platform::VersionOf(output);
   std::string error;
+  auto part = std::make_unique<platform::HeldFile>();
+  if (!part->Make(PartPath(output, ++parts_made_), &error,
+                  platform::HeldFile::Readers::kAsNewFiles)) {
+    Report("'" + input + "' has no copy: cannot make a file beside '" + output + "': " + error);
+    ++progress_->tally.without_copy;
+    return false;
+  }
   std::vector<std::string> args = {program_, "-q", std::to_string(quality)};
   args.insert(args.end(), reading.begin(), reading.end());
-  args.insert(args.end(), {"-o", output});
+  args.insert(args.end(), {"-o", part->path()});
   int child = children_.Start(args, hold_output_, &error);
   if (child < 0) {
     Report("cannot start '" + program_ + "' for '" + input + "': " + error);
     ++progress_->tally.without_copy;
     return false;
   }
-  encodes_.emplace(child, Encode{input, output, key, before, std::move(picture)});
+  encodes_.emplace(child, Encode{input, output, key, std::move(part), std::move(finishing),
+                                 std::move(picture)});
   if (earlier == outputs_.end()) {
     outputs_.emplace(key, Output{input, child});
     return true;
@@ -192,15 +211,11 @@ void Encoders::LoseCopy(Output* earlier, const std::string& input, const std::st
   ++progress_->tally.without_copy;
 }
 
-void Encoders::Finish(bool wait) {
+void Encoders::Finish() {
   StartPictured(true);
   picture_threads_.End();
   CheckAll(children_.Reap());
-  auto reads_picture = [](const auto& running) { return running.second.picture != nullptr; };
-  while (children_.Running() > 0 && !platform::Interrupted() &&
-         (wait || std::any_of(encodes_.begin(), encodes_.end(), reads_picture))) {
-    CheckAll(children_.WaitForOne());
-  }
+  while (children_.Running() > 0 && !platform::Interrupted()) CheckAll(children_.WaitForOne());
   if (!platform::Interrupted()) return;
   CheckAll(children_.Stop());
   Report("interrupted: " + std::to_string(unstarted_) + " images not started");
@@ -216,25 +231,27 @@ void Encoders::Check(const platform::Ended& ended) {
   if (found == encodes_.end()) return;
   Encode encode = std::move(found->second);
   encodes_.erase(found);
-  platform::FileVersion after = platform::VersionOf(encode.output);
+  const std::string& part = encode.part->path();
+  platform::FileVersion written = platform::VersionOf(part);
   std::string why;
   if (!ended.success) {
     why = platform::Interrupted() ? "interrupted" : "the encoder " + ended.how;
-  } else if (!after.exists || after.size == 0) {
+  } else if (!written.exists || written.size == 0) {
     why = "the encoder wrote nothing";
-  } else if (CheckWebp(ReadHead(encode.output), after.size) == WebpCheck::kCutShort) {
+  } else if (CheckWebp(ReadHead(part), written.size) == WebpCheck::kCutShort) {
     // cwebp can end with status 0 when the disk fills up as it closes the file.
     why = "the encoder left its output cut short";
   } else {
-    Converted(ended.id, encode, after.size);
+    why = FinishCopy(encode.part.get(), written.size, encode.finishing.exif,
+                     encode.finishing.photo.modified, encode.output);
+  }
+  if (why.empty()) {
+    Converted(ended.id, encode, platform::VersionOf(encode.output).size);
     return;
   }
-  std::string error;
-  // An output it never touched is an earlier run's copy, or nothing at all.
-  if (after.exists && !platform::SameVersion(after, encode.before) &&
-      !platform::RemoveFile(encode.output, &error)) {
-    why += "; cannot delete what it left in '" + encode.output + "': " + error;
-  }
+  // What it wrote goes with its part; the file at the copy's name, an
+  // earlier run's copy or nothing, was never touched.
+  encode.part.reset();
   Report("'" + encode.input + "' has no copy: " + why);
   ShowHeld(ended);
   ++progress_->tally.without_copy;
@@ -257,7 +274,7 @@ void Encoders::Converted(int child, const Encode& encode, uint64_t copy_bytes) {
   // A later image's encoder already holds the output: this one lost it.
   if (output.child != child) return;
   output.converted = true;
-  output.image_bytes = platform::VersionOf(encode.input).size;
+  output.image_bytes = encode.finishing.photo.size;
   output.copy_bytes = copy_bytes;
   ++progress_->tally.converted;
   progress_->tally.image_bytes += output.image_bytes;

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "exif_copy.h"
 #include "files.h"
 #include "picture.h"
 #include "picture_threads.h"
@@ -31,26 +32,27 @@ class Encoders {
   // it looked when there is none; every start then fails at once, unreported.
   bool Find(const std::string& path, std::string* error);
 
-  // Starts cwebp -q quality input -o output and returns without waiting for it
-  // to finish; its copy's longest side is at most max_side (0: none asked)
-  // and a WebP file's limit, which a larger photo is scaled to, noticed.
-  // False when nothing was started; a failed start is reported, and so is
-  // an output that an earlier image of the run had. After an interrupt
-  // nothing starts: the image is only counted. What its encoder reads is
+  // Starts cwebp -q quality input -o part, part a file beside output
+  // (finish.h), and returns without waiting for it to finish; once it has
+  // ended, the copy is finished with the photo's EXIF as exif says and the
+  // photo's time, and moved to output. Its longest side is at most max_side
+  // (0: none asked) and a WebP file's limit, which a larger photo is scaled
+  // to, noticed. False when nothing was started; a failed start is
+  // reported, and so is an output that an earlier image of the run had.
+  // After an interrupt nothing starts: the image is only counted. What its encoder reads is
   // the photo's plan (plan.h): a picture (picture.h) is made beside the
   // mirror's record at record by a picture thread while the run goes on to
   // the next image, and its encoder starts once it is made and a slot is
   // free; at most jobs pictures are made, or wait for their encoder, at
   // once. A HEIF of which no picture can be made has no copy.
   bool StartEncoder(const std::string& input, const std::string& output, int quality, int max_side,
-                    const std::string& record);
+                    ExifChoice exif, const std::string& record);
 
-  // Checks the encoders that have ended; with wait, waits for the others
-  // and checks them too. Without, it still waits for those that read a
-  // picture, which goes with the run. The picture threads end first, while
-  // no process starts. After an interrupt, stops the encoders first, and
-  // says what was not started.
-  void Finish(bool wait);
+  // Waits for every encoder, checks it and finishes its copy, so that the
+  // run returns with its copies whole and at their names. The picture
+  // threads end first, while no process starts. After an interrupt, stops
+  // the encoders first, and says what was not started.
+  void Finish();
 
   // Whether an encoder was started in this run: each start has its output.
   bool StartedAny() const { return !outputs_.empty(); }
@@ -64,11 +66,18 @@ class Encoders {
     bool converted = false;
     uint64_t image_bytes = 0, copy_bytes = 0;
   };
+  // What a copy is finished with, once its encoder has ended.
+  struct Finishing {
+    std::string exif;             // for its EXIF chunk; "" for none
+    platform::FileVersion photo;  // as it was before its encoder read it: its time for the copy
+  };
   struct Encode {
     std::string input;
     std::string output;
-    std::string key;               // in outputs_
-    platform::FileVersion before;  // the output before the start
+    std::string key;  // in outputs_
+    // What the encoder writes, moved to output once it is finished.
+    std::unique_ptr<platform::HeldFile> part;
+    Finishing finishing;
     // What the encoder reads in place of input, deleted as it ends.
     std::shared_ptr<platform::HeldFile> picture;
   };
@@ -79,6 +88,9 @@ class Encoders {
     std::string key;  // of output
     int quality;
     PhotoPlan plan;
+    ExifChoice exif;
+    std::string photo_exif;  // from its facts; a HEIF's picture finds its own
+    platform::FileVersion photo;
     std::future<Picture> picture;
   };
 
@@ -86,7 +98,7 @@ class Encoders {
   // slot too. reading is the encoder's arguments for what it reads: input,
   // or its picture.
   bool Launch(const std::string& input, const std::string& output,
-              const std::vector<std::string>& reading, int quality,
+              const std::vector<std::string>& reading, int quality, Finishing finishing,
               std::shared_ptr<platform::HeldFile> picture);
   // Starts the encoders whose pictures are done while slots are free (all
   // of them, waiting for their threads and for slots, with all).
@@ -96,8 +108,8 @@ class Encoders {
   bool IsPending(const std::string& key) const;
 
   // An image whose encoder failed, or left no file, an empty one or one cut
-  // short, has no copy, and what that encoder wrote is deleted: a broken
-  // file looks like a copy.
+  // short, or whose copy cannot be finished, has no copy, and what that
+  // encoder wrote is deleted: a broken file looks like a copy.
   // After an interrupt, an encoder that did not succeed is taken as stopped.
   void Check(const platform::Ended& ended);
   void CheckAll(const std::vector<platform::Ended>& ended);
@@ -115,6 +127,7 @@ class Encoders {
   std::string program_;
   int unstarted_ = 0;
   int pictures_made_ = 0;
+  int parts_made_ = 0;
   std::vector<Pending> pending_;                     // in the order of their images
   std::unordered_map<int, Encode> encodes_;          // the running ones, by child
   std::unordered_map<std::string, Output> outputs_;  // by platform::SameFileKey

@@ -42,8 +42,17 @@ struct FileVersion {
   uint64_t volume = 0;   // device, or volume serial number
   uint64_t index = 0;    // inode, or file index
   uint64_t size = 0;
-  int64_t modified = 0;  // in the system's own unit
+  int64_t modified = 0;  // in the system's own unit, kTimeUnitNanoseconds long
 };
+
+// How long the unit of FileVersion::modified is: 1 ns on POSIX systems,
+// 100 ns on Windows.
+extern const int64_t kTimeUnitNanoseconds;
+
+// The name of the kind of file system that holds path, as the system
+// names it ("vfat", "exfat", "ext4"; Windows' "FAT32", "exFAT", "NTFS");
+// "" when it cannot be told.
+std::string FileSystemOf(const std::string& path);
 FileVersion VersionOf(const std::string& path);
 
 inline bool SameFile(const FileVersion& a, const FileVersion& b) {
@@ -97,6 +106,9 @@ std::string SameFileKey(const std::string& path);
 // Names in a folder, without "." and ".." and without hidden entries, in no
 // particular order. False with *error set when the folder cannot be read.
 bool ListFolder(const std::string& folder, std::vector<std::string>* names, std::string* error);
+// The same with the hidden entries too.
+bool ListEveryName(const std::string& folder, std::vector<std::string>* names,
+                   std::string* error);
 
 enum class MakeResult { kMade, kExisted, kFailed };
 // Makes a folder and every missing folder above it.
@@ -120,7 +132,8 @@ bool WriteWhole(const std::string& path, const std::string& text, std::string* e
 
 // A new file of the run's own, held open while the object lives: no other
 // run deletes it then (RemoveUnheld), and it is deleted when the object
-// goes. The run writes it by its path; other processes may read it.
+// goes, unless it was moved to a name of its own. The run writes it by
+// its path; other processes may read it, and write it where it is.
 class HeldFile {
  public:
   HeldFile() = default;
@@ -128,11 +141,23 @@ class HeldFile {
   HeldFile(const HeldFile&) = delete;
   HeldFile& operator=(const HeldFile&) = delete;
 
+  // Who may read the file made: the user alone, or whoever may read a
+  // new file of the user's (as the umask says).
+  enum class Readers { kUser, kAsNewFiles };
   // Makes the file at path, which must not exist yet. False with *error set.
-  bool Make(const std::string& path, std::string* error);
+  bool Make(const std::string& path, std::string* error, Readers readers = Readers::kUser);
+  const std::string& path() const { return path_; }
   // Adds size bytes from bytes to the end of the file made. False with
   // *error set.
   bool Write(const char* bytes, size_t size, std::string* error) const;
+  // Gives the file the bytes of text in place of what it held.
+  bool Rewrite(const std::string& text, std::string* error) const;
+  // Sets its modification time, in FileVersion::modified's unit.
+  bool SetModified(int64_t modified, std::string* error) const;
+  // Moves the file to path, replacing what was there, all at once: from
+  // then on the object no longer holds it, nor deletes it. False with
+  // *error set, and the file still held.
+  bool MoveTo(const std::string& path, std::string* error);
 
  private:
   std::string path_;

@@ -5,6 +5,7 @@
 #include <string.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -17,6 +18,7 @@ const char kSeparator = '/';
 const char kSeparators[] = "/";
 const bool kDrives = false;
 const char kNotInNames[] = "/";
+const int64_t kTimeUnitNanoseconds = 1;
 
 std::string WorkingDirectory(std::string* error) {
   char* cwd = getcwd(nullptr, 0);
@@ -104,7 +106,36 @@ std::string FinalPath(const std::string& path) {
 
 std::string SameFileKey(const std::string& path) { return path; }
 
-bool ListFolder(const std::string& folder, std::vector<std::string>* names, std::string* error) {
+std::string FileSystemOf(const std::string& path) {
+  struct statfs facts;
+  if (statfs(path.c_str(), &facts) != 0) return "";
+  // The kinds whose times are coarser than a nanosecond, by their magic
+  // numbers (linux/magic.h and the file systems' own).
+  switch (static_cast<uint64_t>(facts.f_type)) {
+    case 0x4d44:
+      return "vfat";
+    case 0x2011bab0:
+      return "exfat";
+    case 0x482b:
+      return "hfsplus";
+    case 0x9660:
+      return "iso9660";
+    case 0x5346544e:
+    case 0x7366746e:
+      return "ntfs";
+    case 0x65735546:
+      return "fuseblk";
+    case 0xff534d42:
+    case 0xfe534d42:
+    case 0x517b:
+      return "cifs";
+    default:
+      return "other";
+  }
+}
+
+static bool ListNames(const std::string& folder, bool hidden, std::vector<std::string>* names,
+                      std::string* error) {
   DIR* stream = opendir(folder.c_str());
   if (stream == nullptr) {
     *error = strerror(errno);
@@ -114,7 +145,10 @@ bool ListFolder(const std::string& folder, std::vector<std::string>* names, std:
   // readdir_r is deprecated; each stream here has a single reader.
   // cppcheck-suppress readdirCalled
   while (struct dirent* entry = readdir(stream)) {
-    if (entry->d_name[0] != '.') names->push_back(entry->d_name);
+    const char* name = entry->d_name;
+    if (name[0] != '.' || (hidden && strcmp(name, ".") != 0 && strcmp(name, "..") != 0)) {
+      names->push_back(name);
+    }
   }
   int read_error = errno;
   closedir(stream);
@@ -123,6 +157,15 @@ bool ListFolder(const std::string& folder, std::vector<std::string>* names, std:
     return false;
   }
   return true;
+}
+
+bool ListFolder(const std::string& folder, std::vector<std::string>* names, std::string* error) {
+  return ListNames(folder, false, names, error);
+}
+
+bool ListEveryName(const std::string& folder, std::vector<std::string>* names,
+                   std::string* error) {
+  return ListNames(folder, true, names, error);
 }
 
 MakeResult MakeFolders(const std::string& path, std::string* error) {
@@ -261,8 +304,9 @@ HeldFile::~HeldFile() {
   close(static_cast<int>(handle_));
 }
 
-bool HeldFile::Make(const std::string& path, std::string* error) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+bool HeldFile::Make(const std::string& path, std::string* error, Readers readers) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                readers == Readers::kUser ? 0600 : 0666);
   if (fd < 0) {
     *error = strerror(errno);
     return false;
@@ -291,6 +335,40 @@ bool HeldFile::Write(const char* bytes, size_t size, std::string* error) const {
     }
     done += static_cast<size_t>(n);
   }
+  return true;
+}
+
+bool HeldFile::Rewrite(const std::string& text, std::string* error) const {
+  // The descriptor's offset is where the run last wrote, not the encoder.
+  if (ftruncate(static_cast<int>(handle_), 0) != 0 ||
+      lseek(static_cast<int>(handle_), 0, SEEK_SET) != 0) {
+    *error = strerror(errno);
+    return false;
+  }
+  return Write(text.data(), text.size(), error);
+}
+
+bool HeldFile::SetModified(int64_t modified, std::string* error) const {
+  struct timespec times[2];
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1].tv_sec = static_cast<time_t>(modified / 1000000000);
+  times[1].tv_nsec = static_cast<long>(modified % 1000000000);
+  if (times[1].tv_nsec < 0) {  // before 1970
+    times[1].tv_nsec += 1000000000;
+    --times[1].tv_sec;
+  }
+  if (futimens(static_cast<int>(handle_), times) == 0) return true;
+  *error = strerror(errno);
+  return false;
+}
+
+bool HeldFile::MoveTo(const std::string& path, std::string* error) {
+  if (rename(path_.c_str(), path.c_str()) != 0) {
+    *error = strerror(errno);
+    return false;
+  }
+  close(static_cast<int>(handle_));
+  handle_ = -1;
   return true;
 }
 

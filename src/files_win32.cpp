@@ -20,6 +20,7 @@ const char kSeparator = '\\';
 const char kSeparators[] = "\\/";
 const bool kDrives = true;
 const char kNotInNames[] = "\\/:*?\"<>|";
+const int64_t kTimeUnitNanoseconds = 100;
 
 std::string ErrorText(DWORD code, const std::string& subject) {
   char* text = nullptr;
@@ -163,7 +164,17 @@ std::string SameFileKey(const std::string& path) {
   return key;
 }
 
-bool ListFolder(const std::string& folder, std::vector<std::string>* names, std::string* error) {
+std::string FileSystemOf(const std::string& path) {
+  wchar_t volume[MAX_PATH + 1], name[MAX_PATH + 1];
+  if (!GetVolumePathNameW(LongPath(path).c_str(), volume, MAX_PATH + 1) ||
+      !GetVolumeInformationW(volume, nullptr, 0, nullptr, nullptr, nullptr, name, MAX_PATH + 1)) {
+    return "";
+  }
+  return Narrow(name);
+}
+
+static bool ListNames(const std::string& folder, bool with_hidden, std::vector<std::string>* names,
+                      std::string* error) {
   WIN32_FIND_DATAA found;
   HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &found);
   if (find == INVALID_HANDLE_VALUE) {
@@ -173,7 +184,7 @@ bool ListFolder(const std::string& folder, std::vector<std::string>* names, std:
   do {
     std::string name = found.cFileName;
     bool hidden = (found.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
-    if (name != "." && name != ".." && !hidden) names->push_back(name);
+    if (name != "." && name != ".." && (with_hidden || !hidden)) names->push_back(name);
   } while (FindNextFileA(find, &found));
   DWORD last = GetLastError();
   FindClose(find);
@@ -182,6 +193,15 @@ bool ListFolder(const std::string& folder, std::vector<std::string>* names, std:
     return false;
   }
   return true;
+}
+
+bool ListFolder(const std::string& folder, std::vector<std::string>* names, std::string* error) {
+  return ListNames(folder, false, names, error);
+}
+
+bool ListEveryName(const std::string& folder, std::vector<std::string>* names,
+                   std::string* error) {
+  return ListNames(folder, true, names, error);
 }
 
 MakeResult MakeFolders(const std::string& path, std::string* error) {
@@ -339,13 +359,23 @@ HeldFile::~HeldFile() {
   DeleteFileW(LongPath(path_).c_str());
 }
 
-bool HeldFile::Make(const std::string& path, std::string* error) {
-  // Shared for reading and writing, never for deleting: that is what holds
-  // it against another run. Reading only itself, so that a reader that
-  // shares no writing can open it.
-  HANDLE file =
-      CreateFileW(LongPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+// The handle that holds a file: shared for reading and writing, never for
+// deleting, which is what holds it against another run. Reading only
+// itself, so that a reader that shares no writing can open it.
+static HANDLE Hold(const std::string& path, DWORD disposition) {
+  return CreateFileW(LongPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                     nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// A handle of its own to write a held file, or to set its time.
+static HANDLE OpenHeld(const std::string& path, DWORD access) {
+  return CreateFileW(LongPath(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Readers: a new file takes the folder's permissions, whoever makes it.
+bool HeldFile::Make(const std::string& path, std::string* error, Readers) {
+  HANDLE file = Hold(path, CREATE_NEW);
   if (file == INVALID_HANDLE_VALUE) {
     *error = ErrorText(GetLastError(), path);
     return false;
@@ -358,9 +388,7 @@ bool HeldFile::Make(const std::string& path, std::string* error) {
 bool HeldFile::Write(const char* bytes, size_t size, std::string* error) const {
   // The held handle only reads: writing takes a handle of its own, which
   // adds to the end.
-  HANDLE file =
-      CreateFileW(LongPath(path_).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = OpenHeld(path_, FILE_APPEND_DATA);
   bool written = file != INVALID_HANDLE_VALUE;
   for (size_t done = 0; written && done < size;) {
     DWORD n = 0;
@@ -371,6 +399,39 @@ bool HeldFile::Write(const char* bytes, size_t size, std::string* error) const {
   if (!written) *error = ErrorText(GetLastError(), path_);
   if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
   return written;
+}
+
+bool HeldFile::Rewrite(const std::string& text, std::string* error) const {
+  HANDLE file = OpenHeld(path_, GENERIC_WRITE);
+  bool emptied = file != INVALID_HANDLE_VALUE && SetEndOfFile(file);
+  if (!emptied) *error = ErrorText(GetLastError(), path_);
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  return emptied && Write(text.data(), text.size(), error);
+}
+
+bool HeldFile::SetModified(int64_t modified, std::string* error) const {
+  HANDLE file = OpenHeld(path_, FILE_WRITE_ATTRIBUTES);
+  FILETIME time;
+  time.dwLowDateTime = static_cast<DWORD>(static_cast<uint64_t>(modified));
+  time.dwHighDateTime = static_cast<DWORD>(static_cast<uint64_t>(modified) >> 32);
+  bool set = file != INVALID_HANDLE_VALUE && SetFileTime(file, nullptr, nullptr, &time);
+  if (!set) *error = ErrorText(GetLastError(), path_);
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  return set;
+}
+
+bool HeldFile::MoveTo(const std::string& path, std::string* error) {
+  // A held file cannot be moved: it is let go for as long as the move takes.
+  CloseHandle(reinterpret_cast<HANDLE>(handle_));
+  if (MoveFileExW(LongPath(path_).c_str(), LongPath(path).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    handle_ = -1;
+    return true;
+  }
+  *error = ErrorText(GetLastError(), path);
+  HANDLE held = Hold(path_, OPEN_EXISTING);
+  if (held == INVALID_HANDLE_VALUE) DeleteFileW(LongPath(path_).c_str());
+  handle_ = reinterpret_cast<intptr_t>(held);
+  return false;
 }
 
 void RemoveUnheld(const std::string& path) { DeleteFileW(LongPath(path).c_str()); }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "exif_copy.h"
 #include "turbojpeg_handle.h"
 
 namespace {
@@ -49,6 +50,25 @@ ColourSpace ColoursOf(heif_image_handle* handle) {
       break;
   }
   return colours;
+}
+
+// The primary image's Exif item as a photo's EXIF block: the item says
+// where in it the TIFF header is. "" for none, or one that points past
+// its end.
+std::string ExifOf(heif_image_handle* handle) {
+  heif_item_id id = 0;
+  if (heif_image_handle_get_list_of_metadata_block_IDs(handle, "Exif", &id, 1) < 1) return "";
+  std::string item(heif_image_handle_get_metadata_size(handle, id), '\0');
+  if (item.size() < 4 || heif_image_handle_get_metadata(handle, id, item.data()).code != heif_error_Ok) {
+    return "";
+  }
+  const auto byte = [&item](size_t at) { return static_cast<uint32_t>(static_cast<uint8_t>(item[at])); };
+  const uint32_t offset = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+  if (offset >= item.size() - 4) return "";
+  std::string tiff = item.substr(4 + offset);
+  // Some writers count the JPEG's "Exif\0\0" in, some leave it before.
+  if (tiff.compare(0, 6, std::string("Exif\0\0", 6)) == 0) tiff.erase(0, 6);
+  return AsPhotoExif(tiff);
 }
 
 // Whether libheif's planes of the photo are JPEG's YCbCr: BT.601's matrix
@@ -163,6 +183,7 @@ bool DecodeHeif(const std::string& heif, Bytes* room, Image* image, std::string*
   const bool deep = heif_image_handle_get_luma_bits_per_pixel(handle.get()) > 8 ||
                     heif_image_handle_get_chroma_bits_per_pixel(handle.get()) > 8;
   image->colours = ColoursOf(handle.get());
+  image->exif = ExifOf(handle.get());
   if (!alpha && !deep && width % 2 == 0 && height % 2 == 0 && IsJpegYcbcr(handle.get())) {
     return DecodePlanes(handle.get(), room, image, error);
   }

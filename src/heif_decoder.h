@@ -11,7 +11,7 @@
 
 // Decodes heif, the whole file, into *image, in room: RGB, or RGBA when it
 // has an alpha; 8 bits a channel, rounded from more; with the ICC profile
-// or the nclx code points it gives. False with *error set when it cannot
+// or the nclx code points it gives, and its Exif item. False with *error set when it cannot
 // be decoded, or says it is larger than a WebP file can be or than this
 // process has room for, which is found before anything is made of it.
 bool DecodeHeif(const std::string& heif, Bytes* room, Image* image, std::string* error);

@@ -39,6 +39,9 @@ struct Image {
   // their colours are sRGB's: nothing is left to convert.
   bool yuv = false;
   ColourSpace colours;  // for a decoder that finds them in the photo
+  // The photo's EXIF block, "Exif\0\0" and TIFF, for a decoder that finds
+  // it apart from the photo's first bytes: a HEIF's Exif item.
+  std::string exif;
 };
 
 // Whether a process whose pointers are pointer_bytes long has room for a

@@ -14,7 +14,7 @@
 #include "picture.h"
 #include "processes.h"
 #include "progress.h"
-#include "quality.h"
+#include "record.h"
 #include "report.h"
 #include "source.h"
 #include "walk.h"
@@ -68,12 +68,12 @@ std::vector<Source> SourcesOf(const std::vector<std::string>& words, const std::
 }
 
 // What the run makes of source's mirror: as asked, or as its record says.
-QualityPlan PlanFor(const Options& options, const Source& source) {
-  return PlanQuality(options.quality, options.max_side, options.all_photos, ReadRecord(source),
-                     options.update);
+MirrorPlan PlanFor(const Options& options, const Source& source) {
+  return PlanMirror(options.quality, options.max_side, options.all_photos, ReadRecord(source),
+                    options.update, options.exif);
 }
 
-NameRule NamesOf(const QualityPlan& plan) {
+NameRule NamesOf(const MirrorPlan& plan) {
   return plan.all_photos ? NameRule::kAllPhotos : NameRule::kExact;
 }
 
@@ -94,11 +94,11 @@ int CountAll(const std::vector<Source>& sources, const WalkOptions& options, con
 }
 
 // A record goes beside a mirror that the run made, never in its place.
-void WriteRecords(const std::vector<std::pair<Source, QualityPlan>>& records) {
+void WriteRecords(const std::vector<std::pair<Source, MirrorPlan>>& records) {
   for (const auto& [source, plan] : records) {
     std::string error;
     if (platform::StatusOf(source.mirror).folder &&
-        !WriteRecord(source, plan.quality, plan.all_photos, plan.max_side, &error)) {
+        !WriteRecord(source, plan.record, &error)) {
       Report("cannot record the quality of '" + source.mirror + "': " + error);
     }
   }
@@ -135,17 +135,20 @@ void ConvertFolders(const Options& options, bool wait, Progress* progress) {
   walk.paced = !options.jobs;
   if (progress->Shown()) progress->SetTotal(CountAll(sources, walk, options));
   WalkedFolders walked;
-  std::vector<std::pair<Source, QualityPlan>> records;
+  std::vector<std::pair<Source, MirrorPlan>> records;
   for (const Source& source : sources) {
     // After an interrupt no other folder is begun.
     if (platform::Interrupted()) break;
-    QualityPlan plan = PlanFor(options, source);
+    MirrorPlan plan = PlanFor(options, source);
     walk.quality = plan.quality;
     walk.names = NamesOf(plan);
     walk.max_side = plan.max_side;
     walk.keeps_copies = plan.keeps_copies;
     walk.keeps_pictured = plan.keeps_pictured;
-    if (options.update && !plan.keeps_copies) {
+    walk.exif = plan.exif;
+    walk.compares_dates = plan.compares_dates;
+    // A mirror not made yet has no copies to make again.
+    if (options.update && !plan.keeps_copies && platform::StatusOf(source.mirror).folder) {
       Notice("converting every image of '" + source.folder + "' again: " + RemakeReason(plan));
     }
     progress->Begin(source.folder);
@@ -159,7 +162,7 @@ void ConvertFolders(const Options& options, bool wait, Progress* progress) {
     std::cout << DryRunLine(progress->tally, options.deletes) << "\n" << std::flush;
     return;
   }
-  encoders.Finish(wait);
+  encoders.Finish();
   progress->End();
   // Only once the run has made its copies: an interrupted one is run again
   // to finish the job.

@@ -3,7 +3,7 @@
 #include "console.h"
 #include "copy_size.h"
 #include "jobs.h"
-#include "quality.h"
+#include "record.h"
 
 static bool IsHelp(const std::string& arg) {
   return arg == "--help" || arg == "-h" ||
@@ -56,6 +56,12 @@ Options ParseOptions(const std::vector<std::string>& args) {
       options.dry_run = true;
     } else if (is_option && arg == "--delete") {
       options.deletes = true;
+    } else if (is_option && (arg == "--keep-location" || arg == "--strip")) {
+      ExifChoice choice = arg == "--strip" ? ExifChoice::kNone : ExifChoice::kWithLocation;
+      if (options.exif && *options.exif != choice) {
+        return Refused("--keep-location and --strip cannot go together");
+      }
+      options.exif = choice;
     } else if (is_option && (arg == "--all-photos" || arg == "-a")) {
       options.all_photos = true;
     } else if (is_option && (arg == "--quality" || arg.rfind("--quality=", 0) == 0)) {
@@ -97,7 +103,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
 // can say it word for word.
 std::string UsageText() {
   return "Usage: webpmirror [--wait] [--quiet] [--update] [--quality N] [--max-size N]\n"
-         "                  [-r] [-j N] [-n] [--delete] [-a] [FOLDER...]\n"
+         "                  [--keep-location | --strip] [-r] [-j N] [-n] [--delete] [-a]\n"
+         "                  [FOLDER...]\n"
          "Makes a low-quality WebP copy (cwebp -q 10) of the images of each FOLDER in\n"
          "the mirror tree FOLDER_lin/FOLDER beside it: every file at its top level, and\n"
          "the .png and .jpg files of each subfolder one level down (every level with\n"
@@ -113,6 +120,12 @@ std::string UsageText() {
          "the program, and cwebp on PATH (libwebp\\cwebp.exe and cwebp.exe on\n"
          "Windows).\n"
          "\n"
+         "Each copy keeps its photo's EXIF: the dates and times it was taken, the camera\n"
+         "and lens, the exposure; never where it was taken (GPS), its orientation (the\n"
+         "copy stands as shown), thumbnail, maker note, serial numbers or owner's name,\n"
+         "nor XMP. Its modification time is the photo's. The run returns once every\n"
+         "copy is finished, and a copy appears at its name only once it is whole.\n"
+         "\n"
          "Options:\n"
          "  --wait       wait for every encoder and check what it wrote before exiting;\n"
          "               the run ends with one line of what became of its images\n"
@@ -120,8 +133,9 @@ std::string UsageText() {
          "               without a copy; at a terminal one status line [done/total]\n"
          "               shows how far it is; waits as --wait does\n"
          "  --update     convert only the images without an up-to-date copy: a copy is\n"
-         "               kept when it is a whole WebP file and not older than its image\n"
-         "               (than each image, where several share one copy)\n"
+         "               kept when it has its image's modification time (a mirror made\n"
+         "               before copies were dated: when it is a whole WebP file and\n"
+         "               not older than its image, than each where several share one)\n"
          "  --quality N  cwebp's quality, 0 to 100 (default 10), recorded beside the\n"
          "               mirror in FOLDER_lin/FOLDER.webpmirror: --update makes new\n"
          "               copies at the recorded quality, and converts every image\n"
@@ -131,6 +145,9 @@ std::string UsageText() {
          "               Recorded and kept by --update as the quality is. A photo\n"
          "               over a WebP file's 16383 pixels a side is scaled to fit\n"
          "               in any case, and said\n"
+         "  --keep-location  the copies keep where their photos were taken too (the\n"
+         "               GPS of their EXIF); recorded and kept by --update\n"
+         "  --strip      copies without any EXIF; recorded and kept by --update\n"
          "  -r, --recursive  every level of subfolders, not just one; each folder once,\n"
          "               however many links lead to it\n"
          "  -j N, --jobs N  at most N encoders at once (default: one for each processor\n"

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "exif_copy.h"
+
 struct Options {
   enum class Action { kRun, kHelp, kVersion, kRefuse };
   Action action = Action::kRun;
   bool wait = false;    // wait for every encoder; a problem makes the status 1
   bool quiet = false;   // hold the encoders' lines, shown only for an image without a copy; waits
-  bool update = false;  // keep the copies that are whole and not older than their images
+  bool update = false;  // keep the copies that are up to date
   bool recursive = false;            // every level of subfolders, not just one
   bool dry_run = false;              // say what the run would do, and do nothing
   bool deletes = false;              // delete the copies that no image makes
@@ -19,6 +21,9 @@ struct Options {
   std::optional<int> quality;        // cwebp's -q; none: as recorded with --update, else 10
   std::optional<int> max_side;       // a copy's longest side; none: --update's record, else full
   std::optional<int> jobs;           // encoders at once; none: the processors the run may use
+  // What of each photo's EXIF its copy keeps: --keep-location, --strip;
+  // none: as recorded with --update, else all but the location.
+  std::optional<ExifChoice> exif;
   std::vector<std::string> folders;  // none: the prompt asks for one
   std::string refusal;               // for kRefuse, one line: "unknown option '--x'"
 };

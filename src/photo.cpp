@@ -74,6 +74,7 @@ PhotoFacts JpegFactsOf(const std::string& head) {
     at += 2 + length;
   }
   if (!exif.empty()) facts.orientation = OrientationOf(exif);
+  facts.exif = std::move(exif);
   if (!clash) facts.profile = JoinProfile(chunks, count);
   return facts;
 }
@@ -120,14 +121,18 @@ PhotoFacts PngFactsOf(const std::string& head) {
     facts.height = static_cast<int>(std::min<uint32_t>(FourAt(head, 20), INT32_MAX));
   }
   std::string profile;
+  bool sRGB = false;
   for (size_t at = kPngSignature.size(); at + 8 <= head.size();) {
     size_t length = FourAt(head, at);
     std::string type = head.substr(at + 4, 4);
     if (type == "IDAT" || type == "IEND") break;
     // Its data and CRC beyond head: what is read so far is all there is.
     if (head.size() - at < 12 || length > head.size() - at - 12) break;
-    if (type == "sRGB") return facts;
-    if (type == "iCCP" && profile.empty()) {
+    if (type == "eXIf" && facts.exif.empty()) {
+      facts.exif = std::string(kExifHeader) + head.substr(at + 8, length);
+    }
+    if (type == "sRGB") sRGB = true;
+    if (type == "iCCP" && profile.empty() && !sRGB) {
       std::string data = head.substr(at + 8, length);
       size_t name_end = data.find('\0');
       // A name of 1 to 79 bytes, then method 0: zlib.
@@ -138,7 +143,7 @@ PhotoFacts PngFactsOf(const std::string& head) {
     }
     at += 12 + length;
   }
-  facts.profile = profile;
+  if (!sRGB) facts.profile = profile;
   return facts;
 }
 

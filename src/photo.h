@@ -1,6 +1,6 @@
 // What a photo's own first bytes say of it: its format, and for a JPEG or
-// a PNG its size and how it is to be shown: the EXIF orientation, and the
-// colour profile its pixels are in.
+// a PNG its size, how it is to be shown (the EXIF orientation, and the
+// colour profile its pixels are in) and its EXIF.
 #ifndef WEBPMIRROR_PHOTO_H_
 #define WEBPMIRROR_PHOTO_H_
 
@@ -10,7 +10,7 @@
 enum class PhotoFormat {
   kOther,  // anything else: the encoder reads it, or says it cannot
   kJpeg,
-  kPng,   // whose orientation is not read
+  kPng,   // whose orientation is not read: its EXIF only goes into its copy
   kHeif,  // HEIC or HEIF, which the encoder cannot read; its facts are its decoder's
 };
 
@@ -22,6 +22,9 @@ struct PhotoFacts {
   bool other_colours = false;
   // As stored, from a JPEG's frame header or a PNG's IHDR: 0 when unread.
   int width = 0, height = 0;
+  // Its EXIF block, "Exif\0\0" and TIFF: a JPEG's first APP1 of that
+  // kind, a PNG's eXIf chunk before its image data; "" for none.
+  std::string exif;
 };
 
 // How many of a file's first bytes are read for its facts: the EXIF

@@ -14,7 +14,7 @@
 #include "jpeg_decoder.h"
 #include "png_writer.h"
 #include "processes.h"
-#include "quality.h"
+#include "record.h"
 #include "turbojpeg_handle.h"
 #include "upright.h"
 
@@ -143,6 +143,7 @@ bool WritePicture(const std::string& path, const PhotoPlan& plan, const std::str
                   Pixels* pixels, Picture* picture) {
   Image image;
   if (!Decode(path, plan, &pixels->rgb, &image, &picture->error)) return false;
+  picture->exif = std::move(image.exif);
   // The plan knows a profile to be converted; a decoder's colours are
   // looked at now.
   if (plan.colour == ColourChange::kFromProfile) image.colours = ColourSpace{plan.profile};

@@ -28,6 +28,7 @@ struct Picture {
   bool png = false;
   Size photo{};  // as shown
   Size copy{};   // what the encoder makes of the picture
+  std::string exif;  // the photo's, where its decoder found it: a HEIF's
 };
 
 // Pictures are raw YUV 4:2:0, which cwebp reads with its own code, on both

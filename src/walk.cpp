@@ -12,10 +12,12 @@
 #include "copy.h"
 #include "entries.h"
 #include "files.h"
+#include "finish.h"
 #include "picture.h"
 #include "plan.h"
 #include "processes.h"
 #include "report.h"
+#include "update.h"
 
 namespace {
 
@@ -49,6 +51,7 @@ void SayNotice(const Tree& tree, const std::string& notice) {
 // platform::SameFileKey.
 struct OutputGroup {
   int64_t newest_image = 0;  // modification time
+  int64_t last_image = 0;    // of the last in the listing, whose copy it is
   bool judged = false;       // once, before any of them starts: their encoders renew it
   bool kept = false;
 };
@@ -72,6 +75,7 @@ struct Level {
   std::vector<std::string> names;
   std::vector<platform::PathStatus> statuses;  // with --update, for the names it needs
   std::vector<uint64_t> sizes;                 // the same
+  int64_t same_time = 1;  // with dated copies: how far apart a photo's and its copy's times may be
   OutputGroups groups;
   NameKeys copies;  // with --delete: of the images handed out
 };
@@ -85,6 +89,11 @@ void ReadVersions(const Tree& tree, Level* level) {
   level->out.emplace(level->mirror);
   level->statuses.resize(level->names.size());
   level->sizes.resize(level->names.size());
+  if (tree.options.compares_dates) {
+    level->same_time =
+        SameTimeWindow(platform::FileSystemOf(level->folder), platform::FileSystemOf(level->mirror),
+                       platform::kTimeUnitNanoseconds);
+  }
   for (size_t i = 0; i < level->names.size(); ++i) {
     const std::string& name = level->names[i];
     if (!NeedsStatus(name, level->top_level, recursive, tree.options.names)) continue;
@@ -103,6 +112,7 @@ void ReadVersions(const Tree& tree, Level* level) {
     auto noted = level->groups.emplace(platform::SameFileKey(output), OutputGroup{image.modified});
     OutputGroup& group = noted.first->second;
     group.newest_image = std::max(group.newest_image, image.modified);
+    group.last_image = image.modified;
   }
 }
 
@@ -130,9 +140,14 @@ bool KeepsCopy(const Tree& tree, Level& level, size_t i) {
   OutputGroup& group = noted->second;
   if (!group.judged) {
     platform::FileVersion version = level.out->VersionOf(copy);
-    // Only a regular file is read: a pipe of that name would hold the run.
-    std::string head = version.regular ? level.out->ReadStart(copy, kWebpHeaderSize) : "";
-    group.kept = IsUpToDate(version, head, group.newest_image);
+    if (tree.options.compares_dates) {
+      // A copy at its name is a finished one: nothing of it is read.
+      group.kept = HasPhotoTime(version, group.last_image, level.same_time);
+    } else {
+      // Only a regular file is read: a pipe of that name would hold the run.
+      std::string head = version.regular ? level.out->ReadStart(copy, kWebpHeaderSize) : "";
+      group.kept = IsUpToDate(version, head, group.newest_image);
+    }
     group.judged = true;
     if (group.kept) tree.tally().copy_bytes += version.size;
   }
@@ -209,7 +224,7 @@ bool HandOut(const Tree& tree, const std::string& input, const std::string& outp
   switch (tree.options.mode) {
     case WalkMode::kRun:
       return tree.encoders->StartEncoder(input, output, tree.options.quality, tree.options.max_side,
-                                         RecordPath(tree.source));
+                                         tree.options.exif, RecordPath(tree.source));
     case WalkMode::kDryRun:
       std::cout << "convert '" << input << "' to '" << output << "'\n";
       break;
@@ -358,6 +373,7 @@ void WalkFolder(Tree& tree, const Level& parent, const std::string& name);
 // folder is walked as it is reached; below the top level, with recursive,
 // only once the level's images are handed out.
 void WalkLevel(Tree& tree, Level& level) {
+  if (tree.Runs() && !platform::Interrupted()) RemoveLeftParts(level.mirror);
   if (tree.options.update) ReadVersions(tree, &level);
   std::vector<std::string> folders;
   std::string near_miss;

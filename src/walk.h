@@ -10,7 +10,7 @@
 #include "batch.h"
 #include "encoder.h"
 #include "progress.h"
-#include "quality.h"
+#include "record.h"
 #include "source.h"
 
 enum class WalkMode {
@@ -32,6 +32,10 @@ struct WalkOptions {
   bool paced = true;  // a pause after each start below the top; -j paces by its bound alone
   int quality = kDefaultQuality;
   int max_side = 0;  // the longest side of a copy; 0: its photo's own
+  ExifChoice exif = ExifChoice::kWithoutLocation;  // what of its photo's EXIF a copy keeps
+  // With update: the copies have their photos' times, and are whole
+  // wherever they are at their names.
+  bool compares_dates = false;
 };
 
 // The folders a walk has reached, by platform::SameFileKey of their final
@@ -39,7 +43,8 @@ struct WalkOptions {
 // recursive every folder below them.
 using WalkedFolders = std::unordered_map<std::string, std::string>;
 
-// Walks source into its mirror: every file of its top level, and the
+// Walks source into its mirror, each mirror folder rid first of the part
+// files killed runs left there: every file of its top level, and the
 // photos (by options.names) of each folder one level down (every level
 // down with recursive); then deletes the scratch lists. A folder in walked is not
 // walked again, and one reached through a link to a folder that holds it

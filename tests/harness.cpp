@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <utility>
 
@@ -88,6 +89,18 @@ void RemoveTree(const std::string& path) {
 
 // A record is the start and end time and the zombie count, each on a line,
 // then every argument followed by a NUL byte.
+// The copy whose part file path is: the encoder writes ".{name}.{process}.
+// {number}.part" beside the copy's name, which the run moves it to once it
+// is finished. Any other path is itself.
+static std::string CopyOfPart(const std::string& path) {
+  size_t split = path.find_last_of(platform::kSeparators);
+  std::string name = path.substr(split + 1);
+  std::smatch part;
+  static const std::regex kPart(R"(\.(.+)\.[0-9]+\.[0-9]+\.part)");
+  if (!std::regex_match(name, part, kPart)) return path;
+  return path.substr(0, split + 1) + part[1].str();
+}
+
 std::vector<EncoderRecord> ReadRecords(const std::string& log_folder) {
   std::vector<EncoderRecord> records;
   for (const DirEntry& entry : ListAll(log_folder)) {
@@ -96,7 +109,10 @@ std::vector<EncoderRecord> ReadRecords(const std::string& log_folder) {
     in >> record.start >> record.end >> record.zombies >> record.created;
     in.get();
     std::string arg;
-    while (std::getline(in, arg, '\0')) record.args.push_back(arg);
+    while (std::getline(in, arg, '\0')) {
+      bool output = !record.args.empty() && record.args.back() == "-o";
+      record.args.push_back(output ? CopyOfPart(arg) : arg);
+    }
     records.push_back(record);
   }
   // In the order the run made them: by when the system made each, to its

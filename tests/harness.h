@@ -86,7 +86,8 @@ struct EncoderRecord {
   double end = 0;
   int zombies = 0;                // ended, unreaped siblings it saw at its start
   double created = 0;             // when the system made it, before its start (to 10 ms)
-  std::vector<std::string> args;  // argv[0] first
+  // argv[0] first; the part file it was told to write, as its copy's path
+  std::vector<std::string> args;
 };
 std::vector<EncoderRecord> ReadRecords(const std::string& log_folder);
 // The most records whose start and end overlap at one moment.

@@ -31,7 +31,7 @@ int PicturesWithoutRoomForAThread() {
   PictureThreads threads;
   const std::string asker = ThreadName();
   for (int i = 0; i < 2; ++i) {
-    std::string maker = threads.Add([] { return Picture{nullptr, ThreadName(), ""}; }).get().path;
+    std::string maker = threads.Add([] { Picture named; named.path = ThreadName(); return named; }).get().path;
     if (maker != asker) {
       std::cerr << "made by thread " << maker << ", not by the asker " << asker << '\n';
       return 1;

@@ -23,7 +23,7 @@ std::string ThreadName() {
 }
 
 // A picture whose path names the thread that made it.
-Picture Named() { return Picture{nullptr, ThreadName(), ""}; }
+Picture Named() { return [] { Picture named; named.path = ThreadName(); return named; }(); }
 
 // Pictures asked for one after another, each done before the next, are all
 // made by one thread: a thread that ended after each would be a new one.
@@ -47,8 +47,8 @@ TEST(PictureThreads, MakesAsManyAtOnceAsAreAskedFor) {
     ++started;
     changed.notify_all();
     bool all = changed.wait_for(lock, std::chrono::seconds(60), [&] { return started == kAtOnce; });
-    return Picture{nullptr, ThreadName(),
-                   all ? "" : "only " + std::to_string(started) + " started"};
+    return Picture{nullptr, ThreadName(), all ? "" : "only " + std::to_string(started) + " started",
+                   0, 0, false, {}, {}, ""};
   };
   PictureThreads threads;
   std::vector<std::future<Picture>> pictures(kAtOnce);

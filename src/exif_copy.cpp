@@ -1,0 +1,136 @@
+#include "exif_copy.h"
+
+#include <libexif/exif-data.h>
+#include <libexif/exif-log.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr char kExifHeader[] = "Exif\0\0";
+constexpr size_t kExifHeaderSize = 6;
+
+// Tags no copy keeps, in whichever IFD they are found.
+const uint16_t kNeverKept[] = {
+    EXIF_TAG_ORIENTATION,         // the copy stands as shown: a viewer would turn it again
+    EXIF_TAG_XML_PACKET,          // XMP, which can say where again
+    EXIF_TAG_MAKER_NOTE,          // the maker's own, serial numbers among them
+    EXIF_TAG_CAMERA_OWNER_NAME,   // who took it
+    EXIF_TAG_BODY_SERIAL_NUMBER,  // which camera and lens, to the piece
+    EXIF_TAG_LENS_SERIAL_NUMBER,
+    0xc62f,                       // CameraSerialNumber, DNG's
+    EXIF_TAG_PIXEL_X_DIMENSION,   // the photo's size: the copy's is put in
+    EXIF_TAG_PIXEL_Y_DIMENSION,
+};
+
+ExifPart PartOf(int ifd) {
+  switch (ifd) {
+    case EXIF_IFD_0:
+      return ExifPart::kIfd0;
+    case EXIF_IFD_1:
+      return ExifPart::kIfd1;
+    case EXIF_IFD_GPS:
+      return ExifPart::kGps;
+    case EXIF_IFD_INTEROPERABILITY:
+      return ExifPart::kInteroperability;
+    default:
+      return ExifPart::kExif;
+  }
+}
+
+struct DataUnref {
+  void operator()(ExifData* data) const { exif_data_unref(data); }
+};
+struct LogUnref {
+  void operator()(ExifLog* log) const { exif_log_unref(log); }
+};
+
+// libexif loads what it can of a broken block and says so in its log; its
+// maker notes' own complaints are not the block's.
+void NoteBroken(ExifLog*, ExifLogCode code, const char* domain, const char*, va_list,
+                void* broken) {
+  if ((code == EXIF_LOG_CODE_CORRUPT_DATA || code == EXIF_LOG_CODE_NO_MEMORY) &&
+      std::strcmp(domain, "ExifData") == 0) {
+    *static_cast<bool*>(broken) = true;
+  }
+}
+
+void AddLong(ExifData* data, ExifTag tag, uint32_t value) {
+  ExifEntry* entry = exif_entry_new();
+  if (entry == nullptr) return;
+  // Freed by libexif's default allocator, which is the C library's.
+  entry->data = static_cast<unsigned char*>(std::calloc(1, 4));
+  if (entry->data != nullptr) {
+    entry->tag = tag;
+    entry->format = EXIF_FORMAT_LONG;
+    entry->components = 1;
+    entry->size = 4;
+    exif_set_long(entry->data, exif_data_get_byte_order(data), value);
+    exif_content_add_entry(data->ifd[EXIF_IFD_EXIF], entry);
+  }
+  exif_entry_unref(entry);
+}
+
+// Takes out of data what choice does not keep; whether anything is left.
+bool KeepOnly(ExifData* data, ExifChoice choice) {
+  bool kept = false;
+  for (int ifd = 0; ifd < EXIF_IFD_COUNT; ++ifd) {
+    ExifContent* content = data->ifd[ifd];
+    std::vector<ExifEntry*> dropped;
+    for (unsigned int i = 0; i < content->count; ++i) {
+      if (!KeepsTag(PartOf(ifd), content->entries[i]->tag, choice)) {
+        dropped.push_back(content->entries[i]);
+      }
+    }
+    kept = kept || content->count > dropped.size();
+    for (ExifEntry* entry : dropped) exif_content_remove_entry(content, entry);
+  }
+  // The thumbnail IFD1 points to.
+  std::free(data->data);
+  data->data = nullptr;
+  data->size = 0;
+  return kept;
+}
+
+}  // namespace
+
+bool KeepsTag(ExifPart part, uint16_t tag, ExifChoice choice) {
+  if (choice == ExifChoice::kNone || part == ExifPart::kIfd1) return false;
+  if (part == ExifPart::kGps) return choice == ExifChoice::kWithLocation;
+  return std::find(std::begin(kNeverKept), std::end(kNeverKept), tag) == std::end(kNeverKept);
+}
+
+std::string CopyExif(const std::string& exif, ExifChoice choice, Size size) {
+  if (choice == ExifChoice::kNone || exif.size() <= kExifHeaderSize) return "";
+  std::unique_ptr<ExifData, DataUnref> data(exif_data_new());
+  std::unique_ptr<ExifLog, LogUnref> log(exif_log_new());
+  if (!data || !log) return "";
+  bool broken = false;
+  exif_log_set_func(log.get(), NoteBroken, &broken);
+  exif_data_log(data.get(), log.get());
+  // As the photo says, nothing added or mended.
+  exif_data_unset_option(data.get(), EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
+  exif_data_load_data(data.get(), reinterpret_cast<const unsigned char*>(exif.data()),
+                      static_cast<unsigned int>(std::min<size_t>(exif.size(), UINT32_MAX)));
+  if (broken || !KeepOnly(data.get(), choice)) return "";
+  AddLong(data.get(), EXIF_TAG_PIXEL_X_DIMENSION, static_cast<uint32_t>(size.width));
+  AddLong(data.get(), EXIF_TAG_PIXEL_Y_DIMENSION, static_cast<uint32_t>(size.height));
+  unsigned char* saved = nullptr;
+  unsigned int saved_size = 0;
+  exif_data_save_data(data.get(), &saved, &saved_size);
+  std::string tiff;
+  if (saved != nullptr && saved_size > kExifHeaderSize &&
+      std::memcmp(saved, kExifHeader, kExifHeaderSize) == 0) {
+    tiff.assign(reinterpret_cast<char*>(saved) + kExifHeaderSize, saved_size - kExifHeaderSize);
+  }
+  std::free(saved);
+  return tiff;
+}
+
+std::string AsPhotoExif(const std::string& tiff) {
+  return std::string(kExifHeader, kExifHeaderSize) + tiff;
+}

@@ -1,0 +1,136 @@
+#include "record.h"
+
+#include <iterator>
+#include <sstream>
+
+#include "copy_size.h"
+#include "files.h"
+
+std::optional<int> QualityOf(const std::string& text) {
+  if (text.empty() || text.size() > 3 ||
+      text.find_first_not_of("0123456789") != std::string::npos) {
+    return std::nullopt;
+  }
+  int quality = std::stoi(text);
+  if (quality > 100) return std::nullopt;
+  return quality;
+}
+
+std::string RecordPath(const Source& source) { return source.mirror + ".webpmirror"; }
+
+namespace {
+
+const char* const kExifLines[] = {"exif without location", "exif with location", "exif stripped"};
+const ExifChoice kExifChoices[] = {ExifChoice::kWithoutLocation, ExifChoice::kWithLocation,
+                                   ExifChoice::kNone};
+
+const char* ExifLine(ExifChoice choice) {
+  for (size_t i = 0; i < std::size(kExifChoices); ++i) {
+    if (kExifChoices[i] == choice) return kExifLines[i];
+  }
+  return kExifLines[0];
+}
+
+// What the copies of choice are, for the line that names it.
+std::string ExifText(ExifChoice choice) {
+  switch (choice) {
+    case ExifChoice::kWithLocation:
+      return "with EXIF and where they were taken";
+    case ExifChoice::kNone:
+      return "without EXIF";
+    default:
+      return "with EXIF but not where they were taken";
+  }
+}
+
+}  // namespace
+
+std::string RecordText(const Record& record) {
+  std::string text;
+  if (record.quality) text += "quality " + std::to_string(*record.quality) + "\n";
+  if (record.upright) text += "copies upright\n";
+  if (record.all_photos) text += "all photos\n";
+  if (record.max_side > 0) text += "max size " + std::to_string(record.max_side) + "\n";
+  if (record.exif) text += std::string(ExifLine(*record.exif)) + "\n";
+  if (record.dated) text += "copies dated\n";
+  return text;
+}
+
+Record RecordOf(const std::string& text) {
+  Record record;
+  std::istringstream lines(text);
+  bool quality_read = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("quality ", 0) == 0 && !quality_read) {
+      record.quality = QualityOf(line.substr(8));
+      quality_read = true;
+    }
+    if (line == "copies upright") record.upright = true;
+    if (line == "all photos") record.all_photos = true;
+    if (line.rfind("max size ", 0) == 0) record.max_side = MaxSideOf(line.substr(9)).value_or(0);
+    for (size_t i = 0; i < std::size(kExifLines); ++i) {
+      if (line == kExifLines[i]) record.exif = kExifChoices[i];
+    }
+    if (line == "copies dated") record.dated = true;
+  }
+  return record;
+}
+
+Record ReadRecord(const Source& source) {
+  return RecordOf(platform::ReadRegularStart(RecordPath(source), 256));
+}
+
+bool WriteRecord(const Source& source, const Record& record, std::string* error) {
+  return platform::WriteWhole(RecordPath(source), RecordText(record), error);
+}
+
+MirrorPlan PlanMirror(std::optional<int> given, std::optional<int> given_max_side,
+                      bool all_photos, const Record& record, bool update,
+                      std::optional<ExifChoice> given_exif) {
+  MirrorPlan plan;
+  plan.made_at = record.quality.value_or(kDefaultQuality);
+  if (given) {
+    plan.quality = *given;
+  } else if (update) {
+    plan.quality = plan.made_at;
+  }
+  plan.made_max_side = record.max_side;
+  if (given_max_side) {
+    plan.max_side = *given_max_side;
+  } else if (update) {
+    plan.max_side = plan.made_max_side;
+  }
+  // Copies made before there was a choice have no EXIF.
+  plan.made_exif = record.exif.value_or(ExifChoice::kNone);
+  if (given_exif) {
+    plan.exif = *given_exif;
+  } else if (update && record.exif) {
+    plan.exif = *record.exif;
+  }
+  plan.keeps_copies = plan.quality == plan.made_at && plan.max_side == plan.made_max_side &&
+                      plan.exif == plan.made_exif;
+  plan.keeps_pictured = record.upright;
+  plan.all_photos = all_photos || (update && record.all_photos);
+  plan.compares_dates = record.dated;
+  plan.record = Record{plan.quality, true, plan.all_photos, plan.max_side, plan.exif,
+                       record.dated || !update || !plan.keeps_copies};
+  plan.writes_record = RecordText(plan.record) != RecordText(record);
+  return plan;
+}
+
+std::string RemakeReason(const MirrorPlan& plan) {
+  std::string made, makes;
+  if (plan.quality != plan.made_at) {
+    made = "were made at quality " + std::to_string(plan.made_at);
+    makes = std::to_string(plan.quality);
+  }
+  if (plan.max_side != plan.made_max_side) {
+    made += (made.empty() ? "are " : " and are ") + MaxSideText(plan.made_max_side);
+    makes += (makes.empty() ? "them " : ", ") + MaxSideText(plan.max_side);
+  }
+  if (plan.exif != plan.made_exif) {
+    made += (made.empty() ? "are " : " and are ") + ExifText(plan.made_exif);
+    makes += (makes.empty() ? "them " : ", ") + ExifText(plan.exif);
+  }
+  return "its copies " + made + ", this run makes " + makes;
+}

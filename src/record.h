@@ -1,0 +1,86 @@
+// The record of how a mirror's copies were made, kept beside the mirror:
+// their quality, size, photos, EXIF and dates, so that a rerun makes new
+// copies as the others were made and never keeps copies made otherwise.
+#ifndef WEBPMIRROR_RECORD_H_
+#define WEBPMIRROR_RECORD_H_
+
+#include <optional>
+#include <string>
+
+#include "exif_copy.h"
+#include "source.h"
+
+// cwebp's -q, from 0 to 100, when none is asked for or recorded.
+const int kDefaultQuality = 10;
+
+// The number text gives, from 0 to 100 in plain digits, as cwebp takes it.
+std::optional<int> QualityOf(const std::string& text);
+
+// The record of a source's mirror: {parent}/{name}_lin/{name}.webpmirror,
+// beside the mirror folder and never among the copies.
+std::string RecordPath(const Source& source);
+
+// What a record says: the quality the copies were made at, whether those
+// of photos stored turned show them upright, as every copy made since the
+// record said so does, whether the photos of subfolders were every
+// photo's name (--all-photos), the longest side of a copy, what of their
+// photos' EXIF they keep, and whether every copy has its photo's
+// modification time and was moved to its name once finished.
+struct Record {
+  std::optional<int> quality;  // none: no record, or one that gives none
+  bool upright = false;
+  bool all_photos = false;
+  int max_side = 0;  // 0: each photo's own, as made before any other was asked
+  // None: made before copies kept any, as kNone's.
+  std::optional<ExifChoice> exif;
+  bool dated = false;
+};
+
+// A record's text, a line each: "quality N", "copies upright", with
+// all_photos "all photos", with a max_side "max size N", the EXIF as
+// "exif without location", "exif with location" or "exif stripped", and
+// "copies dated".
+std::string RecordText(const Record& record);
+Record RecordOf(const std::string& text);
+
+// The record of source's mirror; an empty one when there is none.
+Record ReadRecord(const Source& source);
+// Writes source's record; false with *error set.
+bool WriteRecord(const Source& source, const Record& record, std::string* error);
+
+struct MirrorPlan {
+  int quality = kDefaultQuality;  // what this run's encoders make
+  int made_at = kDefaultQuality;  // what the copies were made at, as recorded
+  int max_side = 0;               // the longest side of this run's copies; 0: each photo's own
+  int made_max_side = 0;          // that of the copies, as recorded
+  bool keeps_copies = true;       // --update may keep copies: made at this quality and size
+  // --update may keep the copies of photos that need a picture: the record
+  // says they are upright. Those made before are sideways.
+  bool keeps_pictured = true;
+  bool all_photos = false;     // the photos of subfolders are every photo's name
+  ExifChoice exif = ExifChoice::kWithoutLocation;     // what this run's copies keep
+  ExifChoice made_exif = ExifChoice::kWithoutLocation;  // what the copies keep, as recorded
+  // --update judges copies by their photos' times: every copy was dated.
+  bool compares_dates = false;
+  bool writes_record = false;  // once the run has ended, the record says all this
+  Record record;               // what it then says
+};
+
+// For a run that asked for given, given_max_side and given_exif (none:
+// not asked), and for all photos or not, of a mirror with record. Asked
+// for, it is the quality; else --update keeps what the copies were made
+// at, and other runs make the quality they always made. The size, the EXIF
+// and all photos, likewise: asked for, or kept by --update (a record from
+// before copies kept EXIF: made again with it). The record follows the
+// copies it describes: once the run has made them it says they are
+// upright, and dated unless --update kept copies of a record that did not
+// say so.
+MirrorPlan PlanMirror(std::optional<int> given, std::optional<int> given_max_side,
+                      bool all_photos, const Record& record, bool update,
+                      std::optional<ExifChoice> given_exif = std::nullopt);
+
+// Why --update makes every copy of a mirror again: what its copies were
+// made at and what plan makes, of quality, size and EXIF, where they differ.
+std::string RemakeReason(const MirrorPlan& plan);
+
+#endif  // WEBPMIRROR_RECORD_H_
