@@ -12,7 +12,8 @@ void ExpectHelp(const Outcome& run) {
   EXPECT_THAT(
       run.out,
       StartsWith("Usage: webpmirror [--wait] [--quiet] [--update] [--quality N] [--max-size N]\n"
-                 "                  [-r] [-j N] [-n] [--delete] [-a] [FOLDER...]\n"));
+                 "                  [--keep-location | --strip] [-r] [-j N] [-n] [--delete] [-a]\n"
+                 "                  [FOLDER...]\n"));
   for (const char* text :
        {"--wait", "--quiet", "--quality N", "--update", "-r, --recursive", "-j N, --jobs N",
         "-n, --dry-run", "--delete", "-a, --all-photos", "--max-size N", "-h, --help", "--version",

@@ -58,11 +58,8 @@ TEST_F(DryRunTest, WithUpdateSaysOnlyWhatWouldBeConvertedAgainAndWritesNoRecord)
   for (const char* name : {"a.png", "b.png", "s/c.png"}) ws.File(std::string("pics/") + name);
   Outcome run = ws.RunWith({"--wait", "pics"}, "");
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  for (const char* name : {"a", "b", "s/c"}) {
-    SetModified(ws.At(std::string("pics/") + name + ".png"), 0);
-    SetModified(ws.At(std::string("pics_lin/pics/") + name + ".webp"), 60);
-  }
-  SetModified(ws.At("pics/s/c.png"), 120);  // changed since its copy was made
+  // Each copy has its photo's time; c.png changed since its copy was made.
+  SetModified(ws.At("pics/s/c.png"), 120);
   ws.ForgetRecords();
   auto before = Snapshot(ws.work());
 

@@ -175,7 +175,7 @@ TEST_F(RunTest, AnInterruptStopsTheEncodersAndKeepsNothingTheyLeft) {
     ws.File(std::string("pics/s/") + name);
   }
   int not_started = top_level - bound + 3;
-  ws.File("pics_lin/pics/100.webp", "earlier copy");  // cut short by its encoder
+  ws.File("pics_lin/pics/100.webp", "earlier copy");  // never touched: its encoder writes beside it
   auto every_slot_working = [&] {
     int made = 0;
     for (const DirEntry& entry : ListAll(ws.At("pics_lin/pics"))) {
@@ -208,7 +208,8 @@ TEST_F(RunTest, AnInterruptStopsTheEncodersAndKeepsNothingTheyLeft) {
     EXPECT_EQ(tree.count("dirlist.txt") + tree.count("filelist.txt"), 0u);
     for (const auto& file : tree) {
       EXPECT_TRUE(file.second == "<folder>" || file.first.compare(0, 5, "pics/") == 0 ||
-                  file.first.compare(0, 8, "libwebp/") == 0)
+                  file.first.compare(0, 8, "libwebp/") == 0 ||
+                  (file.first == "pics_lin/pics/100.webp" && file.second == "earlier copy"))
           << file.first << " left";
     }
     EXPECT_EQ(tree.count("pics_lin/pics/s"), 0u) << "a mirror folder made after the interrupt";
@@ -262,16 +263,24 @@ TEST_F(RunTest, AnUpdateAfterAnInterruptConvertsExactlyTheImagesLeftWithoutAWhol
     SetModified(ws.At(image(i)), i < changed ? 60 : 0);
     SetModified(ws.At(output(i)), 30);
   }
-  auto every_slot_working = [&] {
-    int emptied = 0;
-    for (int i = 0; i < images; ++i) emptied += ReadBytes(ws.At(output(i))).empty();
-    return emptied == bound;
+  // The encoders write beside the copies: a hidden part file each.
+  auto parts = [&] {
+    int made = 0;
+    for (const DirEntry& entry : ListAll(ws.At("pics_lin/pics"))) {
+      made += entry.name[0] == '.' && entry.name.size() > 5 &&
+              entry.name.compare(entry.name.size() - 5, 5, ".part") == 0;
+    }
+    return made;
   };
+  auto every_slot_working = [&] { return parts() == bound; };
+  // A mirror from before copies kept EXIF, which --strip goes on making so.
   Outcome run = ws.RunInterrupted("", {"FAKE_CWEBP_SLEEP_MS=600000"}, every_slot_working, SIGINT,
-                                  true, {"--update", "pics"});
-  // The interrupted encoders end with nothing to record, and what they began is gone.
+                                  true, {"--update", "--strip", "pics"});
+  // The interrupted encoders end with nothing to record, what they began
+  // is gone, and the copies they were to replace are as they were.
   ASSERT_EQ(Started(), Calls{});
-  for (int i = 0; i < bound; ++i) EXPECT_EQ(Snapshot(ws.work()).count(output(i)), 0u) << i;
+  EXPECT_EQ(parts(), 0);
+  for (int i = 0; i < images; ++i) EXPECT_EQ(ReadBytes(ws.At(output(i))), FakeWebp("earlier")) << i;
   std::vector<std::string> lines = {"webpmirror: interrupted: " + std::to_string(changed - bound) +
                                     " images not started"};
   for (int i = 0; i < bound; ++i) {
@@ -279,7 +288,7 @@ TEST_F(RunTest, AnUpdateAfterAnInterruptConvertsExactlyTheImagesLeftWithoutAWhol
   }
   EXPECT_THAT(LinesOf(run.err), UnorderedElementsAreArray(lines));
 
-  run = ws.RunWith({"--update", "--wait", "pics"}, "");
+  run = ws.RunWith({"--update", "--strip", "--wait", "pics"}, "");
   EXPECT_EQ(BeforeResult(run), "");
   Calls expected;
   for (int i = 0; i < changed; ++i) expected.push_back(Call(image(i), output(i)));

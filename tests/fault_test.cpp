@@ -33,8 +33,8 @@ TEST_F(RunTest, NamesEachImageWhoseEncoderFailedAndKeepsNothingItLeft) {
     for (const char* folder : {"pics/", "pics/z/"}) images.push_back(folder + failure.first);
   }
   for (const std::string& image : images) ws.File(image);
-  // An earlier run's copy: one that a failing encoder never opened stays,
-  // one that it cut short goes.
+  // An earlier run's copy stays whatever the failure: the encoder writes
+  // beside it, and only a finished copy takes its name.
   ws.File("pics_lin/pics/fail.webp", "earlier copy");
   ws.File("pics_lin/pics/z/half.webp", "earlier copy");
 
@@ -68,10 +68,12 @@ TEST_F(RunTest, NamesEachImageWhoseEncoderFailedAndKeepsNothingItLeft) {
       outputs.insert(file.first);
     }
   }
-  EXPECT_EQ(outputs,
-            (std::set<std::string>{"pics_lin/pics/a.webp", "pics_lin/pics/z/a.webp",
-                                   "pics_lin/pics/fail.webp", "pics_lin/pics.webpmirror"}));
+  EXPECT_EQ(outputs, (std::set<std::string>{"pics_lin/pics/a.webp", "pics_lin/pics/z/a.webp",
+                                            "pics_lin/pics/fail.webp", "pics_lin/pics/z/half.webp",
+                                            "pics_lin/pics.webpmirror"}))
+      << "nothing but the copies and the earlier ones, no part file";
   EXPECT_EQ(tree["pics_lin/pics/fail.webp"], "earlier copy");
+  EXPECT_EQ(tree["pics_lin/pics/z/half.webp"], "earlier copy");
 }
 
 TEST_F(RunTest, AnUnwaitedRunNamesAnImageWhoseEncoderFailedAfterItsLastStart) {
@@ -120,11 +122,12 @@ TEST_F(RunTest, ReportsMirrorFoldersThatCannotBeMadeAndGoesOn) {
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_THAT(run.err, HasSubstr("cannot make folder '" + ws.At("pics_lin/pics") + "': "));
   EXPECT_THAT(run.err, HasSubstr("cannot make folder '" + ws.At("pics_lin/pics/s") + "': "));
-  // Each encoder then fails to write its output.
-  EXPECT_THAT(run.err, HasSubstr("'" + ws.At("pics/a.png") + "' has no copy: "));
-  EXPECT_THAT(run.err, HasSubstr("'" + ws.At("pics/s/b.png") + "' has no copy: "));
-  EXPECT_THAT(run.err, HasSubstr("webpmirror: 4 problems in this run:\n"));
-  EXPECT_EQ(Started().size(), 2u);
+  // Nothing can be written beside their copies' names: no encoder starts.
+  for (const char* image : {"pics/a.png", "pics/s/b.png"}) {
+    EXPECT_THAT(run.err, HasSubstr("'" + ws.At(image) + "' has no copy: cannot make a file beside"));
+  }
+  EXPECT_THAT(run.err, Not(HasSubstr("problems in this run"))) << "no encoder's lines to bury them";
+  EXPECT_EQ(Started().size(), 0u);
   EXPECT_EQ(ReadBytes(ws.At("pics_lin")), "a file where the mirror tree goes");
 }
 

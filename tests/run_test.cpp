@@ -123,14 +123,17 @@ TEST_F(RunTest, ReportsAMissingFolderAndCleansUp) {
   EXPECT_EQ(Snapshot(ws.work()), before);
 }
 
-TEST_F(RunTest, ExitsWithoutWaitingForItsEncoders) {
+TEST_F(RunTest, ReturnsOnceItsLastEncoderHasEndedWithItsCopyFinished) {
   ws.File("pics/a.png");
-  Outcome run = ws.Run("pics\n", {"FAKE_CWEBP_SLEEP_MS=10000"});
-  EXPECT_EQ(run.exit_code, 0);
-  ASSERT_EQ(ws.Records().size(), 1u) << "the encoder worked to its end";
-  // The encoder works 10 s; the run itself takes a second or two where a
-  // Wine start, its own and the encoder's, takes most of a second.
-  EXPECT_LT(run.seconds, 5) << "the run waited for its encoder";
+  ws.File("pics/s/b.jpg");
+  Outcome run = ws.Run("pics\n", {"FAKE_CWEBP_SLEEP_MS=2000", "FAKE_CWEBP_FAIL=b.jpg"});
+  EXPECT_EQ(run.exit_code, 0) << "without --wait, as ever, whatever became of the images";
+  // Each encoder works 2 s: it ended before the run did, and its copy is at its name.
+  for (const EncoderRecord& record : ws.Records()) EXPECT_GE(record.end - record.start, 2.0);
+  EXPECT_GE(run.seconds, 2.0);
+  EXPECT_EQ(ReadBytes(ws.At("pics_lin/pics/a.webp")), FakeWebp(ws.At("pics/a.png")));
+  EXPECT_EQ(run.err, "webpmirror: '" + ws.At("pics/s/b.jpg") +
+                         "' has no copy: the encoder ended with status 1\n");
 }
 
 TEST_F(RunTest, SaysNothingWhenNothingWentWrong) {

@@ -10,8 +10,10 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using Args = std::vector<std::string>;
 
-// Modification times, in seconds from one moment: an output is up to date
-// when it is a whole WebP file not older than its image.
+// Modification times, in seconds from one moment: in a mirror from before
+// copies were dated, an output is up to date when it is a whole WebP file
+// not older than its image. Such a mirror's copies have no EXIF, which
+// --strip goes on making so: its rule stays.
 const int kImageTime = 0, kOlder = -60, kNewer = 60;
 
 class UpdateTest : public RunTest {
@@ -61,7 +63,7 @@ TEST_F(UpdateTest, KeepsWholeCopiesNotOlderThanTheirImagesAndConvertsTheRest) {
   ws.Folder("pics_lin/pics/s/folder.webp");
   expected.push_back(Call("pics/s/folder.png", "pics_lin/pics/s/folder.webp"));
 
-  Outcome run = ws.RunWith({"--update", "--wait", "pics"}, "");
+  Outcome run = ws.RunWith({"--update", "--strip", "--wait", "pics"}, "");
   EXPECT_EQ(Sorted(Started()), Sorted(expected));
   // The existing mirror folders are expected, and not reported: the one
   // problem is said, and said again at the end.
@@ -77,12 +79,12 @@ TEST_F(UpdateTest, ConvertsImagesWithOneOutputTogetherWhenAnyIsNewer) {
   const char* group[] = {"pics/p.jpg", "pics/p.old.jpg", "pics/p.png"};
   for (const char* image : group) Image(image);
   Output("pics_lin/pics/p.webp", kImageTime);
-  Outcome run = ws.RunWith({"--update", "--wait", "pics"}, "");
+  Outcome run = ws.RunWith({"--update", "--strip", "--wait", "pics"}, "");
   EXPECT_EQ(Started(), Calls{}) << "not older than any of them";
   EXPECT_EQ(BeforeResult(run), "");
 
   SetModified(ws.At("pics/p.old.jpg"), kNewer);
-  run = ws.RunWith({"--update", "--wait", "pics"}, "");
+  run = ws.RunWith({"--update", "--strip", "--wait", "pics"}, "");
   // As in a full run: each started in listing order, the later taking the output.
   Calls expected;
   for (const char* image : group) expected.push_back(Call(image, "pics_lin/pics/p.webp"));
@@ -104,7 +106,7 @@ TEST_F(UpdateTest, AtThePromptStartsNoEncoderAndPausesNotForCopiesUpToDate) {
     Output("pics_lin/pics/s/" + std::to_string(i) + ".webp", kNewer);
   }
   Image("pics/s/new.jpg");
-  Outcome run = ws.RunWith({"--update"}, "pics\n");
+  Outcome run = ws.RunWith({"--update", "--strip"}, "pics\n");
   EXPECT_EQ(run.out, "input dirName:");
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.exit_code, 0);
@@ -132,14 +134,14 @@ TEST_F(UpdateTest, MakesTheQualityAskedForAndReconvertsOnlyWhenItChanges) {
     std::string notice;    // the run's one line, if any
     std::string recorded;  // the record's bytes afterwards
   } steps[] = {
-      {{"--quality", "50", "--wait", "pics"}, calls("50"), "", "quality 50\ncopies upright\n"},
-      {{"--update", "--wait", "pics"}, {}, "", "quality 50\ncopies upright\n"},
+      {{"--quality", "50", "--wait", "pics"}, calls("50"), "", "quality 50\ncopies upright\nexif without location\ncopies dated\n"},
+      {{"--update", "--wait", "pics"}, {}, "", "quality 50\ncopies upright\nexif without location\ncopies dated\n"},
       {{"--update", "--quality=70", "--wait", "pics"},
        calls("70"),
        "webpmirror: converting every image of '" + ws.At("pics") +
            "' again: its copies were made at quality 50, this run makes 70\n",
-       "quality 70\ncopies upright\n"},
-      {{"--update", "--quality", "70", "--wait", "pics"}, {}, "", "quality 70\ncopies upright\n"},
+       "quality 70\ncopies upright\nexif without location\ncopies dated\n"},
+      {{"--update", "--quality", "70", "--wait", "pics"}, {}, "", "quality 70\ncopies upright\nexif without location\ncopies dated\n"},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(::testing::PrintToString(step.args));
@@ -159,7 +161,7 @@ TEST_F(UpdateTest, MakesTheQualityAskedForAndReconvertsOnlyWhenItChanges) {
   // A plain run makes 10, as it always has, and the record says so.
   run({"--wait", "pics"});
   EXPECT_EQ(Sorted(Started()), Sorted(calls("10")));
-  EXPECT_EQ(ReadBytes(ws.At(record)), "quality 10\ncopies upright\n");
+  EXPECT_EQ(ReadBytes(ws.At(record)), "quality 10\ncopies upright\nexif without location\ncopies dated\n");
 }
 
 TEST_F(UpdateTest, KeepsConvertingEveryPhotoOfAnAllPhotosMirrorAndDeletesNoneOfTheirCopies) {
@@ -187,7 +189,7 @@ TEST_F(UpdateTest, KeepsConvertingEveryPhotoOfAnAllPhotosMirrorAndDeletesNoneOfT
   Outcome first = run({"-a", "--wait", "pics"});
   EXPECT_EQ(Sorted(Started()), Sorted(every));
   EXPECT_EQ(BeforeResult(first), "") << "no image is left out by name";
-  EXPECT_EQ(ReadBytes(ws.At(record)), "quality 10\ncopies upright\nall photos\n");
+  EXPECT_EQ(ReadBytes(ws.At(record)), "quality 10\ncopies upright\nall photos\nexif without location\ncopies dated\n");
   // Without -a, --update keeps the record's choice: nothing is out of date,
   // and none of those copies is a stray.
   run({"--update", "--delete", "--wait", "pics"});
@@ -200,7 +202,7 @@ TEST_F(UpdateTest, KeepsConvertingEveryPhotoOfAnAllPhotosMirrorAndDeletesNoneOfT
   Outcome plain = run({"--wait", "pics"});
   EXPECT_EQ(Started(), Calls{call("e.png")});
   EXPECT_THAT(BeforeResult(plain), HasSubstr("--all-photos"));
-  EXPECT_EQ(ReadBytes(ws.At(record)), "quality 10\ncopies upright\n");
+  EXPECT_EQ(ReadBytes(ws.At(record)), "quality 10\ncopies upright\nexif without location\ncopies dated\n");
 }
 
 TEST_F(UpdateTest, ConvertsAgainOnceThePhotosThatNeedAPictureInAMirrorFromBeforeUprightCopies) {
@@ -236,7 +238,7 @@ TEST_F(UpdateTest, ConvertsAgainOnceThePhotosThatNeedAPictureInAMirrorFromBefore
     }
     if (*earlier) ws.File(record, earlier);
     ws.ForgetRecords();
-    Outcome first = ws.RunWith({"--update", "--wait", "pics"}, "");
+    Outcome first = ws.RunWith({"--update", "--strip", "--wait", "pics"}, "");
     EXPECT_EQ(BeforeResult(first), "");
     Calls started = Started();
     // Their encoders read pictures, told their size: compare the images
@@ -251,9 +253,10 @@ TEST_F(UpdateTest, ConvertsAgainOnceThePhotosThatNeedAPictureInAMirrorFromBefore
       }
     }
     EXPECT_EQ(Sorted(started), again);
-    EXPECT_EQ(ReadBytes(ws.At(record)), "quality 10\ncopies upright\n");
+    EXPECT_EQ(ReadBytes(ws.At(record)), "quality 10\ncopies upright\nexif stripped\n")
+        << "it kept copies from before they were dated";
     ws.ForgetRecords();
-    ws.RunWith({"--update", "--wait", "pics"}, "");
+    ws.RunWith({"--update", "--strip", "--wait", "pics"}, "");
     EXPECT_EQ(Started(), Calls{}) << "converted again a second time";
   }
 }
@@ -270,7 +273,7 @@ TEST_F(UpdateTest, EndsAWaitedRunWithWhatBecameOfEachImageAndTheBytesOfThoseWith
   }
   Output("pics_lin/pics/a.webp", kNewer);
   Output("pics_lin/pics/s/b.webp", kNewer);
-  Outcome run = ws.RunWith({"--update", "--wait", "pics"}, "", {"FAKE_CWEBP_FAIL=e.png"});
+  Outcome run = ws.RunWith({"--update", "--strip", "--wait", "pics"}, "", {"FAKE_CWEBP_FAIL=e.png"});
   EXPECT_EQ(Started().size(), 3u);
   // Four images with a copy, 7,000 bytes in SI units, into two kept copies
   // and the two that the test encoder wrote.
@@ -322,23 +325,23 @@ TEST_F(UpdateTest, KeepsTheRecordedMaxSizeAndRemakesEveryCopyAtAnother) {
       {{"--max-size", "48", "--wait", "pics"},
        calls({"-resize", "48", "32"}),
        "",
-       "quality 10\ncopies upright\nmax size 48\n"},
-      {{"--update", "--wait", "pics"}, {}, "", "quality 10\ncopies upright\nmax size 48\n"},
+       "quality 10\ncopies upright\nmax size 48\nexif without location\ncopies dated\n"},
+      {{"--update", "--wait", "pics"}, {}, "", "quality 10\ncopies upright\nmax size 48\nexif without location\ncopies dated\n"},
       {{"--update", "--max-size=32", "--wait", "pics"},
        calls({"-resize", "32", "21"}),
        again + "its copies are at most 48 pixels a side, this run makes them at most 32 pixels a "
                "side\n",
-       "quality 10\ncopies upright\nmax size 32\n"},
+       "quality 10\ncopies upright\nmax size 32\nexif without location\ncopies dated\n"},
       // A plain run makes them their photos' size, as it always has.
       {{"--wait", "pics"},
        calls({}),
        "webpmirror: folder '" + ws.At("pics_lin/pics/s") + "' already exists\n",
-       "quality 10\ncopies upright\n"},
+       "quality 10\ncopies upright\nexif without location\ncopies dated\n"},
       // And that is what a record from before the option means.
       {{"--update", "--max-size", "200", "--wait", "pics"},
        calls({}),
        again + "its copies are full size, this run makes them at most 200 pixels a side\n",
-       "quality 10\ncopies upright\nmax size 200\n"},
+       "quality 10\ncopies upright\nmax size 200\nexif without location\ncopies dated\n"},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(::testing::PrintToString(step.args));
