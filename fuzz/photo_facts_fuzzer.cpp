@@ -1,12 +1,17 @@
 // libFuzzer: the reader of a photo's first bytes, a JPEG's segments and
-// the EXIF that libexif reads from them among them.
+// the EXIF that libexif reads from them among them, and what of that EXIF
+// a copy keeps; and the same bytes as an EXIF block of their own.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "exif_copy.h"
 #include "photo.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  PhotoFactsOf(std::string(reinterpret_cast<const char*>(data), size));
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  PhotoFacts facts = PhotoFactsOf(bytes);
+  CopyExif(facts.exif, ExifChoice::kWithLocation, Size{640, 480});
+  CopyExif(AsPhotoExif(bytes), ExifChoice::kWithoutLocation, Size{1, 1});
   return 0;
 }
