@@ -25,7 +25,8 @@ wait_for() {  # pattern [seconds]
   poll "${2:-120}" "no '$1' on the screen" on_screen "$1"
 }
 terminal_free() { [ "$(ps -t "$tty" -o pid= | wc -l)" -eq 1 ]; }
-outputs_begun() { [ "$(find "$try/pics_lin" -name '*.webp' 2>/dev/null | wc -l)" -eq "$1" ]; }
+# An encoder writes its copy into a part file beside the copy's name.
+outputs_begun() { [ "$(find "$try/pics_lin" -name '*.part' 2>/dev/null | wc -l)" -eq "$1" ]; }
 # Starts the program at the console and waits for its prompt: Wine's console
 # garbles what is typed before the prompt is read. Wine's console of the
 # last run lets the terminal go a few seconds after it, and discards what
@@ -60,9 +61,9 @@ for folder in 東京 été; do
   wait_for '^status=[0-9]+$'
   expect_line "status=0"
 done
-# The run does not wait for its encoders: their copies come once they end.
-poll 120 "東京/a.png not converted" test -s "$try/東京_lin/東京/a.webp"
-poll 120 "été/s/b.jpg not converted" test -s "$try/été_lin/été/s/b.webp"
+# A run that returns has finished its copies.
+test -s "$try/東京_lin/東京/a.webp" || fail "東京/a.png not converted"
+test -s "$try/été_lin/été/s/b.webp" || fail "été/s/b.jpg not converted"
 screen | grep -q '^webpmirror: ' && fail "problems reported"
 
 # Ctrl+Z and Enter end the input.

@@ -22,8 +22,8 @@ const uint16_t kNeverKept[] = {
     EXIF_TAG_CAMERA_OWNER_NAME,   // who took it
     EXIF_TAG_BODY_SERIAL_NUMBER,  // which camera and lens, to the piece
     EXIF_TAG_LENS_SERIAL_NUMBER,
-    0xc62f,                       // CameraSerialNumber, DNG's
-    EXIF_TAG_PIXEL_X_DIMENSION,   // the photo's size: the copy's is put in
+    0xc62f,                      // CameraSerialNumber, DNG's
+    EXIF_TAG_PIXEL_X_DIMENSION,  // the photo's size: the copy's is put in
     EXIF_TAG_PIXEL_Y_DIMENSION,
 };
 
@@ -51,8 +51,8 @@ struct LogUnref {
 
 // libexif loads what it can of a broken block and says so in its log; its
 // maker notes' own complaints are not the block's.
-void NoteBroken(ExifLog*, ExifLogCode code, const char* domain, const char*, va_list,
-                void* broken) {
+void NoteBroken(ExifLog* /*log*/, ExifLogCode code, const char* domain, const char* /*format*/,
+                va_list /*args*/, void* broken) {
   if ((code == EXIF_LOG_CODE_CORRUPT_DATA || code == EXIF_LOG_CODE_NO_MEMORY) &&
       std::strcmp(domain, "ExifData") == 0) {
     *static_cast<bool*>(broken) = true;

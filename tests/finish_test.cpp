@@ -26,9 +26,9 @@ TEST(Finish, APartFileIsAHiddenNameBesideItsCopyThatNoOtherFileHas) {
     const char* name;
     bool part;
   } cases[] = {
-      {".a.webp.12.3.part", true}, {".a.12.3.part", true},   {"a.webp.12.3.part", false},
-      {".a.webp.12.part", false},  {"..12.3.part", false},   {".a.webp.x.3.part", false},
-      {".a.webp.12.3", false},     {"a.webp", false},        {".a.webp.12.3.part.webp", false},
+      {".a.webp.12.3.part", true}, {".a.12.3.part", true}, {"a.webp.12.3.part", false},
+      {".a.webp.12.part", false},  {"..12.3.part", false}, {".a.webp.x.3.part", false},
+      {".a.webp.12.3", false},     {"a.webp", false},      {".a.webp.12.3.part.webp", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsPartName(c.name), c.part) << c.name;
 }
@@ -54,7 +54,8 @@ TEST(Finish, ExifGoesIntoAWebPFileThatLibwebpReadsWithItsChunkAndHeader) {
   WebPDemuxReleaseChunkIterator(&chunk);
   EXPECT_EQ(WebPDemuxGetI(demux, WEBP_FF_CANVAS_WIDTH), 4u);
   WebPDemuxDelete(demux);
-  EXPECT_EQ(WithExif("RIFF\4\0\0\0WEBP", exif, &error), "") << "not a WebP file libwebp reads";
+  EXPECT_EQ(WithExif(std::string("RIFF\4\0\0\0WEBP", 12), exif, &error), "")
+      << "not a WebP file libwebp reads";
   EXPECT_FALSE(error.empty());
 }
 
