@@ -88,7 +88,7 @@ static std::string Chunk(const std::string& type, const std::string& data) {
 }
 
 std::string MakePng(int width, int height, const std::function<Rgb(int, int)>& colour,
-                    const std::string& profile, bool srgb) {
+                    const std::string& profile, bool srgb, const std::string& exif) {
   std::string rows;
   for (int y = 0; y < height; ++y) {
     rows += '\0';  // no filter
@@ -104,6 +104,7 @@ std::string MakePng(int width, int height, const std::function<Rgb(int, int)>& c
   if (!profile.empty()) {
     png += Chunk("iCCP", std::string("a profile\0\0", 11) + Compressed(profile));
   }
+  if (!exif.empty()) png += Chunk("eXIf", exif);
   return png + Chunk("IDAT", Compressed(rows)) + Chunk("IEND", "");
 }
 

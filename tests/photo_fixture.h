@@ -30,9 +30,11 @@ std::string OrientationTiff(int value, bool big_endian = true);
 std::string WithProfile(const std::string& jpeg, const std::string& profile, size_t chunk = 65519);
 
 // A width x height 8-bit RGB PNG, each pixel colour(x, y), with profile in
-// an iCCP chunk (none for ""), and an sRGB chunk with srgb.
+// an iCCP chunk (none for ""), an sRGB chunk with srgb, and the TIFF block
+// exif in an eXIf chunk (none for "").
 std::string MakePng(int width, int height, const std::function<Rgb(int, int)>& colour,
-                    const std::string& profile = "", bool srgb = false);
+                    const std::string& profile = "", bool srgb = false,
+                    const std::string& exif = "");
 
 // An RGB profile with sRGB's primaries and white but linear channels: a
 // pixel of level v in it is sRGB's encoding of v / 255 of the light.

@@ -34,44 +34,71 @@ bool ExifChunkOf(const std::string& webp, std::string* exif) {
 }
 
 TEST(RealEncoder, CopiesCarryTheirPhotosDatesAndCameraAndTimeButNotWhereTheyWereTaken) {
+  // A JPEG's APP1 (stored sideways: made through a picture), a PNG's eXIf
+  // (handed to the encoder as it is) and an iPhone's HEIF portrait's Exif
+  // item; the copy's size is the one shown.
+  struct Photo {
+    std::string name, bytes;
+    const char *width, *height, *model, *taken;
+  } photos[] = {
+      {"upright.jpg",
+       WithExif(MakeJpeg(32, 16,
+                         [](int x, int) {
+                           return Rgb{x * 8, 40, 90};
+                         }),
+                CameraTiff()),
+       "16", "32", "Canon EOS R6", "2024:07:14 18:30:05"},
+      {"s/camera.png",
+       MakePng(
+           8, 4,
+           [](int, int) {
+             return Rgb{9, 9, 9};
+           },
+           "", false, CameraTiff()),
+       "8", "4", "Canon EOS R6", "2024:07:14 18:30:05"},
+      {"portrait.heic", ReadBytes("test-images/irot3-exif6.heic"), "48", "64", "iPhone 13 Pro",
+       "2023:05:01 09:15:42"},
+  };
   Workspace ws;
   ws.InstallEncoder(RealCwebp());
-  const std::string jpeg = MakeJpeg(32, 16, [](int x, int) { return Rgb{x * 8, 40, 90}; });
-  ws.File("pics/upright.jpg", WithExif(jpeg, CameraTiff()));  // Orientation 6: a picture
-  ws.File("pics/s/plain.png", MakePng(8, 4, [](int, int) { return Rgb{9, 9, 9}; }));
-  ws.File("pics/none.jpg", jpeg);
-  for (const char* photo : {"pics/upright.jpg", "pics/s/plain.png", "pics/none.jpg"}) {
-    SetModified(ws.At(photo), -3600);
-  }
+  for (const Photo& photo : photos) ws.File("pics/" + photo.name, photo.bytes);
+  ws.File("pics/none.jpg", MakeJpeg(8, 8, [](int, int) { return Rgb{1, 2, 3}; }));
+  const std::vector<std::string> names = {"upright.jpg", "s/camera.png", "portrait.heic",
+                                          "none.jpg"};
+  for (const std::string& name : names) SetModified(ws.At("pics/" + name), -3600);
+  auto copy_of = [](const std::string& name) {
+    return "pics_lin/pics/" + name.substr(0, name.rfind('.')) + ".webp";
+  };
   struct Case {
     std::vector<std::string> options;
     bool exif, location;
   } cases[] = {{{}, true, false}, {{"--keep-location"}, true, true}, {{"--strip"}, false, false}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.options.empty() ? "by default" : c.options[0]);
     std::vector<std::string> args = c.options;
     args.insert(args.end(), {"--wait", "pics"});
     Outcome run = ws.RunWith(args, "");
     ASSERT_EQ(run.exit_code, 0) << run.err;
-    std::string exif;
-    ASSERT_TRUE(ExifChunkOf(ReadBytes(ws.At("pics_lin/pics/upright.webp")), &exif));
-    EXPECT_EQ(!exif.empty(), c.exif);
-    if (c.exif) {
-      EXPECT_EQ(TagText(exif, EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_ORIGINAL), "2024:07:14 18:30:05");
-      EXPECT_EQ(TagText(exif, EXIF_IFD_0, EXIF_TAG_MODEL), "Canon EOS R6");
+    for (const Photo& photo : photos) {
+      SCOPED_TRACE(photo.name);
+      std::string exif;
+      ASSERT_TRUE(ExifChunkOf(ReadBytes(ws.At(copy_of(photo.name))), &exif));
+      EXPECT_EQ(!exif.empty(), c.exif);
+      if (!c.exif) continue;
       EXPECT_EQ(TagText(exif, EXIF_IFD_0, EXIF_TAG_ORIENTATION), "") << "it stands already";
-      EXPECT_EQ(TagText(exif, EXIF_IFD_EXIF, EXIF_TAG_PIXEL_X_DIMENSION), "16") << "turned";
+      EXPECT_EQ(TagText(exif, EXIF_IFD_EXIF, EXIF_TAG_PIXEL_X_DIMENSION), photo.width);
+      EXPECT_EQ(TagText(exif, EXIF_IFD_EXIF, EXIF_TAG_PIXEL_Y_DIMENSION), photo.height);
+      EXPECT_EQ(TagText(exif, EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_ORIGINAL), photo.taken);
+      EXPECT_EQ(TagText(exif, EXIF_IFD_0, EXIF_TAG_MODEL), photo.model);
       EXPECT_EQ(!TagText(exif, EXIF_IFD_GPS, EXIF_TAG_GPS_LATITUDE_REF).empty(), c.location);
     }
-    for (const char* copy : {"pics_lin/pics/s/plain.webp", "pics_lin/pics/none.webp"}) {
-      ASSERT_TRUE(ExifChunkOf(ReadBytes(ws.At(copy)), &exif)) << copy;
-      EXPECT_EQ(exif, "") << copy << ": its photo has none";
-    }
-    for (const char* photo : {"upright", "s/plain", "none"}) {
-      std::string copy = std::string("pics_lin/pics/") + photo + ".webp";
-      std::string image = std::string("pics/") + photo + (photo[0] == 's' ? ".png" : ".jpg");
-      EXPECT_EQ(platform::VersionOf(ws.At(copy)).modified,
-                platform::VersionOf(ws.At(image)).modified)
-          << copy << " has its photo's time";
+    std::string exif;
+    ASSERT_TRUE(ExifChunkOf(ReadBytes(ws.At(copy_of("none.jpg"))), &exif));
+    EXPECT_EQ(exif, "") << "its photo has none";
+    for (const std::string& name : names) {
+      EXPECT_EQ(platform::VersionOf(ws.At(copy_of(name))).modified,
+                platform::VersionOf(ws.At("pics/" + name)).modified)
+          << copy_of(name) << " has its photo's time";
     }
   }
 }

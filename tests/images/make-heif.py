@@ -250,8 +250,42 @@ def profile(icc):
     return box(b"colr", b"prof" + icc)
 
 
-def orientation_tiff(value):
-    return b"MM\0\x2a\0\0\0\x08" + struct.pack(">HHHIHH", 1, 0x0112, 3, 1, value, 0) + b"\0" * 4
+def tiff(ifd0, exif_ifd, gps_ifd):
+    """A big-endian TIFF block: IFD0's entries, then the EXIF and GPS IFDs
+    it points to; each entry (tag, type, value), type 2 ASCII, 3 SHORT."""
+    def ifd(entries, at, links=()):
+        """The IFD at offset at, with its values after it."""
+        entries = sorted(list(entries) + [(tag, 4, offset) for tag, offset in links])
+        values_at = at + 2 + 12 * len(entries) + 4
+        head, values = struct.pack(">H", len(entries)), b""
+        for tag, kind, value in entries:
+            if kind == 2:
+                text = value.encode() + b"\0"
+                if len(text) <= 4:
+                    head += struct.pack(">HHI", tag, 2, len(text)) + text.ljust(4, b"\0")
+                else:
+                    head += struct.pack(">HHII", tag, 2, len(text), values_at + len(values))
+                    values += text + b"\0" * (len(text) % 2)
+            elif kind == 3:
+                head += struct.pack(">HHIHH", tag, 3, 1, value, 0)
+            else:
+                head += struct.pack(">HHII", tag, kind, 1, value)
+        return head + b"\0" * 4 + values
+
+    def size(entries, links=0):
+        return len(ifd(entries, 0, [(0, 0)] * links))
+
+    exif_at = 8 + size(ifd0, 2)
+    gps_at = exif_at + size(exif_ifd)
+    return (b"MM\0\x2a\0\0\0\x08" + ifd(ifd0, 8, [(0x8769, exif_at), (0x8825, gps_at)]) +
+            ifd(exif_ifd, exif_at) + ifd(gps_ifd, gps_at))
+
+
+def iphone_tiff():
+    """What an iPhone says of a portrait: turned by Orientation 6, when and
+    with what it was taken, and where."""
+    return tiff([(0x010F, 2, "Apple"), (0x0110, 2, "iPhone 13 Pro"), (0x0112, 3, 6)],
+                [(0x9003, 2, "2023:05:01 09:15:42")], [(0x0001, 2, "N")])
 
 
 def read_ppm(data):
@@ -308,7 +342,7 @@ def main():
         # 47 x 31, odd both ways, from the top left: the centre moves by 8.5.
         "odd.heic": with_boxes(base, [clap(47, 31, -17, -17, parts=2)]),
         # As an iPhone stores a portrait: turned by irot, and EXIF saying so too.
-        "irot3-exif6.heic": with_boxes(base, [irot(3)], exif=orientation_tiff(6)),
+        "irot3-exif6.heic": with_boxes(base, [irot(3)], exif=iphone_tiff()),
     }
     level = (128, 64, 200)
     flat = heif_enc(png(32, 32, lambda x, y: level))
