@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "copy.h"
+
 namespace {
 
 struct Step {
@@ -10,9 +12,9 @@ struct Step {
   int64_t nanoseconds;
 };
 const Step kSteps[] = {
-    {"vfat", 2000000000},  {"msdos", 2000000000}, {"fat", 2000000000},  {"fat12", 2000000000},
-    {"fat16", 2000000000}, {"fat32", 2000000000}, {"exfat", 10000000}, {"hfsplus", 1000000000},
-    {"iso9660", 1000000000}, {"ntfs", 100},       {"fuseblk", 100},    {"cifs", 100},
+    {"vfat", 2000000000},    {"msdos", 2000000000}, {"fat", 2000000000}, {"fat12", 2000000000},
+    {"fat16", 2000000000},   {"fat32", 2000000000}, {"exfat", 10000000}, {"hfsplus", 1000000000},
+    {"iso9660", 1000000000}, {"ntfs", 100},         {"fuseblk", 100},    {"cifs", 100},
 };
 
 std::string Lowered(std::string text) {
@@ -39,6 +41,44 @@ int64_t SameTimeWindow(const std::string& photo_system, const std::string& copy_
 
 bool HasPhotoTime(const platform::FileVersion& copy, int64_t photo_time, int64_t window) {
   if (!copy.exists || !copy.regular) return false;
-  int64_t apart = copy.modified > photo_time ? copy.modified - photo_time : photo_time - copy.modified;
+  int64_t apart =
+      copy.modified > photo_time ? copy.modified - photo_time : photo_time - copy.modified;
   return apart < window;
+}
+
+MirrorCopies::MirrorCopies(const std::string& mirror, bool dated, int64_t same_time)
+    : mirror_(mirror), mirror_path_(mirror), dated_(dated), same_time_(same_time) {}
+
+void MirrorCopies::Note(const std::string& copy, int64_t modified) {
+  auto noted = groups_.emplace(platform::SameFileKey(platform::JoinPath(mirror_path_, copy)),
+                               Group{modified, modified});
+  Group& group = noted.first->second;
+  group.newest_image = std::max(group.newest_image, modified);
+  group.last_image = modified;
+}
+
+bool MirrorCopies::Keeps(const std::string& copy, uint64_t* kept_bytes) {
+  auto noted = groups_.find(platform::SameFileKey(platform::JoinPath(mirror_path_, copy)));
+  if (noted == groups_.end()) return false;
+  Group& group = noted->second;
+  if (!group.judged) {
+    group.kept = Judge(copy, group, kept_bytes);
+    group.judged = true;
+  }
+  return group.kept;
+}
+
+bool MirrorCopies::Judge(const std::string& copy, const Group& group, uint64_t* kept_bytes) const {
+  platform::FileVersion version = mirror_.VersionOf(copy);
+  bool kept = false;
+  if (dated_) {
+    // A copy at its name is a finished one: nothing of it is read.
+    kept = HasPhotoTime(version, group.last_image, same_time_);
+  } else {
+    // Only a regular file is read: a pipe of that name would hold the run.
+    std::string head = version.regular ? mirror_.ReadStart(copy, kWebpHeaderSize) : "";
+    kept = IsUpToDate(version, head, group.newest_image);
+  }
+  if (kept) *kept_bytes += version.size;
+  return kept;
 }

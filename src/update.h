@@ -1,9 +1,11 @@
-// When --update keeps a copy: by the times of the copy and its photo.
+// When --update keeps a copy: by the times of the copy and its photo, and
+// once for the images of a folder that make one copy.
 #ifndef WEBPMIRROR_UPDATE_H_
 #define WEBPMIRROR_UPDATE_H_
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "files.h"
 
@@ -23,5 +25,39 @@ int64_t SameTimeWindow(const std::string& photo_system, const std::string& copy_
 // regular file that has its photo's time, photo_time, within window:
 // a photo edited since, or replaced by an older one, is newer or older.
 bool HasPhotoTime(const platform::FileVersion& copy, int64_t photo_time, int64_t window);
+
+// The copies of one mirror folder as --update judges them. Images whose
+// names differ only in case or suffix make one copy: it is judged once,
+// before any of them starts, since their encoders renew it.
+class MirrorCopies {
+ public:
+  // dated: the mirror's copies have their photos' times, same_time apart
+  // at most (SameTimeWindow), and are whole wherever they are at their
+  // names; else they are judged by IsUpToDate.
+  MirrorCopies(const std::string& mirror, bool dated, int64_t same_time);
+
+  // Notes an image of the folder, in the order of its listing, with its
+  // modification time, as one that makes the copy of that name.
+  void Note(const std::string& copy, int64_t modified);
+  // Whether the copy of that name is kept, for the images noted for it;
+  // false for one noted for none. The first time it is judged kept, its
+  // size is added to *kept_bytes.
+  bool Keeps(const std::string& copy, uint64_t* kept_bytes);
+
+ private:
+  struct Group {
+    int64_t newest_image = 0;  // modification time
+    int64_t last_image = 0;    // of the last in the listing, whose copy it is
+    bool judged = false;
+    bool kept = false;
+  };
+  bool Judge(const std::string& copy, const Group& group, uint64_t* kept_bytes) const;
+
+  platform::OpenFolder mirror_;
+  std::string mirror_path_;
+  bool dated_;
+  int64_t same_time_;
+  std::unordered_map<std::string, Group> groups_;  // by platform::SameFileKey of their path
+};
 
 #endif  // WEBPMIRROR_UPDATE_H_

@@ -1,5 +1,4 @@
-// The walk in the order of the listings, --update's bookkeeping of the
-// outputs that images share, and --delete.
+// The walk in the order of the listings.
 #include "walk.h"
 
 #include <algorithm>
@@ -9,7 +8,6 @@
 #include <vector>
 
 #include "batch.h"
-#include "copy.h"
 #include "entries.h"
 #include "files.h"
 #include "finish.h"
@@ -17,6 +15,7 @@
 #include "plan.h"
 #include "processes.h"
 #include "report.h"
+#include "strays.h"
 #include "update.h"
 
 namespace {
@@ -47,19 +46,9 @@ void SayNotice(const Tree& tree, const std::string& notice) {
   if (!tree.Counts()) Notice(notice);
 }
 
-// With --update: the images of one listing that share an output, by its
-// platform::SameFileKey.
-struct OutputGroup {
-  int64_t newest_image = 0;  // modification time
-  int64_t last_image = 0;    // of the last in the listing, whose copy it is
-  bool judged = false;       // once, before any of them starts: their encoders renew it
-  bool kept = false;
-};
-using OutputGroups = std::unordered_map<std::string, OutputGroup>;
-
 // One listing as the walk reads it: the names and, with --update, each
 // one's status and version, read once for both by name in the folder held
-// open, and the groups of the outputs.
+// open, and its mirror's copies.
 struct Level {
   Level(const std::string& folder_path, const std::string& mirror_path, bool top)
       : folder(folder_path), mirror(mirror_path), top_level(top) {}
@@ -70,30 +59,28 @@ struct Level {
   std::string mirror_final;  // which alone goes deeper
   bool top_level;
   bool complete = false;                   // every entry of the folder was listed
-  std::optional<platform::OpenFolder> in;  // both opened by ReadVersions
-  std::optional<platform::OpenFolder> out;
+  std::optional<platform::OpenFolder> in;  // both made by ReadVersions
+  std::optional<MirrorCopies> copies_kept;
   std::vector<std::string> names;
   std::vector<platform::PathStatus> statuses;  // with --update, for the names it needs
   std::vector<uint64_t> sizes;                 // the same
-  int64_t same_time = 1;  // with dated copies: how far apart a photo's and its copy's times may be
-  OutputGroups groups;
-  NameKeys copies;  // with --delete: of the images handed out
+  NameKeys copies;                             // with --delete: of the images handed out
 };
 
 // With --update, reads the version of each name whose status the walk
-// needs, and notes each regular file that is an image there in the group
-// of its output.
+// needs, and notes each regular file that is an image there as one that
+// makes its copy.
 void ReadVersions(const Tree& tree, Level* level) {
   bool recursive = tree.options.recursive;
+  bool dated = tree.options.compares_dates;
   level->in.emplace(level->folder);
-  level->out.emplace(level->mirror);
+  level->copies_kept.emplace(
+      level->mirror, dated,
+      dated ? SameTimeWindow(platform::FileSystemOf(level->folder),
+                             platform::FileSystemOf(level->mirror), platform::kTimeUnitNanoseconds)
+            : 1);
   level->statuses.resize(level->names.size());
   level->sizes.resize(level->names.size());
-  if (tree.options.compares_dates) {
-    level->same_time =
-        SameTimeWindow(platform::FileSystemOf(level->folder), platform::FileSystemOf(level->mirror),
-                       platform::kTimeUnitNanoseconds);
-  }
   for (size_t i = 0; i < level->names.size(); ++i) {
     const std::string& name = level->names[i];
     if (!NeedsStatus(name, level->top_level, recursive, tree.options.names)) continue;
@@ -108,11 +95,7 @@ void ReadVersions(const Tree& tree, Level* level) {
                                  tree.options.names) != Fate::kConvert) {
       continue;
     }
-    std::string output = platform::JoinPath(level->mirror, CopyName(name));
-    auto noted = level->groups.emplace(platform::SameFileKey(output), OutputGroup{image.modified});
-    OutputGroup& group = noted.first->second;
-    group.newest_image = std::max(group.newest_image, image.modified);
-    group.last_image = image.modified;
+    level->copies_kept->Note(CopyName(name), image.modified);
   }
 }
 
@@ -134,29 +117,11 @@ bool KeepsCopy(const Tree& tree, Level& level, size_t i) {
               .handing != Handing::kAsStored) {
     return false;
   }
-  std::string copy = CopyName(level.names[i]);
-  auto noted = level.groups.find(platform::SameFileKey(platform::JoinPath(level.mirror, copy)));
-  if (noted == level.groups.end()) return false;
-  OutputGroup& group = noted->second;
-  if (!group.judged) {
-    platform::FileVersion version = level.out->VersionOf(copy);
-    if (tree.options.compares_dates) {
-      // A copy at its name is a finished one: nothing of it is read.
-      group.kept = HasPhotoTime(version, group.last_image, level.same_time);
-    } else {
-      // Only a regular file is read: a pipe of that name would hold the run.
-      std::string head = version.regular ? level.out->ReadStart(copy, kWebpHeaderSize) : "";
-      group.kept = IsUpToDate(version, head, group.newest_image);
-    }
-    group.judged = true;
-    if (group.kept) tree.tally().copy_bytes += version.size;
-  }
-  if (group.kept) {
-    ++tree.tally().kept;
-    tree.tally().image_bytes += level.sizes[i];
-    tree.progress->Refresh();
-  }
-  return group.kept;
+  if (!level.copies_kept->Keeps(CopyName(level.names[i]), &tree.tally().copy_bytes)) return false;
+  ++tree.tally().kept;
+  tree.tally().image_bytes += level.sizes[i];
+  tree.progress->Refresh();
+  return true;
 }
 
 // Makes a mirror folder, or in a dry run tells what making it would.
@@ -251,88 +216,12 @@ void ConvertImage(Tree& tree, Level& level, size_t i) {
   }
 }
 
-// Deletes the entry path of a mirror, or in a dry run says it would.
-// Whether it is gone.
-bool Delete(const Tree& tree, const std::string& path, bool folder) {
-  const std::string what = folder ? "folder '" + path + "'" : "'" + path + "'";
-  std::string error;
-  if (!tree.Runs()) {
-    std::cout << "delete " << what << "\n";
-  } else if (folder ? platform::RemoveFolder(path, &error) : platform::RemoveFile(path, &error)) {
-    Notice("deleted " + what);
-  } else {
-    Report("cannot delete " + what + ": " + error);
-    return false;
-  }
-  ++tree.tally().deleted;
-  return true;
-}
-
-// The names in a mirror folder, sorted, so that deletions come in order;
-// false when there is no such folder.
-bool SortedNames(const std::string& folder, std::vector<std::string>* names) {
-  std::string error;
-  if (!platform::ListFolder(folder, names, &error)) return false;
-  std::sort(names->begin(), names->end());
-  return true;
-}
-
-// The mirror folder of a source folder that is gone: its copies, then the
-// folders in it that hold only copies, and then itself when nothing else
-// is left in it. Whether it is gone.
-bool DeleteGoneFolder(const Tree& tree, const std::string& folder) {
-  std::vector<std::string> names;
-  if (!SortedNames(folder, &names)) return false;
-  bool emptied = true;
-  for (const std::string& name : names) {
-    if (platform::Interrupted()) return false;
-    std::string path = platform::JoinPath(folder, name);
-    platform::EntryKind kind = platform::EntryKindOf(path);
-    if (kind == platform::EntryKind::kFolder) {
-      emptied = DeleteGoneFolder(tree, path) && emptied;
-    } else if (IsStrayCopy(name, kind == platform::EntryKind::kFile, NameKeys())) {
-      emptied = Delete(tree, path, false) && emptied;
-    } else {
-      emptied = false;
-    }
-  }
-  return emptied && !platform::Interrupted() && Delete(tree, folder, true);
-}
-
-// With --delete, once the level's images are handed out: the copies in its
-// mirror folder that none of them makes, and the mirror folders of the
-// entries gone from it. Nothing when an entry may be missing from the
-// listing, or when the mirror folder is reached through a link out of the
-// mirror.
-void DeleteStrays(const Tree& tree, const Level& level) {
-  if (!tree.options.deletes || tree.Counts() || !level.complete || platform::Interrupted() ||
-      !IsWithin(platform::SameFileKey(level.mirror_final), tree.mirror_key)) {
-    return;
-  }
-  std::vector<std::string> names;
-  // No mirror folder yet: nothing to delete.
-  if (!SortedNames(level.mirror, &names)) return;
-  NameKeys listed;  // of the level's entries, once a mirror entry needs them
-  bool listed_read = false;
-  for (const std::string& name : names) {
-    if (platform::Interrupted()) return;
-    std::string key = platform::SameFileKey(name);
-    // The copies the level makes, and the mirror folders of its entries:
-    // an up-to-date mirror costs no status read.
-    if (level.copies.count(key) != 0) continue;
-    if (!listed_read) {
-      for (const std::string& entry : level.names) listed.insert(platform::SameFileKey(entry));
-      listed_read = true;
-    }
-    if (SuffixOf(name) != ".webp" && listed.count(key) != 0) continue;
-    std::string path = platform::JoinPath(level.mirror, name);
-    platform::EntryKind kind = platform::EntryKindOf(path);
-    if (kind == platform::EntryKind::kFolder) {
-      if (listed.count(key) == 0) DeleteGoneFolder(tree, path);
-    } else if (IsStrayCopy(name, kind == platform::EntryKind::kFile, level.copies)) {
-      Delete(tree, path, false);
-    }
-  }
+// With --delete, whether the level's mirror strays go once its images are
+// handed out: not when an entry may be missing from the listing, or when
+// the mirror folder is reached through a link out of the mirror.
+bool DeletesStrays(const Tree& tree, const Level& level) {
+  return tree.options.deletes && !tree.Counts() && level.complete && !platform::Interrupted() &&
+         IsWithin(platform::SameFileKey(level.mirror_final), tree.mirror_key);
 }
 
 // Puts the names of a listing into the level.
@@ -416,7 +305,9 @@ void WalkLevel(Tree& tree, Level& level) {
                         "': in a subfolder only names that end exactly in .png or .jpg are "
                         "converted, and --all-photos converts every photo's");
   }
-  DeleteStrays(tree, level);
+  if (DeletesStrays(tree, level)) {
+    DeleteStrays(level.mirror, level.names, level.copies, !tree.Runs(), &tree.tally().deleted);
+  }
   for (const std::string& name : folders) WalkFolder(tree, level, name);
 }
 

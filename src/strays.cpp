@@ -1,0 +1,95 @@
+#include "strays.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "batch.h"
+#include "files.h"
+#include "processes.h"
+#include "report.h"
+
+namespace {
+
+struct Deletion {
+  bool dry_run;
+  int* deleted;
+};
+
+// Deletes the entry path of a mirror, or in a dry run says it would.
+// Whether it is gone.
+bool Delete(const Deletion& deletion, const std::string& path, bool folder) {
+  const std::string what = folder ? "folder '" + path + "'" : "'" + path + "'";
+  std::string error;
+  if (deletion.dry_run) {
+    std::cout << "delete " << what << "\n";
+  } else if (folder ? platform::RemoveFolder(path, &error) : platform::RemoveFile(path, &error)) {
+    Notice("deleted " + what);
+  } else {
+    Report("cannot delete " + what + ": " + error);
+    return false;
+  }
+  ++*deletion.deleted;
+  return true;
+}
+
+// The names in a mirror folder, sorted, so that deletions come in order;
+// false when there is no such folder.
+bool SortedNames(const std::string& folder, std::vector<std::string>* names) {
+  std::string error;
+  if (!platform::ListFolder(folder, names, &error)) return false;
+  std::sort(names->begin(), names->end());
+  return true;
+}
+
+// The mirror folder of a source folder that is gone: its copies, then the
+// folders in it that hold only copies, and then itself when nothing else
+// is left in it. Whether it is gone.
+bool DeleteGoneFolder(const Deletion& deletion, const std::string& folder) {
+  std::vector<std::string> names;
+  if (!SortedNames(folder, &names)) return false;
+  bool emptied = true;
+  for (const std::string& name : names) {
+    if (platform::Interrupted()) return false;
+    std::string path = platform::JoinPath(folder, name);
+    platform::EntryKind kind = platform::EntryKindOf(path);
+    if (kind == platform::EntryKind::kFolder) {
+      emptied = DeleteGoneFolder(deletion, path) && emptied;
+    } else if (IsStrayCopy(name, kind == platform::EntryKind::kFile, NameKeys())) {
+      emptied = Delete(deletion, path, false) && emptied;
+    } else {
+      emptied = false;
+    }
+  }
+  return emptied && !platform::Interrupted() && Delete(deletion, folder, true);
+}
+
+}  // namespace
+
+void DeleteStrays(const std::string& mirror, const std::vector<std::string>& names,
+                  const NameKeys& made, bool dry_run, int* deleted) {
+  const Deletion deletion{dry_run, deleted};
+  std::vector<std::string> mirror_names;
+  // No mirror folder yet: nothing to delete.
+  if (!SortedNames(mirror, &mirror_names)) return;
+  NameKeys listed;  // of the source folder's entries, once a mirror entry needs them
+  bool listed_read = false;
+  for (const std::string& name : mirror_names) {
+    if (platform::Interrupted()) return;
+    std::string key = platform::SameFileKey(name);
+    // The copies the folder's images make, and the mirror folders of its
+    // entries: an up-to-date mirror costs no status read.
+    if (made.count(key) != 0) continue;
+    if (!listed_read) {
+      for (const std::string& entry : names) listed.insert(platform::SameFileKey(entry));
+      listed_read = true;
+    }
+    if (SuffixOf(name) != ".webp" && listed.count(key) != 0) continue;
+    std::string path = platform::JoinPath(mirror, name);
+    platform::EntryKind kind = platform::EntryKindOf(path);
+    if (kind == platform::EntryKind::kFolder) {
+      if (listed.count(key) == 0) DeleteGoneFolder(deletion, path);
+    } else if (IsStrayCopy(name, kind == platform::EntryKind::kFile, made)) {
+      Delete(deletion, path, false);
+    }
+  }
+}

@@ -1,0 +1,20 @@
+// --delete: what of a mirror folder no image of its source folder makes.
+#ifndef WEBPMIRROR_STRAYS_H_
+#define WEBPMIRROR_STRAYS_H_
+
+#include <string>
+#include <vector>
+
+#include "entries.h"
+
+// Deletes from mirror, the mirror folder of a source folder listed whole as
+// names, the copies that none of its images makes (made, their copies'
+// keys), and the mirror folders of the entries gone from it: their copies,
+// then the folders in them that hold only copies, and then themselves when
+// nothing else is left in them. In a dry run says on standard output what
+// it would delete. Notices each deletion, reports each failure, counts each
+// in *deleted; stops at an interrupt.
+void DeleteStrays(const std::string& mirror, const std::vector<std::string>& names,
+                  const NameKeys& made, bool dry_run, int* deleted);
+
+#endif  // WEBPMIRROR_STRAYS_H_
