@@ -188,8 +188,8 @@ bool Encoders::Launch(const std::string& input, const std::string& output,
     ++progress_->tally.without_copy;
     return false;
   }
-  encodes_.emplace(child, Encode{input, output, key, std::move(part), std::move(finishing),
-                                 std::move(picture)});
+  encodes_.emplace(
+      child, Encode{input, output, key, std::move(part), std::move(finishing), std::move(picture)});
   if (earlier == outputs_.end()) {
     outputs_.emplace(key, Output{input, child});
     return true;
@@ -233,6 +233,7 @@ void Encoders::Check(const platform::Ended& ended) {
   encodes_.erase(found);
   const std::string& part = encode.part->path();
   platform::FileVersion written = platform::VersionOf(part);
+  uint64_t size = written.size;
   std::string why;
   if (!ended.success) {
     why = platform::Interrupted() ? "interrupted" : "the encoder " + ended.how;
@@ -242,11 +243,11 @@ void Encoders::Check(const platform::Ended& ended) {
     // cwebp can end with status 0 when the disk fills up as it closes the file.
     why = "the encoder left its output cut short";
   } else {
-    why = FinishCopy(encode.part.get(), written.size, encode.finishing.exif,
+    why = FinishCopy(encode.part.get(), &size, encode.finishing.exif,
                      encode.finishing.photo.modified, encode.output);
   }
   if (why.empty()) {
-    Converted(ended.id, encode, platform::VersionOf(encode.output).size);
+    Converted(ended.id, encode, size);
     return;
   }
   // What it wrote goes with its part; the file at the copy's name, an

@@ -78,13 +78,14 @@ std::string WithExif(const std::string& webp, const std::string& exif, std::stri
   return with;
 }
 
-std::string FinishCopy(platform::HeldFile* part, uint64_t size, const std::string& exif,
+std::string FinishCopy(platform::HeldFile* part, uint64_t* size, const std::string& exif,
                        int64_t modified, const std::string& copy) {
   std::string error;
   if (!exif.empty()) {
-    std::string with = WithExif(platform::ReadRegularStart(part->path(), size), exif, &error);
+    std::string with = WithExif(platform::ReadRegularStart(part->path(), *size), exif, &error);
     if (with.empty()) return error;
     if (!part->Rewrite(with, &error)) return "cannot write '" + part->path() + "': " + error;
+    *size = with.size();
   }
   // Last, since every write moves the time.
   if (!part->SetModified(modified, &error)) {

@@ -29,10 +29,11 @@ void RemoveLeftParts(const std::string& folder);
 // set when libwebp does not read webp as a WebP file.
 std::string WithExif(const std::string& webp, const std::string& exif, std::string* error);
 
-// Finishes the copy of size bytes that an encoder wrote into part: with
-// exif ("": as it is), dated modified, moved to copy. "" when it is done,
-// else why not; the part is then still held, to be deleted.
-std::string FinishCopy(platform::HeldFile* part, uint64_t size, const std::string& exif,
+// Finishes the copy of *size bytes that an encoder wrote into part: with
+// exif ("": as it is), dated modified, moved to copy; *size is then the
+// finished copy's. "" when it is done, else why not; the part is then
+// still held, to be deleted.
+std::string FinishCopy(platform::HeldFile* part, uint64_t* size, const std::string& exif,
                        int64_t modified, const std::string& copy);
 
 #endif  // WEBPMIRROR_FINISH_H_
