@@ -136,14 +136,36 @@ def jpg_tree(name, count, widths):
     return folder, files
 
 
-def up_to_date(tree, tool, webp):
-    """Puts a copy of webp, 5 s newer than the images, at every output of tool."""
+def record_of(webpmirror, cwebp):
+    """The record of a mirror as a run of webpmirror leaves it: its copies
+    dated like their photos."""
+    with tempfile.TemporaryDirectory() as tmp:
+        os.makedirs(os.path.join(tmp, "corpus"))
+        shutil.copyfile(os.path.join(bench.HERE, "..", "tests", "images", "rgb.png"),
+                        os.path.join(tmp, "corpus", "a.png"))
+        subprocess.run([webpmirror, "--wait", "--quiet", "corpus"], cwd=tmp, check=True,
+                       env=dict(os.environ, PATH=os.path.dirname(cwebp)))
+        with open(os.path.join(tmp, "corpus_lin", "corpus.webpmirror")) as record:
+            return record.read()
+
+
+def up_to_date(tree, tool, webp, record=None):
+    """Puts a copy of webp at every output of tool: 5 s newer than its image,
+    or, with webpmirror's record, with its image's time, as that run makes
+    them."""
     later = time.time() + 5
     for rel in tree.rels:
         out = os.path.join(tree.outputs(tool), output_of(rel))
         os.makedirs(os.path.dirname(out), exist_ok=True)
         shutil.copyfile(webp, out)
-        os.utime(out, (later, later))
+        if record is None:
+            os.utime(out, (later, later))
+        else:
+            taken = os.stat(os.path.join(tree.work, "corpus", rel)).st_mtime_ns
+            os.utime(out, ns=(taken, taken))
+    if record is not None:
+        with open(os.path.join(tree.work, "corpus_lin", "corpus.webpmirror"), "w") as out:
+            out.write(record)
 
 
 def row(count, tool, results):
@@ -154,20 +176,25 @@ def row(count, tool, results):
         bench.spread(cpu), statistics.median(wall) / count * 1e6, max(r[4] for r in results) / 1024))
 
 
-def scale_reruns(webpmirror, cwebp, rounds):
+def scale_reruns(webpmirror, cwebp, rounds, only):
     """Up-to-date reruns of large trees against make -r, and the cost of a
     full walk: webpmirror with an encoder that does nothing against find |
-    xargs starting the same."""
+    xargs starting the same. webpmirror's mirror is dated, as its runs
+    leave it: no copy's head is read."""
+    record = record_of(webpmirror, cwebp)
     trees = [("top2000", 2000, []), ("top10000", 10000, []), ("top50000", 50000, []),
              ("sub2000", 2000, [100]), ("deep5000", 5000, [10, 10, 5]),
              ("deep50000", 50000, [10, 10, 50])]
+    if only:
+        trees = [tree for tree in trees if tree[0] in only]
     with tempfile.TemporaryDirectory() as tmp:
         webp = os.path.join(tmp, "small.webp")
         subprocess.run([cwebp, "-quiet", "-q", "10", os.path.join(bench.HERE, "..", "tests",
                                                                    "images", "rgb.png"),
                         "-o", webp], check=True)
         print("### Large trees of tiny images\n")
-        print("Up to date: every output a copy of one small WebP file, 5 s newer than its image.\n")
+        print("Up to date: every output a copy of one small WebP file, 5 s newer than its image;"
+              " webpmirror's with its image's time, in a mirror whose record says so.\n")
         print("| images | tool | wall s | CPU s | µs per image | peak RSS MB |")
         print("|---|---|---|---|---|---|")
         # Linux counts a child's memory before its exec, this process's, into its peak.
@@ -185,7 +212,7 @@ def scale_reruns(webpmirror, cwebp, rounds):
             label = "webpmirror --update" + (" -r" if deep else "")
             commands = {label: [webpmirror, "--update", "--wait"] + deep + ["corpus"],
                         "make -s -j2 -r": ["make", "-s", "-j2", "-r", "-f", "Makefile.r"]}
-            up_to_date(tree, "webpmirror", webp)
+            up_to_date(tree, "webpmirror", webp, record)
             up_to_date(tree, "make", webp)
             runs = {tool: [] for tool in commands}
             for _ in range(rounds):
@@ -224,7 +251,7 @@ def plan_reruns(webpmirror, cwebp, rounds):
                         "-o", webp], check=True)
         folder, files = jpg_tree("deep50000", 50000, [10, 10, 50])
         tree = Tree(folder, files, cwebp)
-        up_to_date(tree, "webpmirror", webp)
+        up_to_date(tree, "webpmirror", webp, record_of(webpmirror, cwebp))
         commands = {
             "webpmirror --update -r": [webpmirror, "--update", "--wait", "-r", "corpus"],
             "webpmirror --update --delete -r": [webpmirror, "--update", "--delete", "--wait", "-r",
@@ -253,7 +280,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--webpmirror", default=os.path.join(bench.HERE, "..", "build", "webpmirror"))
     parser.add_argument("--rounds", type=int, default=3)
-    parser.add_argument("--corpus", action="append", help="only these corpora")
+    parser.add_argument("--corpus", action="append",
+                        help="only these corpora, or with --scale-only these trees (top10000...)")
     parser.add_argument("--scale-only", action="store_true")
     parser.add_argument("--plan-only", action="store_true",
                         help="only --dry-run and --delete against the rerun")
@@ -266,8 +294,9 @@ def main():
     if not args.scale_only and not args.plan_only:
         corpus_reruns(webpmirror, cwebp, args.rounds, args.corpus)
     if not args.plan_only:
-        scale_reruns(webpmirror, cwebp, args.rounds)
-    plan_reruns(webpmirror, cwebp, args.rounds)
+        scale_reruns(webpmirror, cwebp, args.rounds, args.corpus)
+    if not args.scale_only:
+        plan_reruns(webpmirror, cwebp, args.rounds)
 
 
 if __name__ == "__main__":
