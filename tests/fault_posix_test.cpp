@@ -8,6 +8,9 @@
 
 #include <set>
 
+#include "fake_webp.h"
+#include "files.h"
+#include "finish.h"
 #include "photo_fixture.h"
 #include "run_fixture.h"
 
@@ -217,6 +220,40 @@ TEST_F(RunTest, AnInterruptStopsTheEncodersAndKeepsNothingTheyLeft) {
     if (HasFailure()) return;  // the next signal's run would fail as slowly
   }
   EXPECT_EQ(Started(), Calls{}) << "an encoder that worked to its end";
+}
+
+TEST_F(RunTest, AnInterruptKeepsTheCopiesFinishedBeforeItWholeAndLeavesNoPartFile) {
+  // The first encoder ends at once and its copy is finished (moved to its
+  // name, dated like its photo) while the others still work; then the
+  // interrupt. A copy is at its name whole or not at all.
+  int bound = EncoderBound();
+  auto image = [](int i) { return "pics/" + std::to_string(100 + i) + ".png"; };
+  for (int i = 0; i <= bound; ++i) {
+    ws.File(image(i));
+    SetModified(ws.At(image(i)), -7200);
+  }
+  ws.File("quick");
+  auto finished_and_working = [&] {
+    int parts = 0;
+    for (const DirEntry& entry : ListAll(ws.At("pics_lin/pics"))) parts += IsPartName(entry.name);
+    return parts == bound && platform::VersionOf(ws.At("pics_lin/pics/100.webp")).exists;
+  };
+  Outcome run = ws.RunInterrupted(
+      "", {"FAKE_CWEBP_SLEEP_MS=600000", "FAKE_CWEBP_REMOVE=100.png=" + ws.At("quick")},
+      finished_and_working, SIGINT, true, {"pics"});
+  EXPECT_EQ(run.exit_code, 128 + SIGINT);
+  auto tree = Snapshot(ws.work());
+  EXPECT_EQ(tree["pics_lin/pics/100.webp"], FakeWebp(ws.At(image(0))));
+  EXPECT_EQ(platform::VersionOf(ws.At("pics_lin/pics/100.webp")).modified,
+            platform::VersionOf(ws.At(image(0))).modified);
+  for (int i = 1; i <= bound; ++i) {
+    EXPECT_THAT(run.err, HasSubstr("'" + ws.At(image(i)) + "' has no copy: interrupted"));
+  }
+  for (const auto& file : tree) {
+    EXPECT_TRUE(file.second == "<folder>" || file.first.compare(0, 5, "pics/") == 0 ||
+                file.first.compare(0, 8, "libwebp/") == 0 || file.first == "pics_lin/pics/100.webp")
+        << file.first << " left";
+  }
 }
 
 TEST_F(RunTest, MakesPicturesWhileEveryEncoderSlotIsBusy) {
