@@ -19,9 +19,11 @@ end_servers() {
 trap end_servers EXIT
 
 export GTEST_OUTPUT=xml:gtest/  # read by scripts/show-skips.sh
-# A representative set on the 32-bit build. It starts the 64-bit test
-# encoder, so each run pays the slow start once, for the program alone.
-i686_set=(RunTest.RefusesAWordThatNamesNoFolderInside RunTest.TypicalRun
+# A representative set on the 32-bit build, a start or two each (the
+# 64-bit build runs every row of the tables that start it many times). It
+# starts the 64-bit test encoder, so each run pays the slow start once,
+# for the program alone.
+i686_set=(RunTest.TypicalRun
   RunTest.ConvertsNamesInAnyScriptExactly RunTest.ConvertsHostileNamesAsPlainNames
   RunTest.RunsOneEncoderAtOnceForEachProcessorItMayUse RunTest.ReportsEveryStartThatFails
   RunTest.NeverRunsTwoEncodersIntoOneOutputAtOnce
@@ -42,6 +44,7 @@ encoder="Z:$(realpath build-win-x86_64/fake_cwebp.exe | tr / '\\')"  # Wine's Z:
 for i in "${!i686_set[@]}"; do
   copy_prefix "$WINEPREFIX" "build-win-i686/wineprefix-$i"
 done
+scripts/wine32-starts.sh
 run_one() {  # index
   export WINEPREFIX="$PWD/build-win-i686/wineprefix-$1"
   start_wine

@@ -30,6 +30,7 @@ export GTEST_OUTPUT=xml:gtest/  # read by scripts/show-skips.sh
 if ! runs_32_bit_through_qemu; then
   start_wine
   trap '/usr/lib/wine/wineserver64 -k 2>/dev/null || true' EXIT
+  step "wine: a 32-bit program starts" scripts/wine32-starts.sh
   step "suites: Windows i686 under Wine" "${no_aslr[@]}" ctest --test-dir build-win-i686 --output-on-failure
 else
   # The 32-bit set runs beside the 64-bit suite, each on a server of its

@@ -41,20 +41,20 @@ cp sample/photos/trip/hills.jpg "$photos/été/хлеб.jpg"
 # sideways with its tag, in a profile of linear light, and a HEIF photo
 # stored turned.
 cp tests/images/linear.png "$photos/été/linear.png"
-# A camera's JPEG that says when, with what and where it was taken, at a
-# time of a hundred nanoseconds, Windows' unit.
-python3 - "$photos/été/camera.jpg" <<'PYTHON'
+# The JPEG is a camera's, that says when, with what and where it was taken,
+# at a time of a hundred nanoseconds, Windows' unit.
+python3 - "$photos/Ελλάδα.jpg" <<'PYTHON'
 import importlib.util, struct, sys
 spec = importlib.util.spec_from_file_location("heif", "tests/images/make-heif.py")
 heif = importlib.util.module_from_spec(spec)
 spec.loader.exec_module(heif)
 tiff = heif.tiff([(0x010F, 2, "Canon"), (0x0110, 2, "Canon EOS R6")],
                  [(0x9003, 2, "2024:07:14 18:30:05")], [(0x0001, 2, "N"), (0x0012, 2, "WGS-84")])
-jpeg = open("sample/photos/harbour.jpg", "rb").read()
+jpeg = open(sys.argv[1], "rb").read()
 app1 = b"Exif\0\0" + tiff
 open(sys.argv[1], "wb").write(jpeg[:2] + b"\xff\xe1" + struct.pack(">H", len(app1) + 2) + app1 + jpeg[2:])
 PYTHON
-touch -d "2024-07-14 18:30:05.1234567" "$photos/été/camera.jpg"
+touch -d "2024-07-14 18:30:05.1234567" "$photos/Ελλάδα.jpg"
 pictures=yes
 if runs_32_bit_through_qemu; then
   pictures=no
@@ -73,9 +73,9 @@ source scripts/wine-env.sh
 timeout 1800 /usr/lib/wine/wineserver64 -w || fail "the encoders did not end within 30 minutes"
 no_program_lines "$try/windows.err"
 if [ "$pictures" = no ]; then
-  expect_outputs "$app/photos_lin/photos" 6
+  expect_outputs "$app/photos_lin/photos" 5
 else
-  expect_outputs "$app/photos_lin/photos" 9
+  expect_outputs "$app/photos_lin/photos" 8
   # The lighthouse stands upright, 48 x 64, and so does the pier, 48 x 32,
   # read by the HEIF decoder built into webpmirror.exe; the colour (128, 64, 200) of
   # linear light is sRGB's (188, 137, 229), within the encoder's losses.
@@ -94,25 +94,28 @@ fi
 # A PNG's profile goes along, as WebP's ICCP chunk.
 grep -aq ICCP "$app/photos_lin/photos/été/linear.webp" || fail "linear.png's copy has no profile"
 # The camera's copy: its date and camera, not where; its photo's time.
-webpmux -get exif "$app/photos_lin/photos/été/camera.webp" -o "$try/camera.exif" >/dev/null 2>&1 ||
-  fail "camera.jpg's copy has no EXIF"
+camera="$app/photos_lin/photos/Ελλάδα.webp"
+webpmux -get exif "$camera" -o "$try/camera.exif" >/dev/null 2>&1 || fail "the JPEG's copy has no EXIF"
 for kept in "Canon EOS R6" "2024:07:14 18:30:05"; do
-  grep -aqF "$kept" "$try/camera.exif" || fail "camera.jpg's copy lost '$kept'"
+  grep -aqF "$kept" "$try/camera.exif" || fail "the JPEG's copy lost '$kept'"
 done
-grep -aqF WGS-84 "$try/camera.exif" && fail "camera.jpg's copy says where it was taken"
-[ "$(stat -c %y "$app/photos_lin/photos/été/camera.webp")" = "$(stat -c %y "$photos/été/camera.jpg")" ] ||
-  fail "camera.jpg's copy has not its time"
+grep -aqF WGS-84 "$try/camera.exif" && fail "the JPEG's copy says where it was taken"
+[ "$(stat -c %y "$camera")" = "$(stat -c %y "$photos/Ελλάδα.jpg")" ] || fail "the JPEG's copy has not its time"
 [ -z "$(find "$app/photos_lin" -name '*.part')" ] || fail "part files left"
 
 
-# --max-size: each copy made again at most 16 pixels a side: a PNG the
-# encoder resizes (64 x 48 to 16 x 12) and, where pictures are tried, a
-# JPEG decoded at a scale (48 x 32 to 16 x 11).
+# --max-size: each copy at most 16 pixels a side: a PNG the encoder
+# resizes (64 x 48 to 16 x 12) and, where pictures are tried, a JPEG
+# decoded at a scale (48 x 32 to 16 x 11). Through qemu-user each start is
+# a minute: these two alone.
+mkdir "$app/sized"
+cp "$photos/東京.png" "$photos/Ελλάδα.jpg" "$app/sized"
+[ "$pictures" = yes ] || rm "$app/sized/Ελλάδα.jpg"
 (cd "$app" && "${no_aslr[@]}" /usr/lib/wine/wine webpmirror.exe --wait --quiet --max-size 16 \
-  photos >/dev/null 2>"$try/sized.err") || fail "webpmirror.exe --max-size failed: $(cat "$try/sized.err")"
+  sized >/dev/null 2>"$try/sized.err") || fail "webpmirror.exe --max-size failed: $(cat "$try/sized.err")"
 size_of() { dwebp -quiet "$1" -ppm -o "$try/sized.ppm" && sed -n 2p "$try/sized.ppm"; }
-[ "$(size_of "$app/photos_lin/photos/東京.webp")" = "16 12" ] || fail "the PNG's copy is not 16 x 12"
+[ "$(size_of "$app/sized_lin/sized/東京.webp")" = "16 12" ] || fail "the PNG's copy is not 16 x 12"
 if [ "$pictures" = yes ]; then
-  [ "$(size_of "$app/photos_lin/photos/Ελλάδα.webp")" = "16 11" ] || fail "the JPEG's copy is not 16 x 11"
+  [ "$(size_of "$app/sized_lin/sized/Ελλάδα.webp")" = "16 11" ] || fail "the JPEG's copy is not 16 x 11"
 fi
-grep -q '^max size 16$' "$app/photos_lin/photos.webpmirror" || fail "the record has no max size"
+grep -q '^max size 16$' "$app/sized_lin/sized.webpmirror" || fail "the record has no max size"
