@@ -107,8 +107,7 @@ std::string SameFileKey(const std::string& path);
 // particular order. False with *error set when the folder cannot be read.
 bool ListFolder(const std::string& folder, std::vector<std::string>* names, std::string* error);
 // The same with the hidden entries too.
-bool ListEveryName(const std::string& folder, std::vector<std::string>* names,
-                   std::string* error);
+bool ListEveryName(const std::string& folder, std::vector<std::string>* names, std::string* error);
 
 enum class MakeResult { kMade, kExisted, kFailed };
 // Makes a folder and every missing folder above it.

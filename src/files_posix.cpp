@@ -163,8 +163,7 @@ bool ListFolder(const std::string& folder, std::vector<std::string>* names, std:
   return ListNames(folder, false, names, error);
 }
 
-bool ListEveryName(const std::string& folder, std::vector<std::string>* names,
-                   std::string* error) {
+bool ListEveryName(const std::string& folder, std::vector<std::string>* names, std::string* error) {
   return ListNames(folder, true, names, error);
 }
 

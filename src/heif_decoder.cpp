@@ -59,10 +59,13 @@ std::string ExifOf(heif_image_handle* handle) {
   heif_item_id id = 0;
   if (heif_image_handle_get_list_of_metadata_block_IDs(handle, "Exif", &id, 1) < 1) return "";
   std::string item(heif_image_handle_get_metadata_size(handle, id), '\0');
-  if (item.size() < 4 || heif_image_handle_get_metadata(handle, id, item.data()).code != heif_error_Ok) {
+  if (item.size() < 4 ||
+      heif_image_handle_get_metadata(handle, id, item.data()).code != heif_error_Ok) {
     return "";
   }
-  const auto byte = [&item](size_t at) { return static_cast<uint32_t>(static_cast<uint8_t>(item[at])); };
+  const auto byte = [&item](size_t at) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(item[at]));
+  };
   const uint32_t offset = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
   if (offset >= item.size() - 4) return "";
   std::string tiff = item.substr(4 + offset);

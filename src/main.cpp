@@ -97,8 +97,7 @@ int CountAll(const std::vector<Source>& sources, const WalkOptions& options, con
 void WriteRecords(const std::vector<std::pair<Source, MirrorPlan>>& records) {
   for (const auto& [source, plan] : records) {
     std::string error;
-    if (platform::StatusOf(source.mirror).folder &&
-        !WriteRecord(source, plan.record, &error)) {
+    if (platform::StatusOf(source.mirror).folder && !WriteRecord(source, plan.record, &error)) {
       Report("cannot record the quality of '" + source.mirror + "': " + error);
     }
   }

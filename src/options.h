@@ -14,13 +14,13 @@ struct Options {
   bool wait = false;    // wait for every encoder; a problem makes the status 1
   bool quiet = false;   // hold the encoders' lines, shown only for an image without a copy; waits
   bool update = false;  // keep the copies that are up to date
-  bool recursive = false;            // every level of subfolders, not just one
-  bool dry_run = false;              // say what the run would do, and do nothing
-  bool deletes = false;              // delete the copies that no image makes
-  bool all_photos = false;           // in subfolders every photo's name, in any case
-  std::optional<int> quality;        // cwebp's -q; none: as recorded with --update, else 10
-  std::optional<int> max_side;       // a copy's longest side; none: --update's record, else full
-  std::optional<int> jobs;           // encoders at once; none: the processors the run may use
+  bool recursive = false;       // every level of subfolders, not just one
+  bool dry_run = false;         // say what the run would do, and do nothing
+  bool deletes = false;         // delete the copies that no image makes
+  bool all_photos = false;      // in subfolders every photo's name, in any case
+  std::optional<int> quality;   // cwebp's -q; none: as recorded with --update, else 10
+  std::optional<int> max_side;  // a copy's longest side; none: --update's record, else full
+  std::optional<int> jobs;      // encoders at once; none: the processors the run may use
   // What of each photo's EXIF its copy keeps: --keep-location, --strip;
   // none: as recorded with --update, else all but the location.
   std::optional<ExifChoice> exif;

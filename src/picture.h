@@ -26,8 +26,8 @@ struct Picture {
   std::string error;
   int width = 0, height = 0;
   bool png = false;
-  Size photo{};  // as shown
-  Size copy{};   // what the encoder makes of the picture
+  Size photo{};      // as shown
+  Size copy{};       // what the encoder makes of the picture
   std::string exif;  // the photo's, where its decoder found it: a HEIF's
 };
 

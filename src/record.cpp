@@ -84,9 +84,8 @@ bool WriteRecord(const Source& source, const Record& record, std::string* error)
   return platform::WriteWhole(RecordPath(source), RecordText(record), error);
 }
 
-MirrorPlan PlanMirror(std::optional<int> given, std::optional<int> given_max_side,
-                      bool all_photos, const Record& record, bool update,
-                      std::optional<ExifChoice> given_exif) {
+MirrorPlan PlanMirror(std::optional<int> given, std::optional<int> given_max_side, bool all_photos,
+                      const Record& record, bool update, std::optional<ExifChoice> given_exif) {
   MirrorPlan plan;
   plan.made_at = record.quality.value_or(kDefaultQuality);
   if (given) {
@@ -112,8 +111,8 @@ MirrorPlan PlanMirror(std::optional<int> given, std::optional<int> given_max_sid
   plan.keeps_pictured = record.upright;
   plan.all_photos = all_photos || (update && record.all_photos);
   plan.compares_dates = record.dated;
-  plan.record = Record{plan.quality, true, plan.all_photos, plan.max_side, plan.exif,
-                       record.dated || !update || !plan.keeps_copies};
+  plan.record = Record{plan.quality,  true,      plan.all_photos,
+                       plan.max_side, plan.exif, record.dated || !update || !plan.keeps_copies};
   plan.writes_record = RecordText(plan.record) != RecordText(record);
   return plan;
 }

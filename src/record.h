@@ -57,8 +57,8 @@ struct MirrorPlan {
   // --update may keep the copies of photos that need a picture: the record
   // says they are upright. Those made before are sideways.
   bool keeps_pictured = true;
-  bool all_photos = false;     // the photos of subfolders are every photo's name
-  ExifChoice exif = ExifChoice::kWithoutLocation;     // what this run's copies keep
+  bool all_photos = false;  // the photos of subfolders are every photo's name
+  ExifChoice exif = ExifChoice::kWithoutLocation;       // what this run's copies keep
   ExifChoice made_exif = ExifChoice::kWithoutLocation;  // what the copies keep, as recorded
   // --update judges copies by their photos' times: every copy was dated.
   bool compares_dates = false;
@@ -75,8 +75,8 @@ struct MirrorPlan {
 // copies it describes: once the run has made them it says they are
 // upright, and dated unless --update kept copies of a record that did not
 // say so.
-MirrorPlan PlanMirror(std::optional<int> given, std::optional<int> given_max_side,
-                      bool all_photos, const Record& record, bool update,
+MirrorPlan PlanMirror(std::optional<int> given, std::optional<int> given_max_side, bool all_photos,
+                      const Record& record, bool update,
                       std::optional<ExifChoice> given_exif = std::nullopt);
 
 // Why --update makes every copy of a mirror again: what its copies were

@@ -31,7 +31,7 @@ struct WalkOptions {
   bool deletes = false;               // delete the copies that no image makes
   bool paced = true;  // a pause after each start below the top; -j paces by its bound alone
   int quality = kDefaultQuality;
-  int max_side = 0;  // the longest side of a copy; 0: its photo's own
+  int max_side = 0;                                // the longest side of a copy; 0: its photo's own
   ExifChoice exif = ExifChoice::kWithoutLocation;  // what of its photo's EXIF a copy keeps
   // With update: the copies have their photos' times, and are whole
   // wherever they are at their names.

@@ -46,8 +46,8 @@ void Rational(ExifData* data, ExifIfd ifd, ExifTag tag, uint32_t numerator, uint
 }
 
 ExifData* Loaded(const std::string& exif) {
-  std::string block = exif.compare(0, 6, std::string(kHeader, 6)) == 0 ? exif
-                                                                        : std::string(kHeader, 6) + exif;
+  std::string block =
+      exif.compare(0, 6, std::string(kHeader, 6)) == 0 ? exif : std::string(kHeader, 6) + exif;
   ExifData* data = exif_data_new();
   exif_data_unset_option(data, EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
   exif_data_load_data(data, reinterpret_cast<const unsigned char*>(block.data()),
@@ -87,8 +87,8 @@ std::string CameraTiff() {
       static_cast<unsigned int>(maker_note.size()));
   Long(data, EXIF_IFD_EXIF, EXIF_TAG_PIXEL_X_DIMENSION, 4000);
   Long(data, EXIF_IFD_EXIF, EXIF_TAG_PIXEL_Y_DIMENSION, 3000);
-  const unsigned char latitude[24] = {48, 0, 0, 0, 1, 0, 0, 0, 51, 0, 0, 0,
-                                      1,  0, 0, 0, 24, 0, 0, 0, 1, 0, 0, 0};
+  const unsigned char latitude[24] = {48, 0, 0, 0, 1,  0, 0, 0, 51, 0, 0, 0,
+                                      1,  0, 0, 0, 24, 0, 0, 0, 1,  0, 0, 0};
   Add(data, EXIF_IFD_GPS, static_cast<ExifTag>(EXIF_TAG_GPS_LATITUDE), EXIF_FORMAT_RATIONAL,
       latitude, sizeof latitude);
   Text(data, EXIF_IFD_GPS, static_cast<ExifTag>(EXIF_TAG_GPS_LATITUDE_REF), "N");

@@ -110,9 +110,9 @@ TEST(ExifCopy, APhotoWhoseExifCannotBeReadGetsNoneAndNothingBreaks) {
   const std::string loop =
       AsPhotoExif(Tiff({{EXIF_TAG_EXIF_IFD_POINTER, 4, 1, 8}, {EXIF_TAG_MAKE, 2, 6, 38}}) +
                   std::string("Canon\0", 6));
-  EXPECT_EQ(TagText(CopyExif(loop, ExifChoice::kWithoutLocation, {4, 3}), EXIF_IFD_0,
-                    EXIF_TAG_MAKE),
-            "Canon");
+  EXPECT_EQ(
+      TagText(CopyExif(loop, ExifChoice::kWithoutLocation, {4, 3}), EXIF_IFD_0, EXIF_TAG_MAKE),
+      "Canon");
 }
 
 TEST(ExifCopy, KeepsTagsByWhereTheyAreAndWhatTheySay) {

@@ -124,7 +124,8 @@ TEST_F(RunTest, ReportsMirrorFoldersThatCannotBeMadeAndGoesOn) {
   EXPECT_THAT(run.err, HasSubstr("cannot make folder '" + ws.At("pics_lin/pics/s") + "': "));
   // Nothing can be written beside their copies' names: no encoder starts.
   for (const char* image : {"pics/a.png", "pics/s/b.png"}) {
-    EXPECT_THAT(run.err, HasSubstr("'" + ws.At(image) + "' has no copy: cannot make a file beside"));
+    EXPECT_THAT(run.err,
+                HasSubstr("'" + ws.At(image) + "' has no copy: cannot make a file beside"));
   }
   EXPECT_THAT(run.err, Not(HasSubstr("problems in this run"))) << "no encoder's lines to bury them";
   EXPECT_EQ(Started().size(), 0u);

@@ -84,8 +84,8 @@ double SharedClock();
 struct EncoderRecord {
   double start = 0;  // on SharedClock
   double end = 0;
-  int zombies = 0;                // ended, unreaped siblings it saw at its start
-  double created = 0;             // when the system made it, before its start (to 10 ms)
+  int zombies = 0;     // ended, unreaped siblings it saw at its start
+  double created = 0;  // when the system made it, before its start (to 10 ms)
   // argv[0] first; the part file it was told to write, as its copy's path
   std::vector<std::string> args;
 };

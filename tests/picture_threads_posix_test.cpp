@@ -31,7 +31,12 @@ int PicturesWithoutRoomForAThread() {
   PictureThreads threads;
   const std::string asker = ThreadName();
   for (int i = 0; i < 2; ++i) {
-    std::string maker = threads.Add([] { Picture named; named.path = ThreadName(); return named; }).get().path;
+    auto named = [] {
+      Picture picture;
+      picture.path = ThreadName();
+      return picture;
+    };
+    std::string maker = threads.Add(named).get().path;
     if (maker != asker) {
       std::cerr << "made by thread " << maker << ", not by the asker " << asker << '\n';
       return 1;

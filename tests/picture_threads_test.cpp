@@ -23,7 +23,11 @@ std::string ThreadName() {
 }
 
 // A picture whose path names the thread that made it.
-Picture Named() { return [] { Picture named; named.path = ThreadName(); return named; }(); }
+Picture Named() {
+  Picture named;
+  named.path = ThreadName();
+  return named;
+}
 
 // Pictures asked for one after another, each done before the next, are all
 // made by one thread: a thread that ended after each would be a new one.
@@ -47,8 +51,9 @@ TEST(PictureThreads, MakesAsManyAtOnceAsAreAskedFor) {
     ++started;
     changed.notify_all();
     bool all = changed.wait_for(lock, std::chrono::seconds(60), [&] { return started == kAtOnce; });
-    return Picture{nullptr, ThreadName(), all ? "" : "only " + std::to_string(started) + " started",
-                   0, 0, false, {}, {}, ""};
+    Picture named = Named();
+    if (!all) named.error = "only " + std::to_string(started) + " started";
+    return named;
   };
   PictureThreads threads;
   std::vector<std::future<Picture>> pictures(kAtOnce);

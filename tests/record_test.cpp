@@ -57,7 +57,8 @@ TEST(Record, AskedForItIsMadeAndRecordedElseUpdateMakesWhatTheCopiesWereMadeAt) 
   // record, or one from before copies kept EXIF, has copies without it:
   // --update makes them again.
   const std::optional<int> none;
-  const Record no_record, old_10{10, false, false, 0, std::nullopt, false}, upright_10 = Made(10), upright_50 = Made(50);
+  const Record no_record, old_10{10, false, false, 0, std::nullopt, false}, upright_10 = Made(10),
+                                                                            upright_50 = Made(50);
   struct Case {
     const char* what;
     int quality;
@@ -154,7 +155,8 @@ TEST(Record, TheExifChoiceIsKeptByUpdateAndAnotherRemakesEveryCopy) {
   const std::optional<ExifChoice> none;
   const Record located = Made(10, false, 0, ExifChoice::kWithLocation),
                stripped = Made(10, false, 0, ExifChoice::kNone),
-               before{10, true, false, 0, std::nullopt, false};  // made before copies were dated or kept EXIF
+               before{10, true,         false,
+                      0,  std::nullopt, false};  // made before copies were dated or kept EXIF
   struct Case {
     const char* what;
     Record record;
@@ -177,8 +179,8 @@ TEST(Record, TheExifChoiceIsKeptByUpdateAndAnotherRemakesEveryCopy) {
        true,
        "its copies are without EXIF, this run makes them with EXIF but not where they were "
        "taken"},
-      {"--update --strip of copies from before", before, ExifChoice::kNone, true,
-       ExifChoice::kNone, true, false, ""},
+      {"--update --strip of copies from before", before, ExifChoice::kNone, true, ExifChoice::kNone,
+       true, false, ""},
   };
   for (const Case& c : cases) {
     MirrorPlan plan = PlanMirror(std::nullopt, std::nullopt, false, c.record, c.update, c.asked);

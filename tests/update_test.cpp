@@ -134,14 +134,23 @@ TEST_F(UpdateTest, MakesTheQualityAskedForAndReconvertsOnlyWhenItChanges) {
     std::string notice;    // the run's one line, if any
     std::string recorded;  // the record's bytes afterwards
   } steps[] = {
-      {{"--quality", "50", "--wait", "pics"}, calls("50"), "", "quality 50\ncopies upright\nexif without location\ncopies dated\n"},
-      {{"--update", "--wait", "pics"}, {}, "", "quality 50\ncopies upright\nexif without location\ncopies dated\n"},
+      {{"--quality", "50", "--wait", "pics"},
+       calls("50"),
+       "",
+       "quality 50\ncopies upright\nexif without location\ncopies dated\n"},
+      {{"--update", "--wait", "pics"},
+       {},
+       "",
+       "quality 50\ncopies upright\nexif without location\ncopies dated\n"},
       {{"--update", "--quality=70", "--wait", "pics"},
        calls("70"),
        "webpmirror: converting every image of '" + ws.At("pics") +
            "' again: its copies were made at quality 50, this run makes 70\n",
        "quality 70\ncopies upright\nexif without location\ncopies dated\n"},
-      {{"--update", "--quality", "70", "--wait", "pics"}, {}, "", "quality 70\ncopies upright\nexif without location\ncopies dated\n"},
+      {{"--update", "--quality", "70", "--wait", "pics"},
+       {},
+       "",
+       "quality 70\ncopies upright\nexif without location\ncopies dated\n"},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(::testing::PrintToString(step.args));
@@ -161,7 +170,8 @@ TEST_F(UpdateTest, MakesTheQualityAskedForAndReconvertsOnlyWhenItChanges) {
   // A plain run makes 10, as it always has, and the record says so.
   run({"--wait", "pics"});
   EXPECT_EQ(Sorted(Started()), Sorted(calls("10")));
-  EXPECT_EQ(ReadBytes(ws.At(record)), "quality 10\ncopies upright\nexif without location\ncopies dated\n");
+  EXPECT_EQ(ReadBytes(ws.At(record)),
+            "quality 10\ncopies upright\nexif without location\ncopies dated\n");
 }
 
 TEST_F(UpdateTest, KeepsConvertingEveryPhotoOfAnAllPhotosMirrorAndDeletesNoneOfTheirCopies) {
@@ -189,7 +199,8 @@ TEST_F(UpdateTest, KeepsConvertingEveryPhotoOfAnAllPhotosMirrorAndDeletesNoneOfT
   Outcome first = run({"-a", "--wait", "pics"});
   EXPECT_EQ(Sorted(Started()), Sorted(every));
   EXPECT_EQ(BeforeResult(first), "") << "no image is left out by name";
-  EXPECT_EQ(ReadBytes(ws.At(record)), "quality 10\ncopies upright\nall photos\nexif without location\ncopies dated\n");
+  EXPECT_EQ(ReadBytes(ws.At(record)),
+            "quality 10\ncopies upright\nall photos\nexif without location\ncopies dated\n");
   // Without -a, --update keeps the record's choice: nothing is out of date,
   // and none of those copies is a stray.
   run({"--update", "--delete", "--wait", "pics"});
@@ -202,7 +213,8 @@ TEST_F(UpdateTest, KeepsConvertingEveryPhotoOfAnAllPhotosMirrorAndDeletesNoneOfT
   Outcome plain = run({"--wait", "pics"});
   EXPECT_EQ(Started(), Calls{call("e.png")});
   EXPECT_THAT(BeforeResult(plain), HasSubstr("--all-photos"));
-  EXPECT_EQ(ReadBytes(ws.At(record)), "quality 10\ncopies upright\nexif without location\ncopies dated\n");
+  EXPECT_EQ(ReadBytes(ws.At(record)),
+            "quality 10\ncopies upright\nexif without location\ncopies dated\n");
 }
 
 TEST_F(UpdateTest, ConvertsAgainOnceThePhotosThatNeedAPictureInAMirrorFromBeforeUprightCopies) {
@@ -273,7 +285,8 @@ TEST_F(UpdateTest, EndsAWaitedRunWithWhatBecameOfEachImageAndTheBytesOfThoseWith
   }
   Output("pics_lin/pics/a.webp", kNewer);
   Output("pics_lin/pics/s/b.webp", kNewer);
-  Outcome run = ws.RunWith({"--update", "--strip", "--wait", "pics"}, "", {"FAKE_CWEBP_FAIL=e.png"});
+  Outcome run =
+      ws.RunWith({"--update", "--strip", "--wait", "pics"}, "", {"FAKE_CWEBP_FAIL=e.png"});
   EXPECT_EQ(Started().size(), 3u);
   // Four images with a copy, 7,000 bytes in SI units, into two kept copies
   // and the two that the test encoder wrote.
@@ -326,7 +339,10 @@ TEST_F(UpdateTest, KeepsTheRecordedMaxSizeAndRemakesEveryCopyAtAnother) {
        calls({"-resize", "48", "32"}),
        "",
        "quality 10\ncopies upright\nmax size 48\nexif without location\ncopies dated\n"},
-      {{"--update", "--wait", "pics"}, {}, "", "quality 10\ncopies upright\nmax size 48\nexif without location\ncopies dated\n"},
+      {{"--update", "--wait", "pics"},
+       {},
+       "",
+       "quality 10\ncopies upright\nmax size 48\nexif without location\ncopies dated\n"},
       {{"--update", "--max-size=32", "--wait", "pics"},
        calls({"-resize", "32", "21"}),
        again + "its copies are at most 48 pixels a side, this run makes them at most 32 pixels a "
