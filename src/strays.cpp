@@ -12,15 +12,15 @@ namespace {
 
 struct Deletion {
   bool dry_run;
-  int* deleted;
+  int deleted = 0;
 };
 
 // Deletes the entry path of a mirror, or in a dry run says it would.
 // Whether it is gone.
-bool Delete(const Deletion& deletion, const std::string& path, bool folder) {
+bool Delete(Deletion* deletion, const std::string& path, bool folder) {
   const std::string what = folder ? "folder '" + path + "'" : "'" + path + "'";
   std::string error;
-  if (deletion.dry_run) {
+  if (deletion->dry_run) {
     std::cout << "delete " << what << "\n";
   } else if (folder ? platform::RemoveFolder(path, &error) : platform::RemoveFile(path, &error)) {
     Notice("deleted " + what);
@@ -28,7 +28,7 @@ bool Delete(const Deletion& deletion, const std::string& path, bool folder) {
     Report("cannot delete " + what + ": " + error);
     return false;
   }
-  ++*deletion.deleted;
+  ++deletion->deleted;
   return true;
 }
 
@@ -44,7 +44,7 @@ bool SortedNames(const std::string& folder, std::vector<std::string>* names) {
 // The mirror folder of a source folder that is gone: its copies, then the
 // folders in it that hold only copies, and then itself when nothing else
 // is left in it. Whether it is gone.
-bool DeleteGoneFolder(const Deletion& deletion, const std::string& folder) {
+bool DeleteGoneFolder(Deletion* deletion, const std::string& folder) {
   std::vector<std::string> names;
   if (!SortedNames(folder, &names)) return false;
   bool emptied = true;
@@ -65,16 +65,16 @@ bool DeleteGoneFolder(const Deletion& deletion, const std::string& folder) {
 
 }  // namespace
 
-void DeleteStrays(const std::string& mirror, const std::vector<std::string>& names,
-                  const NameKeys& made, bool dry_run, int* deleted) {
-  const Deletion deletion{dry_run, deleted};
+int DeleteStrays(const std::string& mirror, const std::vector<std::string>& names,
+                 const NameKeys& made, bool dry_run) {
+  Deletion deletion{dry_run};
   std::vector<std::string> mirror_names;
   // No mirror folder yet: nothing to delete.
-  if (!SortedNames(mirror, &mirror_names)) return;
+  if (!SortedNames(mirror, &mirror_names)) return 0;
   NameKeys listed;  // of the source folder's entries, once a mirror entry needs them
   bool listed_read = false;
   for (const std::string& name : mirror_names) {
-    if (platform::Interrupted()) return;
+    if (platform::Interrupted()) break;
     std::string key = platform::SameFileKey(name);
     // The copies the folder's images make, and the mirror folders of its
     // entries: an up-to-date mirror costs no status read.
@@ -87,9 +87,10 @@ void DeleteStrays(const std::string& mirror, const std::vector<std::string>& nam
     std::string path = platform::JoinPath(mirror, name);
     platform::EntryKind kind = platform::EntryKindOf(path);
     if (kind == platform::EntryKind::kFolder) {
-      if (listed.count(key) == 0) DeleteGoneFolder(deletion, path);
+      if (listed.count(key) == 0) DeleteGoneFolder(&deletion, path);
     } else if (IsStrayCopy(name, kind == platform::EntryKind::kFile, made)) {
-      Delete(deletion, path, false);
+      Delete(&deletion, path, false);
     }
   }
+  return deletion.deleted;
 }

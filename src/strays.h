@@ -12,9 +12,9 @@
 // keys), and the mirror folders of the entries gone from it: their copies,
 // then the folders in them that hold only copies, and then themselves when
 // nothing else is left in them. In a dry run says on standard output what
-// it would delete. Notices each deletion, reports each failure, counts each
-// in *deleted; stops at an interrupt.
-void DeleteStrays(const std::string& mirror, const std::vector<std::string>& names,
-                  const NameKeys& made, bool dry_run, int* deleted);
+// it would delete. Notices each deletion, reports each failure; stops at an
+// interrupt. How many it deleted (would delete).
+int DeleteStrays(const std::string& mirror, const std::vector<std::string>& names,
+                 const NameKeys& made, bool dry_run);
 
 #endif  // WEBPMIRROR_STRAYS_H_

@@ -306,7 +306,7 @@ void WalkLevel(Tree& tree, Level& level) {
                         "converted, and --all-photos converts every photo's");
   }
   if (DeletesStrays(tree, level)) {
-    DeleteStrays(level.mirror, level.names, level.copies, !tree.Runs(), &tree.tally().deleted);
+    tree.tally().deleted += DeleteStrays(level.mirror, level.names, level.copies, !tree.Runs());
   }
   for (const std::string& name : folders) WalkFolder(tree, level, name);
 }
