@@ -34,13 +34,12 @@ mkdir -p "$photos/été"
 cp tests/images/rgb.png "$photos/東京.png"
 cp sample/photos/harbour.jpg "$photos/Ελλάδα.jpg"
 cp tests/images/rgba.png "$photos/été/😀 smile.png"
-cp sample/photos/trip/hills.jpg "$photos/été/хлеб.jpg"
 # A PNG in a profile of linear light; and, but under qemu-user, where
 # 32-bit Wine crashes in one run in five of a program whose threads make
 # pictures (scripts/test-windows-i686.sh), photos that need one: stored
 # sideways with its tag, in a profile of linear light, and a HEIF photo
 # stored turned.
-cp tests/images/linear.png "$photos/été/linear.png"
+cp tests/images/linear.png "$photos/été/хлеб.png"
 # The JPEG is a camera's, that says when, with what and where it was taken,
 # at a time of a hundred nanoseconds, Windows' unit.
 python3 - "$photos/Ελλάδα.jpg" <<'PYTHON'
@@ -64,18 +63,29 @@ else
   cp tests/images/linear.jpg "$photos/linear.jpg"
   cp sample/photos/pier.heic "$photos/pier.heic"
 fi
+# --max-size: each copy at most 16 pixels a side: a PNG the encoder
+# resizes (64 x 48 to 16 x 12) and, where pictures are tried, a JPEG
+# decoded at a scale (48 x 32 to 16 x 11); these two alone, in a run beside
+# the first, since through qemu-user each start is a minute of a processor.
+mkdir "$app/sized"
+cp "$photos/東京.png" "$app/sized"
+[ "$pictures" = no ] || cp "$photos/Ελλάδα.jpg" "$app/sized"
 source scripts/wine-env.sh
 /usr/lib/wine/wineserver64 -k 2>/dev/null || true  # a server of its own, which -w waits for
+(cd "$app" && exec "${no_aslr[@]}" /usr/lib/wine/wine webpmirror.exe --wait --quiet --max-size 16 \
+  sized >/dev/null 2>"$try/sized.err") &
+sized=$!
 (cd "$app" && echo photos | "${no_aslr[@]}" /usr/lib/wine/wine webpmirror.exe >/dev/null \
   2>"$try/windows.err") || fail "webpmirror.exe failed: $(cat "$try/windows.err")"
+wait "$sized" || fail "webpmirror.exe --max-size failed: $(cat "$try/sized.err")"
 # The server ends when the last encoder has; through qemu-user each takes
 # a minute or two.
 timeout 1800 /usr/lib/wine/wineserver64 -w || fail "the encoders did not end within 30 minutes"
 no_program_lines "$try/windows.err"
 if [ "$pictures" = no ]; then
-  expect_outputs "$app/photos_lin/photos" 5
+  expect_outputs "$app/photos_lin/photos" 4
 else
-  expect_outputs "$app/photos_lin/photos" 8
+  expect_outputs "$app/photos_lin/photos" 7
   # The lighthouse stands upright, 48 x 64, and so does the pier, 48 x 32,
   # read by the HEIF decoder built into webpmirror.exe; the colour (128, 64, 200) of
   # linear light is sRGB's (188, 137, 229), within the encoder's losses.
@@ -92,7 +102,7 @@ else
   done
 fi
 # A PNG's profile goes along, as WebP's ICCP chunk.
-grep -aq ICCP "$app/photos_lin/photos/été/linear.webp" || fail "linear.png's copy has no profile"
+grep -aq ICCP "$app/photos_lin/photos/été/хлеб.webp" || fail "хлеб.png's copy has no profile"
 # The camera's copy: its date and camera, not where; its photo's time.
 camera="$app/photos_lin/photos/Ελλάδα.webp"
 webpmux -get exif "$camera" -o "$try/camera.exif" >/dev/null 2>&1 || fail "the JPEG's copy has no EXIF"
@@ -103,16 +113,6 @@ grep -aqF WGS-84 "$try/camera.exif" && fail "the JPEG's copy says where it was t
 [ "$(stat -c %y "$camera")" = "$(stat -c %y "$photos/Ελλάδα.jpg")" ] || fail "the JPEG's copy has not its time"
 [ -z "$(find "$app/photos_lin" -name '*.part')" ] || fail "part files left"
 
-
-# --max-size: each copy at most 16 pixels a side: a PNG the encoder
-# resizes (64 x 48 to 16 x 12) and, where pictures are tried, a JPEG
-# decoded at a scale (48 x 32 to 16 x 11). Through qemu-user each start is
-# a minute: these two alone.
-mkdir "$app/sized"
-cp "$photos/東京.png" "$photos/Ελλάδα.jpg" "$app/sized"
-[ "$pictures" = yes ] || rm "$app/sized/Ελλάδα.jpg"
-(cd "$app" && "${no_aslr[@]}" /usr/lib/wine/wine webpmirror.exe --wait --quiet --max-size 16 \
-  sized >/dev/null 2>"$try/sized.err") || fail "webpmirror.exe --max-size failed: $(cat "$try/sized.err")"
 size_of() { dwebp -quiet "$1" -ppm -o "$try/sized.ppm" && sed -n 2p "$try/sized.ppm"; }
 [ "$(size_of "$app/sized_lin/sized/東京.webp")" = "16 12" ] || fail "the PNG's copy is not 16 x 12"
 if [ "$pictures" = yes ]; then

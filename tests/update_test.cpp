@@ -1,5 +1,8 @@
 // Reruns with --update: only the images without an up-to-date copy are
 // converted.
+#include "update.h"
+#include "fake_webp.h"
+#include "files.h"
 #include "photo_fixture.h"
 #include "run_fixture.h"
 
@@ -372,4 +375,39 @@ TEST_F(UpdateTest, KeepsTheRecordedMaxSizeAndRemakesEveryCopyAtAnother) {
   EXPECT_THAT(dry.err, HasSubstr(again + "its copies are at most 200 pixels a side, this run makes "
                                          "them at most 16 pixels a side\n"));
   EXPECT_EQ(Started(), Calls{});
+}
+
+TEST(MirrorCopies, JudgesACopyOnceForTheImagesThatMakeItByTheLastWhenDatedElseByTheNewest) {
+  // a.jpg and a.png make one copy, a.webp: the last in the listing wins,
+  // its encoder writing last. Dated copies have its time; undated ones are
+  // whole and no older than the newest of them.
+  Workspace ws;
+  ws.File("m/a.webp", FakeWebp("a"));
+  ws.File("m/b.webp", "RIFF cut short");
+  for (const char* copy : {"m/a.webp", "m/b.webp"}) SetModified(ws.At(copy), 100);
+  const int64_t at = platform::VersionOf(ws.At("m/a.webp")).modified;
+  const int64_t unit_second = 1000000000 / platform::kTimeUnitNanoseconds;
+  struct Case {
+    const char* what;
+    bool dated;
+    int64_t jpg, png;  // the images' times, noted in this order
+    bool kept;
+  } cases[] = {
+      {"dated, the last has its time", true, at + unit_second, at, true},
+      {"dated, only an earlier one has", true, at, at - unit_second, false},
+      {"undated, the newest is not newer", false, at - unit_second, at, true},
+      {"undated, one is newer", false, at + unit_second, at - unit_second, false},
+  };
+  for (const Case& c : cases) {
+    MirrorCopies copies(ws.At("m"), c.dated, 1);
+    copies.Note("a.webp", c.jpg);
+    copies.Note("a.webp", c.png);
+    copies.Note("b.webp", at);
+    uint64_t kept_bytes = 0;
+    EXPECT_EQ(copies.Keeps("a.webp", &kept_bytes), c.kept) << c.what;
+    EXPECT_EQ(copies.Keeps("a.webp", &kept_bytes), c.kept) << c.what << ", again";
+    EXPECT_EQ(kept_bytes, c.kept ? FakeWebp("a").size() : 0u) << c.what << ": counted once";
+    EXPECT_EQ(copies.Keeps("b.webp", &kept_bytes), c.dated) << "a dated copy is not read";
+    EXPECT_FALSE(copies.Keeps("c.webp", &kept_bytes)) << "no image makes it";
+  }
 }
