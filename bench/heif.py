@@ -52,12 +52,10 @@ def heic(path, seed, size, *options):
 
 
 def make_heif():
-    import importlib.util
-    found = importlib.util.spec_from_file_location("make_heif", os.path.join(
-        HERE, "..", "tests", "images", "make-heif.py"))
-    module = importlib.util.module_from_spec(found)
-    found.loader.exec_module(module)
-    return module
+    import runpy
+    import types
+    return types.SimpleNamespace(**runpy.run_path(os.path.join(
+        HERE, "..", "tests", "images", "make-heif.py")))
 
 
 def display_p3():
