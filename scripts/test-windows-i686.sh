@@ -19,11 +19,11 @@ end_servers() {
 trap end_servers EXIT
 
 export GTEST_OUTPUT=xml:gtest/  # read by scripts/show-skips.sh
-# A representative set on the 32-bit build, a start or two each (the
-# 64-bit build runs every row of the tables that start it many times). It
-# starts the 64-bit test encoder, so each run pays the slow start once,
-# for the program alone.
-i686_set=(RunTest.TypicalRun
+# A representative set on the 32-bit build, a start or a few each (the
+# 64-bit build runs the tables that start it hundreds of times). It starts
+# the 64-bit test encoder, so each run pays the slow start for the program
+# alone.
+i686_set=(RunTest.RefusesAWordThatNamesNoFolderInside RunTest.TypicalRun
   RunTest.ConvertsNamesInAnyScriptExactly RunTest.ConvertsHostileNamesAsPlainNames
   RunTest.RunsOneEncoderAtOnceForEachProcessorItMayUse RunTest.ReportsEveryStartThatFails
   RunTest.NeverRunsTwoEncodersIntoOneOutputAtOnce
@@ -38,9 +38,9 @@ i686_set=(RunTest.TypicalRun
 # exits crashed three times in three. Where the kernel runs 32-bit programs
 # the whole suite runs, that test with it (scripts/test-windows.sh).
 encoder="Z:$(realpath build-win-x86_64/fake_cwebp.exe | tr / '\\')"  # Wine's Z: is /
-# Each start through qemu-user keeps one processor busy for a minute or
-# more: the tests run side by side, each in a copy of the prefix on a
-# server of its own, copied before any server has the prefix open.
+# Each start through qemu-user keeps one processor busy for some seconds:
+# the tests run side by side, each in a copy of the prefix on a server of
+# its own, copied before any server has the prefix open.
 for i in "${!i686_set[@]}"; do
   copy_prefix "$WINEPREFIX" "build-win-i686/wineprefix-$i"
 done

@@ -4,9 +4,9 @@
 # the one shipped, runs the whole suite and is run at a console and in a
 # window; a 64-bit build would check the same sources again. Where they go
 # through qemu-user instead (see README; WEBPMIRROR_QEMU_I386=1 chooses
-# it), a minute a start: the 64-bit build runs the whole suite and the
-# console and window, and the 32-bit one the unit tests and a
-# representative set beside it.
+# it), seconds of a processor a start: the 64-bit build runs the whole
+# suite and the console and window, and the 32-bit one the unit tests and
+# a representative set beside it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/steps.sh

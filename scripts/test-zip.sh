@@ -63,7 +63,7 @@ fi
 # --max-size: each copy at most 16 pixels a side: a PNG the encoder
 # resizes (64 x 48 to 16 x 12) and, where pictures are tried, a JPEG
 # decoded at a scale (48 x 32 to 16 x 11); these two alone, in a run beside
-# the first, since through qemu-user each start is a minute of a processor.
+# the first, since through qemu-user each start is seconds of a processor.
 mkdir "$app/sized"
 cp "$photos/東京.png" "$app/sized"
 [ "$pictures" = no ] || cp "$photos/Ελλάδα.jpg" "$app/sized"
@@ -75,8 +75,8 @@ sized=$!
 (cd "$app" && echo photos | "${no_aslr[@]}" /usr/lib/wine/wine webpmirror.exe >/dev/null \
   2>"$try/windows.err") || fail "webpmirror.exe failed: $(cat "$try/windows.err")"
 wait "$sized" || fail "webpmirror.exe --max-size failed: $(cat "$try/sized.err")"
-# The server ends when the last encoder has; through qemu-user each takes
-# a minute or two.
+# The server ends when the last encoder has, which through qemu-user can
+# take minutes.
 timeout 1800 /usr/lib/wine/wineserver64 -w || fail "the encoders did not end within 30 minutes"
 no_program_lines "$try/windows.err"
 if [ "$pictures" = no ]; then

@@ -4,6 +4,15 @@
 # One prefix for all, made once: making it takes minutes. (Through
 # qemu-user, the 32-bit set runs in copies of it, on servers of their own.)
 export WINEPREFIX="$PWD/build-wine/prefix" WINEDEBUG=-all
+# Read by qemu-user alone, where 32-bit programs go through it. Each 32-bit
+# Wine start reserves the address space above 2 GB in halves down to 64 KB;
+# Debian 12's qemu-user does not honour the "no replace" those asks carry
+# and answers each by searching the guest's space page by page: a minute of
+# a processor a start, on its default of 4 GB. A guest space that ends 32 MB
+# above 2 GB leaves that search little to cross: a start takes some 8 s.
+# (Ended at 2 GB, what qemu maps at its top takes the place of Wine's
+# shared user data, and no start gets past it.)
+export QEMU_RESERVED_VA=0x82000000
 mkdir -p build-wine  # Wine makes the prefix, not the folders above it
 [ -e "$WINEPREFIX/system.reg" ] || /usr/lib/wine/wine64 wineboot --init </dev/null >/dev/null 2>&1
 

@@ -2,7 +2,7 @@
 # a window, which define seen (see ui.sh): Wine's setup and a fresh folder
 # to try the program in. The 32-bit build, the one shipped, where the
 # kernel runs 32-bit programs; the 64-bit one where they go through
-# qemu-user, a minute a start.
+# qemu-user, seconds of a processor a start.
 # steps.sh first: ui.sh's trap on errors replaces its.
 source "$(dirname "$0")/steps.sh"
 source "$(dirname "$0")/ui.sh"
