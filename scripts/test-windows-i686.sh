@@ -44,6 +44,8 @@ encoder="Z:$(realpath build-win-x86_64/fake_cwebp.exe | tr / '\\')"  # Wine's Z:
 for i in "${!i686_set[@]}"; do
   copy_prefix "$WINEPREFIX" "build-win-i686/wineprefix-$i"
 done
+# The unit tests' server, which the first start shares.
+start_wine
 scripts/wine32-starts.sh
 run_one() {  # index
   export WINEPREFIX="$PWD/build-win-i686/wineprefix-$1"
@@ -82,7 +84,6 @@ while [ "$next" -lt "${#i686_set[@]}" ] && [ "$next" -lt "$at_once" ]; do
   next=$((next + 1))
 done
 # Meanwhile, the unit tests in the prefix of the 32-bit suite.
-start_wine
 failed=0
 # Through qemu-user a 32-bit Wine program gets two or three threads at most
 # ("Cannot allocate memory"), and one whose threads end can crash there: the
