@@ -67,11 +67,9 @@ run_one() {  # index
   /usr/lib/wine/wineserver64 -k 2>/dev/null || true
   return "$status"
 }
-# Each test holds a few GB under qemu-user (nine at once took the run's
-# memory to 21 of 24 GB, page cache included): as many run at once as the
-# memory has room for, 4 GB each, the longest first.
-room=$(awk '/^MemAvailable:/ { print int($2 / (4 * 1024 * 1024)) }' /proc/meminfo)
-at_once=$((room < 1 ? 1 : room))
+# Each test keeps a processor busy through qemu-user and holds some
+# 100 MB: as many run at once as there are processors, the longest first.
+at_once=$(nproc)
 status_of=()
 start_next() {  # index
   run_one "$1" >"build-win-i686/set-$1.log" 2>&1 &
