@@ -44,7 +44,8 @@ cp tests/images/linear.png "$photos/été/хлеб.png"
 # at a time of a hundred nanoseconds, Windows' unit.
 python3 - "$photos/Ελλάδα.jpg" <<'PYTHON'
 import runpy, struct, sys
-tiff = runpy.run_path("tests/images/make-heif.py")["tiff"]([(0x010F, 2, "Canon"), (0x0110, 2, "Canon EOS R6")],
+make_tiff = runpy.run_path("tests/images/make-heif.py")["tiff"]
+tiff = make_tiff([(0x010F, 2, "Canon"), (0x0110, 2, "Canon EOS R6")],
                  [(0x9003, 2, "2024:07:14 18:30:05")], [(0x0001, 2, "N"), (0x0012, 2, "WGS-84")])
 jpeg = open(sys.argv[1], "rb").read()
 app1 = b"Exif\0\0" + tiff
