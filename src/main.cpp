@@ -151,7 +151,7 @@ void ConvertFolders(const Options& options, bool wait, Progress* progress) {
       Notice("converting every image of '" + source.folder + "' again: " + RemakeReason(plan));
     }
     progress->Begin(source.folder);
-    if (!options.dry_run) RemoveLeftPictures(source);
+    if (!options.dry_run) RemoveLeftPictures(RecordPath(source));
     if (WalkTree(source, walk, &encoders, &walked, progress) && plan.writes_record) {
       records.emplace_back(source, plan);
     }

@@ -14,7 +14,6 @@
 #include "jpeg_decoder.h"
 #include "png_writer.h"
 #include "processes.h"
-#include "record.h"
 #include "turbojpeg_handle.h"
 #include "upright.h"
 
@@ -246,8 +245,7 @@ bool IsPictureName(const std::string& name, const std::string& record_name) {
   return false;
 }
 
-void RemoveLeftPictures(const Source& source) {
-  std::string record = RecordPath(source);
+void RemoveLeftPictures(const std::string& record) {
   size_t split = record.find_last_of(platform::kSeparator);
   std::string folder = record.substr(0, split), record_name = record.substr(split + 1);
   std::vector<std::string> names;

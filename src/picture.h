@@ -13,7 +13,6 @@
 #include "files.h"
 #include "photo.h"
 #include "plan.h"
-#include "source.h"
 
 // The facts of the image at path, other_colours among them.
 PhotoFacts FactsOf(const std::string& path);
@@ -73,8 +72,9 @@ std::string PictureStem(const std::string& record, int number);
 // of this version's pictures or of earlier ones.
 bool IsPictureName(const std::string& name, const std::string& record_name);
 
-// Deletes the pictures beside source's record that runs which have ended
-// left, as a killed run does; those of a run still going are left alone.
-void RemoveLeftPictures(const Source& source);
+// Deletes the pictures beside the mirror's record at record that runs which
+// have ended left, as a killed run does; those of a run still going are
+// left alone.
+void RemoveLeftPictures(const std::string& record);
 
 #endif  // WEBPMIRROR_PICTURE_H_
