@@ -15,6 +15,9 @@ step "suites: sanitizers" env ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
   ctest --test-dir build-asan --output-on-failure
 scripts/show-skips.sh build-asan
 
+# Every folder's headers, as the build gives each folder those below it.
+includes=()
+for folder in src/*/ tests/*/; do includes+=(-I "$folder"); done
 step "cppcheck" cppcheck --quiet --std=c++17 --library=googletest --library=posix --inline-suppr \
   --enable=warning,performance,portability --error-exitcode=1 \
-  --suppress=missingIncludeSystem -I src src tests
+  --suppress=missingIncludeSystem "${includes[@]}" src tests
