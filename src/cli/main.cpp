@@ -67,10 +67,11 @@ std::vector<Source> SourcesOf(const std::vector<std::string>& words, const std::
   return sources;
 }
 
-// What the run makes of source's mirror: as asked, or as its record says.
-MirrorPlan PlanFor(const Options& options, const Source& source) {
-  return PlanMirror(options.quality, options.max_side, options.all_photos, ReadRecord(source),
-                    options.update, options.exif);
+// What the run makes of source's mirror, whose record is made: as asked,
+// or as made says.
+MirrorPlan PlanFor(const Options& options, const Record& made) {
+  return PlanMirror(options.quality, options.max_side, options.all_photos, made, options.update,
+                    options.exif);
 }
 
 NameRule NamesOf(const MirrorPlan& plan) {
@@ -87,7 +88,7 @@ int CountAll(const std::vector<Source>& sources, const WalkOptions& options, con
   WalkedFolders counted;
   Progress unseen(false, false);
   for (const Source& source : sources) {
-    count.names = NamesOf(PlanFor(asked, source));
+    count.names = NamesOf(PlanFor(asked, ReadRecord(source)));
     WalkTree(source, count, nullptr, &counted, &unseen);
   }
   return unseen.tally.to_convert;
@@ -138,7 +139,9 @@ void ConvertFolders(const Options& options, bool wait, Progress* progress) {
   for (const Source& source : sources) {
     // After an interrupt no other folder is begun.
     if (platform::Interrupted()) break;
-    MirrorPlan plan = PlanFor(options, source);
+    Record made = ReadRecord(source);
+    MirrorPlan plan = PlanFor(options, made);
+    bool mirror_exists = platform::StatusOf(source.mirror).folder;
     walk.quality = plan.quality;
     walk.names = NamesOf(plan);
     walk.max_side = plan.max_side;
@@ -146,8 +149,9 @@ void ConvertFolders(const Options& options, bool wait, Progress* progress) {
     walk.keeps_pictured = plan.keeps_pictured;
     walk.exif = plan.exif;
     walk.compares_dates = plan.compares_dates;
+    walk.record_before_copies = RecordBeforeCopies(plan, made, mirror_exists);
     // A mirror not made yet has no copies to make again.
-    if (options.update && !plan.keeps_copies && platform::StatusOf(source.mirror).folder) {
+    if (options.update && !plan.keeps_copies && mirror_exists) {
       Notice("converting every image of '" + source.folder + "' again: " + RemakeReason(plan));
     }
     progress->Begin(source.folder);
@@ -163,8 +167,8 @@ void ConvertFolders(const Options& options, bool wait, Progress* progress) {
   }
   encoders.Finish();
   progress->End();
-  // Only once the run has made its copies: an interrupted one is run again
-  // to finish the job.
+  // Only once the run has made its copies: an interrupted one leaves the
+  // record written before them.
   if (platform::Interrupted()) return;
   WriteRecords(records);
   // Once every encoder has ended: its own lines may have buried the run's.

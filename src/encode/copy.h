@@ -10,6 +10,10 @@
 // A WebP file opens with a RIFF header: "RIFF", the length of the rest of
 // the file (little-endian, 4 bytes), and the form tag "WEBP".
 const size_t kWebpHeaderSize = 12;
+// No WebP file is shorter: the header, a chunk's own header ("VP8L" and
+// its length), and the smallest image header a chunk holds (VP8L's
+// signature byte and four bytes of size).
+const uint64_t kSmallestWebpSize = kWebpHeaderSize + 8 + 5;
 
 enum class WebpCheck {
   kWhole,     // the header is there and the file is as long as it says

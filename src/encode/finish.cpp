@@ -91,6 +91,8 @@ std::string FinishCopy(platform::HeldFile* part, uint64_t* size, const std::stri
   if (!part->SetModified(modified, &error)) {
     return "cannot set the time of '" + part->path() + "': " + error;
   }
+  // --update keeps a dated copy without reading it: it must be whole.
+  if (!part->Sync(&error)) return "cannot write '" + part->path() + "' to its disk: " + error;
   if (!part->MoveTo(copy, &error)) {
     return "cannot move '" + part->path() + "' to '" + copy + "': " + error;
   }

@@ -53,6 +53,7 @@ std::string RecordText(const Record& record) {
   if (record.max_side > 0) text += "max size " + std::to_string(record.max_side) + "\n";
   if (record.exif) text += std::string(ExifLine(*record.exif)) + "\n";
   if (record.dated) text += "copies dated\n";
+  if (record.mixed) text += "copies mixed\n";
   return text;
 }
 
@@ -72,6 +73,7 @@ Record RecordOf(const std::string& text) {
       if (line == kExifLines[i]) record.exif = kExifChoices[i];
     }
     if (line == "copies dated") record.dated = true;
+    if (line == "copies mixed") record.mixed = true;
   }
   return record;
 }
@@ -106,9 +108,10 @@ MirrorPlan PlanMirror(std::optional<int> given, std::optional<int> given_max_sid
   } else if (update && record.exif) {
     plan.exif = *record.exif;
   }
+  plan.made_mixed = record.mixed;
   plan.keeps_copies = plan.quality == plan.made_at && plan.max_side == plan.made_max_side &&
-                      plan.exif == plan.made_exif;
-  plan.keeps_pictured = record.upright;
+                      plan.exif == plan.made_exif && !record.mixed;
+  plan.keeps_pictured = record.upright && !record.mixed;
   plan.all_photos = all_photos || (update && record.all_photos);
   plan.compares_dates = record.dated;
   plan.record = Record{plan.quality,  true,      plan.all_photos,
@@ -117,7 +120,25 @@ MirrorPlan PlanMirror(std::optional<int> given, std::optional<int> given_max_sid
   return plan;
 }
 
+std::optional<Record> RecordBeforeCopies(const MirrorPlan& plan, const Record& made,
+                                         bool mirror_exists) {
+  if (!plan.writes_record) return std::nullopt;
+  Record before = plan.record;
+  if (!mirror_exists) return before;
+  // Until the run ends, the copies there are those it made beside those it
+  // has not reached: what is true of both.
+  before.upright = made.upright && before.upright;
+  before.dated = made.dated && before.dated;
+  before.mixed = made.mixed || plan.quality != plan.made_at ||
+                 plan.max_side != plan.made_max_side || plan.exif != plan.made_exif;
+  return before;
+}
+
 std::string RemakeReason(const MirrorPlan& plan) {
+  if (plan.made_mixed && plan.quality == plan.made_at && plan.max_side == plan.made_max_side &&
+      plan.exif == plan.made_exif) {
+    return "a run that was making its copies otherwise did not end";
+  }
   std::string made, makes;
   if (plan.quality != plan.made_at) {
     made = "were made at quality " + std::to_string(plan.made_at);

@@ -24,8 +24,10 @@ std::string RecordPath(const Source& source);
 // of photos stored turned show them upright, as every copy made since the
 // record said so does, whether the photos of subfolders were every
 // photo's name (--all-photos), the longest side of a copy, what of their
-// photos' EXIF they keep, and whether every copy has its photo's
-// modification time and was moved to its name once finished.
+// photos' EXIF they keep, whether every copy has its photo's
+// modification time and was moved to its name once finished, and whether
+// some copies may be made otherwise, by a run that replaced them and did
+// not end.
 struct Record {
   std::optional<int> quality;  // none: no record, or one that gives none
   bool upright = false;
@@ -34,12 +36,13 @@ struct Record {
   // None: made before copies kept any, as kNone's.
   std::optional<ExifChoice> exif;
   bool dated = false;
+  bool mixed = false;
 };
 
 // A record's text, a line each: "quality N", "copies upright", with
 // all_photos "all photos", with a max_side "max size N", the EXIF as
-// "exif without location", "exif with location" or "exif stripped", and
-// "copies dated".
+// "exif without location", "exif with location" or "exif stripped",
+// "copies dated" and "copies mixed".
 std::string RecordText(const Record& record);
 Record RecordOf(const std::string& text);
 
@@ -62,6 +65,7 @@ struct MirrorPlan {
   ExifChoice made_exif = ExifChoice::kWithoutLocation;  // what the copies keep, as recorded
   // --update judges copies by their photos' times: every copy was dated.
   bool compares_dates = false;
+  bool made_mixed = false;     // the record says some copies may be made otherwise
   bool writes_record = false;  // once the run has ended, the record says all this
   Record record;               // what it then says
 };
@@ -74,13 +78,23 @@ struct MirrorPlan {
 // before copies kept EXIF: made again with it). The record follows the
 // copies it describes: once the run has made them it says they are
 // upright, and dated unless --update kept copies of a record that did not
-// say so.
+// say so. A mixed record keeps no copy.
 MirrorPlan PlanMirror(std::optional<int> given, std::optional<int> given_max_side, bool all_photos,
                       const Record& record, bool update,
                       std::optional<ExifChoice> given_exif = std::nullopt);
 
+// The record written before a run makes its first copy, so that a run
+// that never ends (interrupted, killed, its disk full) leaves one that
+// says what its copies are: none when made, the record there, says what
+// plan's does. Beside a mirror that was there, it says only what is true
+// of the copies made before too (upright, dated), and that they are mixed
+// where those were made at another quality, size or EXIF, or were mixed.
+std::optional<Record> RecordBeforeCopies(const MirrorPlan& plan, const Record& made,
+                                         bool mirror_exists);
+
 // Why --update makes every copy of a mirror again: what its copies were
-// made at and what plan makes, of quality, size and EXIF, where they differ.
+// made at and what plan makes, of quality, size and EXIF, where they
+// differ; or that a run which was making them otherwise did not end.
 std::string RemakeReason(const MirrorPlan& plan);
 
 #endif  // WEBPMIRROR_RECORD_H_

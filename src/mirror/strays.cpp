@@ -5,6 +5,7 @@
 
 #include "batch.h"
 #include "files.h"
+#include "finish.h"
 #include "processes.h"
 #include "report.h"
 
@@ -45,6 +46,8 @@ bool SortedNames(const std::string& folder, std::vector<std::string>* names) {
 // folders in it that hold only copies, and then itself when nothing else
 // is left in it. Whether it is gone.
 bool DeleteGoneFolder(Deletion* deletion, const std::string& folder) {
+  // Unlisted, they would hold it; a live run's stay, and so does it.
+  if (!deletion->dry_run) RemoveLeftParts(folder);
   std::vector<std::string> names;
   if (!SortedNames(folder, &names)) return false;
   bool emptied = true;

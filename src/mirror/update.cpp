@@ -12,9 +12,21 @@ struct Step {
   int64_t nanoseconds;
 };
 const Step kSteps[] = {
-    {"vfat", 2000000000},    {"msdos", 2000000000}, {"fat", 2000000000}, {"fat12", 2000000000},
-    {"fat16", 2000000000},   {"fat32", 2000000000}, {"exfat", 10000000}, {"hfsplus", 1000000000},
-    {"iso9660", 1000000000}, {"ntfs", 100},         {"fuseblk", 100},    {"cifs", 100},
+    {"vfat", 2000000000},
+    {"msdos", 2000000000},
+    {"fat", 2000000000},
+    {"fat12", 2000000000},
+    {"fat16", 2000000000},
+    {"fat32", 2000000000},
+    {"exfat", 10000000},
+    {"hfsplus", 1000000000},
+    {"iso9660", 1000000000},
+    {"ntfs", 100},
+    {"cifs", 100},
+    // FUSE does not say which file system it serves: exFAT and FAT keep 10
+    // ms to 2 s there, so it is given FAT's step, rsync's usual
+    // --modify-window=2 on such mounts.
+    {"fuse", 2000000000},
 };
 
 std::string Lowered(std::string text) {
@@ -40,7 +52,7 @@ int64_t SameTimeWindow(const std::string& photo_system, const std::string& copy_
 }
 
 bool HasPhotoTime(const platform::FileVersion& copy, int64_t photo_time, int64_t window) {
-  if (!copy.exists || !copy.regular) return false;
+  if (!copy.exists || !copy.regular || copy.size < kSmallestWebpSize) return false;
   int64_t apart =
       copy.modified > photo_time ? copy.modified - photo_time : photo_time - copy.modified;
   return apart < window;

@@ -11,8 +11,9 @@
 
 // The step, in nanoseconds, in which a kind of file system (as
 // platform::FileSystemOf names it) keeps modification times: FAT's 2 s,
-// exFAT's 10 ms, HFS+'s and ISO 9660's second, NTFS's and SMB's 100 ns;
-// 1 for the others, and for one that cannot be told.
+// exFAT's 10 ms, HFS+'s and ISO 9660's second, NTFS's and SMB's 100 ns,
+// and FAT's for a FUSE mount, which may be any of them; 1 for the others,
+// and for one that cannot be told.
 int64_t TimeStepOf(const std::string& file_system);
 
 // How far apart, in FileVersion::modified's unit of unit_nanoseconds, the
@@ -24,6 +25,8 @@ int64_t SameTimeWindow(const std::string& photo_system, const std::string& copy_
 // A copy of a mirror whose copies are dated is up to date when it is a
 // regular file that has its photo's time, photo_time, within window:
 // a photo edited since, or replaced by an older one, is newer or older.
+// One too short to be a WebP file is not, whatever its time: what a power
+// cut may leave of a copy that a system had not yet written.
 bool HasPhotoTime(const platform::FileVersion& copy, int64_t photo_time, int64_t window);
 
 // The copies of one mirror folder as --update judges them. Images whose

@@ -32,6 +32,7 @@ struct Tree {
   // With recursive: the folders being walked, the source first, by key.
   std::vector<std::string> above;
   bool mirror_made = false;
+  bool record_written = false;
 
   bool Runs() const { return options.mode == WalkMode::kRun; }
   bool Counts() const { return options.mode == WalkMode::kCount; }
@@ -183,11 +184,23 @@ Listing ListLevel(const Tree& tree, const std::string& folder, const std::string
   return listing;
 }
 
+// Before the first copy: from then on a run that never ends leaves a
+// record that says what the copies are.
+void WriteRecordBeforeCopies(Tree& tree) {
+  if (tree.record_written || !tree.options.record_before_copies) return;
+  tree.record_written = true;
+  std::string error;
+  if (!WriteRecord(tree.source, *tree.options.record_before_copies, &error)) {
+    Report("cannot record the quality of '" + tree.source.mirror + "': " + error);
+  }
+}
+
 // The image input goes into its copy output: an encoder starts, or a dry
 // run says it would, or the count counts it. Whether an encoder started.
-bool HandOut(const Tree& tree, const std::string& input, const std::string& output) {
+bool HandOut(Tree& tree, const std::string& input, const std::string& output) {
   switch (tree.options.mode) {
     case WalkMode::kRun:
+      WriteRecordBeforeCopies(tree);
       return tree.encoders->StartEncoder(input, output, tree.options.quality, tree.options.max_side,
                                          tree.options.exif, RecordPath(tree.source));
     case WalkMode::kDryRun:

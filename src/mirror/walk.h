@@ -4,6 +4,7 @@
 #ifndef WEBPMIRROR_WALK_H_
 #define WEBPMIRROR_WALK_H_
 
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -36,6 +37,8 @@ struct WalkOptions {
   // With update: the copies have their photos' times, and are whole
   // wherever they are at their names.
   bool compares_dates = false;
+  // Written beside the mirror before the first encoder starts.
+  std::optional<Record> record_before_copies;
 };
 
 // The folders a walk has reached, by platform::SameFileKey of their final

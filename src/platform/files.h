@@ -153,6 +153,9 @@ class HeldFile {
   bool Rewrite(const std::string& text, std::string* error) const;
   // Sets its modification time, in FileVersion::modified's unit.
   bool SetModified(int64_t modified, std::string* error) const;
+  // Waits until its bytes, whoever wrote them, are on the disk: moved to
+  // a name after that, a power cut cannot leave it there empty or cut short.
+  bool Sync(std::string* error) const;
   // Moves the file to path, replacing what was there, all at once: from
   // then on the object no longer holds it, nor deletes it. False with
   // *error set, and the file still held.

@@ -123,8 +123,8 @@ std::string FileSystemOf(const std::string& path) {
     case 0x5346544e:
     case 0x7366746e:
       return "ntfs";
-    case 0x65735546:
-      return "fuseblk";
+    case 0x65735546:  // fuse and fuseblk alike
+      return "fuse";
     case 0xff534d42:
     case 0xfe534d42:
     case 0x517b:
@@ -357,6 +357,12 @@ bool HeldFile::SetModified(int64_t modified, std::string* error) const {
     --times[1].tv_sec;
   }
   if (futimens(static_cast<int>(handle_), times) == 0) return true;
+  *error = strerror(errno);
+  return false;
+}
+
+bool HeldFile::Sync(std::string* error) const {
+  if (fdatasync(static_cast<int>(handle_)) == 0) return true;
   *error = strerror(errno);
   return false;
 }

@@ -419,6 +419,15 @@ bool HeldFile::SetModified(int64_t modified, std::string* error) const {
   return set;
 }
 
+bool HeldFile::Sync(std::string* error) const {
+  // Only a handle that may write can flush.
+  HANDLE file = OpenHeld(path_, GENERIC_WRITE);
+  bool synced = file != INVALID_HANDLE_VALUE && FlushFileBuffers(file);
+  if (!synced) *error = ErrorText(GetLastError(), path_);
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  return synced;
+}
+
 bool HeldFile::MoveTo(const std::string& path, std::string* error) {
   // A held file cannot be moved: it is let go for as long as the move takes.
   CloseHandle(reinterpret_cast<HANDLE>(handle_));

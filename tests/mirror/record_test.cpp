@@ -31,6 +31,8 @@ TEST(Record, ItsTextIsALineForEachThingItSaysAndReadsBackAsWritten) {
        "dated\n"},
       {Record{50, true, false, 0, ExifChoice::kNone, false},
        "quality 50\ncopies upright\nexif stripped\n"},
+      {Record{10, false, false, 0, ExifChoice::kNone, false, true},
+       "quality 10\nexif stripped\ncopies mixed\n"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RecordText(c.record), c.text);
@@ -193,4 +195,49 @@ TEST(Record, TheExifChoiceIsKeptByUpdateAndAnotherRemakesEveryCopy) {
       EXPECT_EQ(RemakeReason(plan), c.reason) << c.what;
     }
   }
+}
+
+TEST(Record, BeforeTheFirstCopyItSaysOnlyWhatIsTrueOfTheCopiesMadeAndOfThoseNotReached) {
+  // A run that never ends leaves this record. Over no mirror, its copies
+  // are all the run's. Over one, those not reached are as made says: the
+  // record claims upright and dated only where both kinds are; copies of
+  // another quality, size or EXIF, or a mixed mirror, make it mixed, and
+  // a mixed mirror's --update keeps no copy and says why.
+  const std::optional<int> none;
+  const Record made = Made(10), old_10{10, false, false, 0, ExifChoice::kWithoutLocation, false};
+  Record mixed = Made(10);
+  mixed.mixed = true;
+  struct Case {
+    const char* what;
+    Record made;
+    bool mirror_exists, update;
+    std::optional<int> quality;
+    std::optional<std::string> before;  // none: nothing to write
+  } cases[] = {
+      {"a first run", Record{}, false, false, none,
+       "quality 10\ncopies upright\nexif without location\ncopies dated\n"},
+      {"a rerun as recorded", made, true, false, none, std::nullopt},
+      {"an update as recorded", made, true, true, none, std::nullopt},
+      {"another quality", made, true, true, 50,
+       "quality 50\ncopies upright\nexif without location\ncopies dated\ncopies mixed\n"},
+      {"a mirror without a record", Record{}, true, false, none,
+       "quality 10\nexif without location\ncopies mixed\n"},
+      {"copies from before upright and dated ones", old_10, true, false, none,
+       "quality 10\nexif without location\n"},
+      {"a mixed mirror made again", mixed, true, true, none,
+       "quality 10\ncopies upright\nexif without location\ncopies dated\ncopies mixed\n"},
+  };
+  for (const Case& c : cases) {
+    MirrorPlan plan = PlanMirror(c.quality, std::nullopt, false, c.made, c.update);
+    std::optional<Record> before = RecordBeforeCopies(plan, c.made, c.mirror_exists);
+    ASSERT_EQ(before.has_value(), c.before.has_value()) << c.what;
+    if (before) {
+      EXPECT_EQ(RecordText(*before), *c.before) << c.what;
+    }
+    EXPECT_FALSE(plan.record.mixed) << c.what << ": the record of a run that ended";
+  }
+  MirrorPlan update = PlanMirror(none, std::nullopt, false, mixed, true);
+  EXPECT_FALSE(update.keeps_copies);
+  EXPECT_FALSE(update.keeps_pictured);
+  EXPECT_EQ(RemakeReason(update), "a run that was making its copies otherwise did not end");
 }

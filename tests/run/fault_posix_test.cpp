@@ -209,9 +209,17 @@ TEST_F(RunTest, AnInterruptStopsTheEncodersAndKeepsNothingTheyLeft) {
     EXPECT_THAT(lines, UnorderedElementsAreArray(expected));
     auto tree = Snapshot(ws.work());
     EXPECT_EQ(tree.count("dirlist.txt") + tree.count("filelist.txt"), 0u);
+    // Written before the first start. The first run found a copy there
+    // without a record, made otherwise: the copies are mixed. The second
+    // found no mirror.
+    EXPECT_EQ(tree["pics_lin/pics.webpmirror"],
+              signal == SIGINT
+                  ? "quality 10\nexif without location\ncopies mixed\n"
+                  : "quality 10\ncopies upright\nexif without location\ncopies dated\n");
     for (const auto& file : tree) {
       EXPECT_TRUE(file.second == "<folder>" || file.first.compare(0, 5, "pics/") == 0 ||
                   file.first.compare(0, 8, "libwebp/") == 0 ||
+                  file.first == "pics_lin/pics.webpmirror" ||
                   (file.first == "pics_lin/pics/100.webp" && file.second == "earlier copy"))
           << file.first << " left";
     }
@@ -251,9 +259,67 @@ TEST_F(RunTest, AnInterruptKeepsTheCopiesFinishedBeforeItWholeAndLeavesNoPartFil
   }
   for (const auto& file : tree) {
     EXPECT_TRUE(file.second == "<folder>" || file.first.compare(0, 5, "pics/") == 0 ||
-                file.first.compare(0, 8, "libwebp/") == 0 || file.first == "pics_lin/pics/100.webp")
+                file.first.compare(0, 8, "libwebp/") == 0 ||
+                file.first == "pics_lin/pics/100.webp" || file.first == "pics_lin/pics.webpmirror")
         << file.first << " left";
   }
+}
+
+TEST_F(RunTest, AnUpdateAfterAFirstRunThatNeverEndedConvertsExactlyTheImagesWithoutACopy) {
+  // The first run finishes one copy, works on the next ones, and is ended
+  // by Ctrl+C, or killed with its encoders. Its record was written before
+  // its first copy: the update keeps that copy, converts every other
+  // image, and deletes the part files the killed encoders left.
+  int bound = EncoderBound(), images = bound + 3;
+  auto image = [](int i) { return "pics/" + std::to_string(100 + i) + ".png"; };
+  auto output = [](int i) { return "pics_lin/pics/" + std::to_string(100 + i) + ".webp"; };
+  for (int i = 0; i < images; ++i) ws.File(image(i));
+  auto parts = [&] {
+    int made = 0;
+    for (const DirEntry& entry : ListAll(ws.At("pics_lin/pics"))) made += IsPartName(entry.name);
+    return made;
+  };
+  for (int signal : {SIGINT, SIGKILL}) {
+    SCOPED_TRACE(strsignal(signal));
+    ws.File("quick");
+    auto finished_and_working = [&] {
+      return parts() == bound && platform::VersionOf(ws.At(output(0))).exists;
+    };
+    Outcome run = ws.RunInterrupted(
+        "", {"FAKE_CWEBP_SLEEP_MS=600000", "FAKE_CWEBP_REMOVE=100.png=" + ws.At("quick")},
+        finished_and_working, signal, true, {"pics"});
+    ASSERT_EQ(run.exit_code, 128 + signal);
+    EXPECT_EQ(parts(), signal == SIGKILL ? bound : 0) << "a killed run's parts stay";
+    ws.ForgetRecords();
+
+    run = ws.RunWith({"--update", "--wait", "pics"}, "");
+    EXPECT_EQ(BeforeResult(run), "") << "no image converted again";
+    Calls expected;
+    for (int i = 1; i < images; ++i) expected.push_back(Call(image(i), output(i)));
+    EXPECT_EQ(Sorted(Started()), expected);
+    EXPECT_EQ(parts(), 0);
+    ws.ForgetRecords();
+    RemoveTree(ws.At("pics_lin"));
+    if (HasFailure()) return;
+  }
+}
+
+TEST_F(RunTest, DeleteTakesTheMirrorFolderOfAGoneFolderWithThePartFilesOfEndedRuns) {
+  // A killed run left a part file in the mirror folder of pics/s, since
+  // deleted; one of a live run, held, stays and so does its folder.
+  ws.File("pics/a.png");
+  ws.File("pics_lin/pics/s/b.webp", FakeWebp("earlier"));
+  ws.File("pics_lin/pics/s/.b.webp.999999.1.part");
+  platform::HeldFile live;
+  std::string error;
+  ASSERT_NE(platform::MakeFolders(ws.At("pics_lin/pics/t"), &error), platform::MakeResult::kFailed);
+  ASSERT_TRUE(live.Make(ws.At("pics_lin/pics/t/.c.webp.999998.1.part"), &error)) << error;
+  Outcome run = ws.RunWith({"--update", "--delete", "--wait", "pics"}, "");
+  EXPECT_EQ(run.exit_code, 1) << "the live run's folder cannot go";
+  EXPECT_FALSE(platform::StatusOf(ws.At("pics_lin/pics/s")).read);
+  EXPECT_TRUE(platform::VersionOf(live.path()).exists);
+  EXPECT_THAT(run.err, HasSubstr("cannot delete folder '" + ws.At("pics_lin/pics/t") + "'"));
+  EXPECT_THAT(run.err, Not(HasSubstr(ws.At("pics_lin/pics/s") + "': ")));
 }
 
 TEST_F(RunTest, MakesPicturesWhileEveryEncoderSlotIsBusy) {

@@ -383,7 +383,8 @@ TEST(MirrorCopies, JudgesACopyOnceForTheImagesThatMakeItByTheLastWhenDatedElseBy
   // whole and no older than the newest of them.
   Workspace ws;
   ws.File("m/a.webp", FakeWebp("a"));
-  ws.File("m/b.webp", "RIFF cut short");
+  // Cut short, long enough to be a WebP file: only reading would tell.
+  ws.File("m/b.webp", "RIFF" + RiffSize(1000) + "WEBPVP8L cut short");
   for (const char* copy : {"m/a.webp", "m/b.webp"}) SetModified(ws.At(copy), 100);
   const int64_t at = platform::VersionOf(ws.At("m/a.webp")).modified;
   const int64_t unit_second = 1000000000 / platform::kTimeUnitNanoseconds;
