@@ -185,10 +185,12 @@ Listing ListLevel(const Tree& tree, const std::string& folder, const std::string
 }
 
 // Before the first copy: from then on a run that never ends leaves a
-// record that says what the copies are.
+// record that says what the copies are. Beside a mirror that the run
+// made, never in its place.
 void WriteRecordBeforeCopies(Tree& tree) {
   if (tree.record_written || !tree.options.record_before_copies) return;
   tree.record_written = true;
+  if (!platform::StatusOf(tree.source.mirror).folder) return;
   std::string error;
   if (!WriteRecord(tree.source, *tree.options.record_before_copies, &error)) {
     Report("cannot record the quality of '" + tree.source.mirror + "': " + error);

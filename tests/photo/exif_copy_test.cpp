@@ -123,6 +123,11 @@ TEST(ExifCopy, KeepsTagsByWhereTheyAreAndWhatTheySay) {
   EXPECT_FALSE(KeepsTag(ExifPart::kIfd1, EXIF_TAG_MAKE, ExifChoice::kWithLocation));
   EXPECT_FALSE(KeepsTag(ExifPart::kIfd0, EXIF_TAG_MAKE, ExifChoice::kNone));
   EXPECT_FALSE(KeepsTag(ExifPart::kIfd0, 0xc62f, ExifChoice::kWithLocation)) << "DNG's serial";
+  // The photographer's credit stays; the camera's owner need not be them.
+  for (uint16_t credit : {EXIF_TAG_ARTIST, EXIF_TAG_XP_AUTHOR, EXIF_TAG_COPYRIGHT}) {
+    EXPECT_TRUE(KeepsTag(ExifPart::kIfd0, credit, ExifChoice::kWithoutLocation)) << credit;
+  }
+  EXPECT_FALSE(KeepsTag(ExifPart::kExif, EXIF_TAG_CAMERA_OWNER_NAME, ExifChoice::kWithLocation));
 }
 
 }  // namespace

@@ -62,9 +62,15 @@ TEST(RealEncoder, CopiesCarryTheirPhotosDatesAndCameraAndTimeButNotWhereTheyWere
   Workspace ws;
   ws.InstallEncoder(RealCwebp());
   for (const Photo& photo : photos) ws.File("pics/" + photo.name, photo.bytes);
-  ws.File("pics/none.jpg", MakeJpeg(8, 8, [](int, int) { return Rgb{1, 2, 3}; }));
+  const std::string plain = MakeJpeg(8, 8, [](int, int) { return Rgb{1, 2, 3}; });
+  ws.File("pics/none.jpg", plain);
+  // Its one entry, Make, points past the block's end: libexif calls the
+  // block corrupt and loads nothing of it.
+  const std::string nothing_sound(
+      "MM\0\x2a\0\0\0\x08\0\x01\x01\x0f\0\x02\0\0\0\x06\0\0\x0f\xa0\0\0\0\0", 26);
+  ws.File("pics/broken.jpg", WithExif(plain, nothing_sound));
   const std::vector<std::string> names = {"upright.jpg", "s/camera.png", "portrait.heic",
-                                          "none.jpg"};
+                                          "none.jpg", "broken.jpg"};
   for (const std::string& name : names) SetModified(ws.At("pics/" + name), -3600);
   auto copy_of = [](const std::string& name) {
     return "pics_lin/pics/" + name.substr(0, name.rfind('.')) + ".webp";
@@ -92,9 +98,11 @@ TEST(RealEncoder, CopiesCarryTheirPhotosDatesAndCameraAndTimeButNotWhereTheyWere
       EXPECT_EQ(TagText(exif, EXIF_IFD_0, EXIF_TAG_MODEL), photo.model);
       EXPECT_EQ(!TagText(exif, EXIF_IFD_GPS, EXIF_TAG_GPS_LATITUDE_REF).empty(), c.location);
     }
-    std::string exif;
-    ASSERT_TRUE(ExifChunkOf(ReadBytes(ws.At(copy_of("none.jpg"))), &exif));
-    EXPECT_EQ(exif, "") << "its photo has none";
+    for (const char* name : {"none.jpg", "broken.jpg"}) {
+      std::string exif;
+      ASSERT_TRUE(ExifChunkOf(ReadBytes(ws.At(copy_of(name))), &exif)) << name;
+      EXPECT_EQ(exif, "") << name << ": its photo has none, or nothing sound";
+    }
     for (const std::string& name : names) {
       EXPECT_EQ(platform::VersionOf(ws.At(copy_of(name))).modified,
                 platform::VersionOf(ws.At("pics/" + name)).modified)

@@ -85,6 +85,10 @@ TEST_F(RunTest, TakesTheOptionsAndRefusesWhatItDoesNotKnow) {
       {{"--max-size=1.5", "pics"}, "", max_size("1.5"), 2},
       {{"--max-size=16384", "pics"}, "", max_size("16384"), 2},
       {{"--max-size=", "pics"}, "", max_size(""), 2},
+      {{"--keep-location", "--strip", "pics"},
+       "",
+       "webpmirror: --keep-location and --strip cannot go together" + see,
+       2},
       // Windows' own switch; elsewhere a path that names no folder.
       {{"/?"}, IsWindows() ? "help" : "", IsWindows() ? "" : "webpmirror: no folder '/?'\n", 0},
   };
