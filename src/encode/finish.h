@@ -31,8 +31,8 @@ std::string WithExif(const std::string& webp, const std::string& exif, std::stri
 
 // Finishes the copy of *size bytes that an encoder wrote into part: with
 // exif ("": as it is), dated modified, on the disk, moved to copy; *size
-// is then the finished copy's. "" when it is done, else why not; the part is then
-// still held, to be deleted.
+// is then the finished copy's. "" when it is done, else why not; the part
+// is then still held, to be deleted.
 std::string FinishCopy(platform::HeldFile* part, uint64_t* size, const std::string& exif,
                        int64_t modified, const std::string& copy);
 

@@ -11,22 +11,12 @@ struct Step {
   const char* name;
   int64_t nanoseconds;
 };
+// FUSE does not say which file system it serves: exFAT and FAT keep 10 ms
+// to 2 s there, so it has FAT's step, rsync's usual --modify-window=2.
 const Step kSteps[] = {
-    {"vfat", 2000000000},
-    {"msdos", 2000000000},
-    {"fat", 2000000000},
-    {"fat12", 2000000000},
-    {"fat16", 2000000000},
-    {"fat32", 2000000000},
-    {"exfat", 10000000},
-    {"hfsplus", 1000000000},
-    {"iso9660", 1000000000},
-    {"ntfs", 100},
-    {"cifs", 100},
-    // FUSE does not say which file system it serves: exFAT and FAT keep 10
-    // ms to 2 s there, so it is given FAT's step, rsync's usual
-    // --modify-window=2 on such mounts.
-    {"fuse", 2000000000},
+    {"vfat", 2000000000},    {"msdos", 2000000000}, {"fat", 2000000000}, {"fat12", 2000000000},
+    {"fat16", 2000000000},   {"fat32", 2000000000}, {"exfat", 10000000}, {"hfsplus", 1000000000},
+    {"iso9660", 1000000000}, {"ntfs", 100},         {"cifs", 100},       {"fuse", 2000000000},
 };
 
 std::string Lowered(std::string text) {
