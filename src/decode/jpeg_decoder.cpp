@@ -10,8 +10,12 @@ bool DecodeJpeg(const std::string& jpeg, int max_side, bool planes_taken, Bytes*
   const auto* bytes = reinterpret_cast<const unsigned char*>(jpeg.data());
   auto size = static_cast<unsigned long>(jpeg.size());
   int w = 0, h = 0, subsampling = 0, colours = 0;
+  // A warning (bytes between two segments, which libjpeg reads past) is
+  // no error: the header is read.
   if (!decoder ||
-      tjDecompressHeader3(decoder.get(), bytes, size, &w, &h, &subsampling, &colours) != 0) {
+      (tjDecompressHeader3(decoder.get(), bytes, size, &w, &h, &subsampling, &colours) != 0 &&
+       tjGetErrorCode(decoder.get()) != TJERR_WARNING) ||
+      w == 0 || h == 0) {
     *error = tjGetErrorStr2(decoder.get());
     return false;
   }

@@ -37,12 +37,20 @@ PhotoFacts JpegFactsOf(const std::string& head) {
   std::map<int, std::string> chunks;
   int count = 0;
   bool clash = false;
+  // Where head ends inside the header: more of the file may tell.
+  auto unread = [&facts] {
+    facts.header_unread = true;
+    return facts;
+  };
   size_t at = 2;
   for (;;) {
-    if (at + 1 >= head.size() || ByteAt(head, at) != 0xFF) return facts;
+    // What is not a marker before one (libjpeg warns of "extraneous
+    // bytes"), and a 0xFF stuffed with 0, are passed over.
+    while (at < head.size() && ByteAt(head, at) != 0xFF) ++at;
+    if (at + 1 >= head.size()) return unread();
     uint8_t marker = ByteAt(head, at + 1);
-    if (marker == 0xFF) {  // fill bytes before a marker
-      ++at;
+    if (marker == 0xFF || marker == 0x00) {  // fill bytes before a marker, or a stuffed 0xFF
+      at += marker == 0xFF ? 1 : 2;
       continue;
     }
     // The image data begins, or the file ends: every header segment is read.
@@ -51,9 +59,10 @@ PhotoFacts JpegFactsOf(const std::string& head) {
       at += 2;
       continue;
     }
-    if (at + 3 >= head.size()) return facts;
+    if (at + 3 >= head.size()) return unread();
     size_t length = ByteAt(head, at + 2) << 8 | ByteAt(head, at + 3);
-    if (length < 2 || at + 2 + length > head.size()) return facts;
+    if (length < 2) return facts;
+    if (at + 2 + length > head.size()) return unread();
     std::string payload = head.substr(at + 4, length - 2);
     // A frame header: every SOFn but DHT (C4), JPG (C8) and DAC (CC).
     bool frame =

@@ -25,12 +25,18 @@ struct PhotoFacts {
   // Its EXIF block, "Exif\0\0" and TIFF: a JPEG's first APP1 of that
   // kind, a PNG's eXIf chunk before its image data; "" for none.
   std::string exif;
+  // A JPEG whose header segments run on past the bytes read: its facts
+  // are those of a plain photo until more of it is read.
+  bool header_unread = false;
 };
 
-// How many of a file's first bytes are read for its facts: the EXIF
-// segment is at most 64 kB, and a profile beyond this is rare enough to be
-// taken for none.
+// How many of a file's first bytes are read for its facts first: the
+// whole header of nearly every photo.
 const size_t kPhotoHeadBytes = size_t{256} * 1024;
+// How far a JPEG's header is read at most: far past what cameras write
+// before the image data (Kodak's FlashPix, FLIR's thermal data, large XMP
+// or profiles), and a bound on a file made to be read for ever.
+const size_t kMostJpegHeaderBytes = size_t{64} << 20;
 
 // The facts of the photo whose first bytes are head, its format told by
 // them, not by its name; other_colours is left false.
@@ -40,9 +46,11 @@ PhotoFacts PhotoFactsOf(const std::string& head);
 // images, as its major brand or a compatible one.
 bool IsHeif(const std::string& head);
 
-// The facts of a JPEG whose first bytes are head. Anything else gives
-// nothing; a segment cut short or beyond head, no orientation or profile:
-// the facts of a plain photo, of the size read before it.
+// The facts of a JPEG whose first bytes are head, its header segments read
+// up to its image data; bytes between two segments are skipped, as libjpeg
+// skips them. Anything else gives nothing; a segment beyond head, or a
+// broken one, no orientation or profile: the facts of a plain photo, of
+// the size read before it, and header_unread where head ends first.
 PhotoFacts JpegFactsOf(const std::string& head);
 
 // The facts of a PNG file whose first bytes are head: its iCCP profile,

@@ -2,6 +2,7 @@
 
 #include <turbojpeg.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -205,7 +206,16 @@ std::vector<std::string> ResizingTo(Size size) {
 }
 
 PhotoFacts FactsOf(const std::string& path) {
-  PhotoFacts facts = PhotoFactsOf(platform::ReadRegularStart(path, kPhotoHeadBytes));
+  size_t read = kPhotoHeadBytes;
+  std::string head = platform::ReadRegularStart(path, read);
+  PhotoFacts facts = PhotoFactsOf(head);
+  // Read further only where the first read ends inside a JPEG's header,
+  // and only while the file goes on.
+  while (facts.header_unread && head.size() == read && read < kMostJpegHeaderBytes) {
+    read = std::min(read * 4, kMostJpegHeaderBytes);
+    head = platform::ReadRegularStart(path, read);
+    facts = PhotoFactsOf(head);
+  }
   facts.other_colours = NeedsConverting(ColourSpace{facts.profile});
   return facts;
 }

@@ -171,6 +171,38 @@ TEST(Photo, ReadsTheOrientationOnlyWhereTheTagHoldsOne) {
   }
 }
 
+TEST(Photo, ReadsAJpegsHeaderToItsImageDataHoweverLongAndPastBytesBetweenSegments) {
+  // Segments past the first read (Kodak's FlashPix, FLIR's thermal data, a
+  // large XMP), and bytes between two segments that libjpeg reads past
+  // with a warning: the EXIF before them still turns the photo.
+  const std::string tagged = WithExif(Jpeg(), OrientationTiff(6));
+  const std::string long_header = AfterFirstSegment(tagged, LongSegments(320 * 1024));
+  struct Case {
+    const char* what;
+    std::string file;
+    int orientation;
+    bool unread;
+  } cases[] = {
+      {"320 kB of segments, all read", long_header, 6, false},
+      {"320 kB of segments, 256 kB read", long_header.substr(0, 256 * 1024), 1, true},
+      {"bytes between two segments", AfterFirstSegment(tagged, "junk"), 6, false},
+      {"a stuffed 0xFF between two segments", AfterFirstSegment(tagged, std::string("\xFF\0", 2)),
+       6, false},
+  };
+  for (const Case& c : cases) {
+    PhotoFacts facts = JpegFactsOf(c.file);
+    EXPECT_EQ(facts.orientation, c.orientation) << c.what;
+    EXPECT_EQ(facts.header_unread, c.unread) << c.what;
+  }
+  // From a file, read further as far as its header goes, and no further
+  // than the file.
+  Workspace ws;
+  ws.File("long.jpg", long_header);
+  ws.File("cut.jpg", long_header.substr(0, 300 * 1024));
+  EXPECT_EQ(FactsOf(ws.At("long.jpg")).orientation, 6);
+  EXPECT_EQ(FactsOf(ws.At("cut.jpg")).orientation, 1);
+}
+
 // No byte of the segment, changed, makes the reader read outside it:
 // the sanitizers are the judge here.
 TEST(Photo, SurvivesEveryByteOfItsSegmentsChanged) {

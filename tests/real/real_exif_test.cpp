@@ -40,7 +40,8 @@ TEST(RealEncoder, CopiesCarryTheirPhotosDatesAndCameraAndTimeButNotWhereTheyWere
   struct Photo {
     std::string name, bytes;
     const char *width, *height, *model, *taken;
-  } photos[] = {
+  };
+  std::vector<Photo> photos = {
       {"upright.jpg",
        WithExif(MakeJpeg(32, 16,
                          [](int x, int) {
@@ -59,6 +60,13 @@ TEST(RealEncoder, CopiesCarryTheirPhotosDatesAndCameraAndTimeButNotWhereTheyWere
       {"portrait.heic", ReadBytes("test-images/irot3-exif6.heic"), "48", "64", "iPhone 13 Pro",
        "2023:05:01 09:15:42"},
   };
+  // The JPEG again, with 320 kB of header segments after its EXIF, past
+  // the first read of a photo, and with bytes between two segments.
+  const std::string camera = photos[0].bytes;
+  photos.push_back({"long.jpg", AfterFirstSegment(camera, LongSegments(320 * 1024)), "16", "32",
+                    "Canon EOS R6", "2024:07:14 18:30:05"});
+  photos.push_back({"gap.jpg", AfterFirstSegment(camera, "junk"), "16", "32", "Canon EOS R6",
+                    "2024:07:14 18:30:05"});
   Workspace ws;
   ws.InstallEncoder(RealCwebp());
   for (const Photo& photo : photos) ws.File("pics/" + photo.name, photo.bytes);
@@ -70,7 +78,8 @@ TEST(RealEncoder, CopiesCarryTheirPhotosDatesAndCameraAndTimeButNotWhereTheyWere
       "MM\0\x2a\0\0\0\x08\0\x01\x01\x0f\0\x02\0\0\0\x06\0\0\x0f\xa0\0\0\0\0", 26);
   ws.File("pics/broken.jpg", WithExif(plain, nothing_sound));
   const std::vector<std::string> names = {"upright.jpg", "s/camera.png", "portrait.heic",
-                                          "none.jpg", "broken.jpg"};
+                                          "long.jpg",    "gap.jpg",      "none.jpg",
+                                          "broken.jpg"};
   for (const std::string& name : names) SetModified(ws.At("pics/" + name), -3600);
   auto copy_of = [](const std::string& name) {
     return "pics_lin/pics/" + name.substr(0, name.rfind('.')) + ".webp";

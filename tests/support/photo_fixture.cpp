@@ -45,6 +45,17 @@ std::string WithExif(const std::string& jpeg, const std::string& tiff) {
   return jpeg.substr(0, 2) + Segment(0xE1, std::string("Exif\0\0", 6) + tiff) + jpeg.substr(2);
 }
 
+std::string AfterFirstSegment(const std::string& jpeg, const std::string& between) {
+  size_t end = 4 + (static_cast<uint8_t>(jpeg[4]) << 8 | static_cast<uint8_t>(jpeg[5]));
+  return jpeg.substr(0, end) + between + jpeg.substr(end);
+}
+
+std::string LongSegments(size_t size) {
+  std::string segments;
+  while (segments.size() < size) segments += Segment(0xED, std::string(65533, 'p'));
+  return segments;
+}
+
 std::string OrientationTiff(int value, bool big_endian) {
   auto two = [&](int n) {
     return big_endian ? std::string{static_cast<char>(n >> 8), static_cast<char>(n & 0xFF)}

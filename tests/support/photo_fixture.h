@@ -21,6 +21,14 @@ std::string MakeJpeg(int width, int height, const std::function<Rgb(int, int)>& 
 // The same JPEG with an APP1 "Exif" segment first, holding tiff.
 std::string WithExif(const std::string& jpeg, const std::string& tiff);
 
+// The same JPEG with between after the segment that follows its SOI (the
+// APP1 of WithExif): bytes that are no segment, or segments.
+std::string AfterFirstSegment(const std::string& jpeg, const std::string& between);
+
+// APP13 segments of 64 kB each, as Photoshop writes them, at least size
+// bytes in all: a header longer than the first read of a photo.
+std::string LongSegments(size_t size);
+
 // The TIFF data of an Exif segment whose IFD0 has one Orientation entry
 // of value, big-endian ("MM"), or little-endian ("II").
 std::string OrientationTiff(int value, bool big_endian = true);
