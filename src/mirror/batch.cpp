@@ -9,11 +9,10 @@ std::string SuffixOf(const std::string& name) {
 
 std::string StemOf(const std::string& name) { return name.substr(0, name.find('.')); }
 
-// Only ASCII letters: a byte of a longer UTF-8 character is never one.
-static std::string Lowered(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
+std::string Lowered(std::string name) {
+  std::transform(name.begin(), name.end(), name.begin(),
                  [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
-  return text;
+  return name;
 }
 
 static bool IsPhotoSuffix(const std::string& lowered) {

@@ -13,6 +13,10 @@
 std::string SuffixOf(const std::string& name);
 std::string StemOf(const std::string& name);
 
+// A name with its ASCII capitals made small, as names are compared in any
+// case: a byte of a longer UTF-8 character is never one.
+std::string Lowered(std::string name);
+
 // Which names of a subfolder are photos to convert.
 enum class NameRule {
   kExact,      // a suffix of exactly ".png" or ".jpg"

@@ -1,14 +1,36 @@
 #include "entries.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "batch.h"
+
+namespace {
+
+const char* const kSystemFolders[] = {"@eadir",
+                                      "@synoeastream",
+                                      "#recycle",
+                                      "#snapshot",
+                                      ".@__thumb",
+                                      "$recycle.bin",
+                                      "system volume information"};
+
+}  // namespace
+
+bool IsSystemFolder(const std::string& name) {
+  return std::find(std::begin(kSystemFolders), std::end(kSystemFolders), Lowered(name)) !=
+         std::end(kSystemFolders);
+}
 
 Fate FateOf(const std::string& name, const platform::PathStatus& status, bool top_level,
             bool recursive, NameRule rule) {
+  // Without recursive, a folder of the top level is walked as it always was.
+  bool left_out = recursive && IsSystemFolder(name);
   if (top_level) {
-    if (isdir(status) != 0) return Fate::kEnter;
+    if (isdir(status) != 0) return left_out ? Fate::kLeftOut : Fate::kEnter;
     return status.regular ? Fate::kConvert : Fate::kNotRegular;
   }
-  if (recursive && status.folder) return Fate::kEnter;
+  if (recursive && status.folder) return left_out ? Fate::kLeftOut : Fate::kEnter;
   if (IsConverted(name, rule)) {
     // An entry gone since the listing, or a folder, fails in the encoder.
     bool encodable = !status.read || status.folder || status.regular;

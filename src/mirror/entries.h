@@ -17,10 +17,17 @@ enum class Fate {
   kLeftOut,     // no image at its level: left out in silence
 };
 
+// Whether name is a folder that a NAS or a system keeps beside photos, in
+// any case: Synology's @eaDir (its thumbnails), @SynoEAStream, #recycle
+// and #snapshot, QNAP's .@__thumb, Windows' $RECYCLE.BIN and System
+// Volume Information. Hidden as a dot-folder is, or should be.
+bool IsSystemFolder(const std::string& name);
+
 // At the top level every entry that is not a folder is converted, and every
 // other one, even one whose status cannot be read, is a folder; below it
 // only the files whose names rule takes are (.png and .jpg by the exact
-// one), and folders only with recursive.
+// one), and folders only with recursive. With recursive, a system folder
+// is left out wherever it is.
 Fate FateOf(const std::string& name, const platform::PathStatus& status, bool top_level,
             bool recursive, NameRule rule);
 

@@ -56,7 +56,8 @@ bool DeleteGoneFolder(Deletion* deletion, const std::string& folder) {
     std::string path = platform::JoinPath(folder, name);
     platform::EntryKind kind = platform::EntryKindOf(path);
     if (kind == platform::EntryKind::kFolder) {
-      emptied = DeleteGoneFolder(deletion, path) && emptied;
+      // A NAS's own, such as the thumbnails it makes of the copies.
+      emptied = !IsSystemFolder(name) && DeleteGoneFolder(deletion, path) && emptied;
     } else if (IsStrayCopy(name, kind == platform::EntryKind::kFile, NameKeys())) {
       emptied = Delete(deletion, path, false) && emptied;
     } else {
@@ -90,7 +91,7 @@ int DeleteStrays(const std::string& mirror, const std::vector<std::string>& name
     std::string path = platform::JoinPath(mirror, name);
     platform::EntryKind kind = platform::EntryKindOf(path);
     if (kind == platform::EntryKind::kFolder) {
-      if (listed.count(key) == 0) DeleteGoneFolder(&deletion, path);
+      if (listed.count(key) == 0 && !IsSystemFolder(name)) DeleteGoneFolder(&deletion, path);
     } else if (IsStrayCopy(name, kind == platform::EntryKind::kFile, made)) {
       Delete(&deletion, path, false);
     }

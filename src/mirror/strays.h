@@ -11,10 +11,10 @@
 // names, the copies that none of its images makes (made, their copies'
 // keys), and the mirror folders of the entries gone from it: their copies
 // and the part files of ended runs, then the folders in them that hold
-// only copies, and then themselves when nothing else is left in them. In
-// a dry run says on standard output what it would delete. Notices each
-// deletion, reports each failure; stops at an interrupt. How many it
-// deleted (would delete).
+// only copies, and then themselves when nothing else is left in them;
+// nothing in a system folder (IsSystemFolder). In a dry run says on
+// standard output what it would delete. Notices each deletion, reports
+// each failure; stops at an interrupt. How many it deleted (would delete).
 int DeleteStrays(const std::string& mirror, const std::vector<std::string>& names,
                  const NameKeys& made, bool dry_run);
 

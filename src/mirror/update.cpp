@@ -1,8 +1,8 @@
 #include "update.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "batch.h"
 #include "copy.h"
 
 namespace {
@@ -18,12 +18,6 @@ const Step kSteps[] = {
     {"fat16", 2000000000},   {"fat32", 2000000000}, {"exfat", 10000000}, {"hfsplus", 1000000000},
     {"iso9660", 1000000000}, {"ntfs", 100},         {"cifs", 100},       {"fuse", 2000000000},
 };
-
-std::string Lowered(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 }  // namespace
 

@@ -60,6 +60,19 @@ TEST(Entries, EveryTopLevelFileIsConvertedAndBelowOnlyPngAndJpg) {
       {"gone.jpg", kUnread, false, false, Fate::kConvert},
       {"pipe.jpg", kPipe, false, true, Fate::kNotRegular},
       {"pipe.gif", kPipe, false, false, Fate::kLeftOut},
+      // The folders a NAS or a system keeps beside photos, in any case:
+      // with recursive left out wherever they are; without it, a folder of
+      // the top level is walked one level down as it always was.
+      {"@eaDir", kFolder, false, true, Fate::kLeftOut},
+      {"@eaDir", kFolder, true, true, Fate::kLeftOut},
+      {"#recycle", kFolder, true, false, Fate::kEnter},
+      {"#snapshot", kFolder, false, true, Fate::kLeftOut},
+      {"@SynoEAStream", kFolder, false, true, Fate::kLeftOut},
+      {".@__thumb", kFolder, false, true, Fate::kLeftOut},
+      {"$Recycle.Bin", kFolder, true, true, Fate::kLeftOut},
+      {"System Volume Information", kFolder, true, true, Fate::kLeftOut},
+      {"eaDir", kFolder, false, true, Fate::kEnter},
+      {"recycle", kFolder, false, true, Fate::kEnter},
   };
   for (const Case& c : cases) {
     EXPECT_STREQ(NameOf(FateOf(c.name, c.status, c.top_level, c.recursive, NameRule::kExact)),

@@ -68,4 +68,23 @@ TEST_F(RunTest, DeleteRemovesOnlyCopiesThatNoImageMakesAndTheFoldersOfGoneSource
   EXPECT_THAT(run.err, Not(HasSubstr("deleted")));
 }
 
+TEST_F(RunTest, RecursiveLeavesOutTheFoldersANasKeepsBesidePhotosAndDeleteNothingInThem) {
+  // Synology's thumbnails of each photo and its recycle bin, in the
+  // source; its thumbnails of the copies, in the mirror on the same share.
+  for (const char* name : {"a.jpg", "2024/b.jpg", "2024/@eaDir/b.jpg/SYNOFILE_THUMB_XL.jpg",
+                           "#recycle/old.jpg", "2024/#snapshot/b.jpg"}) {
+    ws.File(std::string("pics/") + name);
+  }
+  const char* nas_copies[] = {"pics_lin/pics/2024/@eaDir/b.webp/SYNOFILE_THUMB_XL.jpg",
+                              "pics_lin/pics/@eaDir/a.webp/SYNOFILE_THUMB_M.jpg"};
+  for (const char* name : nas_copies) ws.File(name, "the NAS's");
+  Outcome run = ws.RunWith({"-r", "--delete", "--wait", "pics"}, "");
+  EXPECT_EQ(BeforeResult(run),
+            "webpmirror: folder '" + ws.At("pics_lin/pics/2024") + "' already exists\n");
+  EXPECT_EQ(Sorted(Started()), Sorted({Call("pics/a.jpg", "pics_lin/pics/a.webp"),
+                                       Call("pics/2024/b.jpg", "pics_lin/pics/2024/b.webp")}));
+  for (const char* name : nas_copies) EXPECT_EQ(ReadBytes(ws.At(name)), "the NAS's") << name;
+  EXPECT_FALSE(platform::StatusOf(ws.At("pics_lin/pics/#recycle")).read);
+}
+
 }  // namespace
