@@ -75,8 +75,9 @@ expect_line "status=0"
 screen | grep -q 'Press Enter' && fail "a run at a terminal waited for Enter"
 
 # Ctrl+C while encoders that work a minute fill every slot: each running
-# image is named, the rest counted, nothing left behind, and the run ends
-# as Ctrl+C ends a program (0xC000013A, of which the shell sees 58).
+# image is named, the rest counted, nothing but the record left behind,
+# and the run ends as Ctrl+C ends a program (0xC000013A, of which the
+# shell sees 58).
 # One for each processor the run may use, as nproc counts them: under
 # taskset or in a container, fewer than the machine has.
 slots=$(nproc)
@@ -95,7 +96,11 @@ expect_line "webpmirror: interrupted: $((images - slots)) images not started"
 [ "$(screen | grep -c '^webpmirror: ')" -eq $((slots + 1)) ] || fail "other lines"
 expect_line "status=58"
 [ ! -e "$try/dirlist.txt" ] && [ ! -e "$try/filelist.txt" ] || fail "scratch lists left"
-[ -z "$(find "$try/pics_lin" -type f)" ] || fail "outputs left: $(find "$try/pics_lin" -type f)"
+# No copy and no part file; the record, written before the first copy,
+# stays for the --update that resumes the run.
+left=$(find "$try/pics_lin" -type f ! -path "$try/pics_lin/pics.webpmirror")
+[ -z "$left" ] || fail "outputs left: $left"
+grep -qx "copies dated" "$try/pics_lin/pics.webpmirror" || fail "no record of the copies begun"
 
 # --quiet at a console: the status line while the encoders work, written
 # over in place, and gone at the end; the console's title is not touched.
