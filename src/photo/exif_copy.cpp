@@ -1,7 +1,6 @@
 #include "exif_copy.h"
 
 #include <libexif/exif-data.h>
-#include <libexif/exif-log.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -45,19 +44,6 @@ ExifPart PartOf(int ifd) {
 struct DataUnref {
   void operator()(ExifData* data) const { exif_data_unref(data); }
 };
-struct LogUnref {
-  void operator()(ExifLog* log) const { exif_log_unref(log); }
-};
-
-// libexif loads what it can of a broken block and says so in its log; its
-// maker notes' own complaints are not the block's.
-void NoteBroken(ExifLog* /*log*/, ExifLogCode code, const char* domain, const char* /*format*/,
-                va_list /*args*/, void* broken) {
-  if ((code == EXIF_LOG_CODE_CORRUPT_DATA || code == EXIF_LOG_CODE_NO_MEMORY) &&
-      std::strcmp(domain, "ExifData") == 0) {
-    *static_cast<bool*>(broken) = true;
-  }
-}
 
 void AddLong(ExifData* data, ExifTag tag, uint32_t value) {
   ExifEntry* entry = exif_entry_new();
@@ -107,16 +93,15 @@ bool KeepsTag(ExifPart part, uint16_t tag, ExifChoice choice) {
 std::string CopyExif(const std::string& exif, ExifChoice choice, Size size) {
   if (choice == ExifChoice::kNone || exif.size() <= kExifHeaderSize) return "";
   std::unique_ptr<ExifData, DataUnref> data(exif_data_new());
-  std::unique_ptr<ExifLog, LogUnref> log(exif_log_new());
-  if (!data || !log) return "";
-  bool broken = false;
-  exif_log_set_func(log.get(), NoteBroken, &broken);
-  exif_data_log(data.get(), log.get());
-  // As the photo says, nothing added or mended.
+  if (!data) return "";
+  // As the photo says, nothing added or mended. Of a broken block libexif
+  // loads each entry that lies whole inside it and skips the others (an
+  // offset or a count past its end, a thumbnail of no bytes): those are
+  // kept, by the same rule.
   exif_data_unset_option(data.get(), EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
   exif_data_load_data(data.get(), reinterpret_cast<const unsigned char*>(exif.data()),
                       static_cast<unsigned int>(std::min<size_t>(exif.size(), UINT32_MAX)));
-  if (broken || !KeepOnly(data.get(), choice)) return "";
+  if (!KeepOnly(data.get(), choice)) return "";
   AddLong(data.get(), EXIF_TAG_PIXEL_X_DIMENSION, static_cast<uint32_t>(size.width));
   AddLong(data.get(), EXIF_TAG_PIXEL_Y_DIMENSION, static_cast<uint32_t>(size.height));
   unsigned char* saved = nullptr;

@@ -115,6 +115,33 @@ TEST(ExifCopy, APhotoWhoseExifCannotBeReadGetsNoneAndNothingBreaks) {
       "Canon");
 }
 
+TEST(ExifCopy, KeepsWhatLibexifReadsSoundlyOfABrokenBlockAndDropsOnlyWhatIsBroken) {
+  // Make "Canon" past IFD0's entries; beside it a Model whose offset or
+  // count runs past the block's end, which libexif skips, or an IFD1 whose
+  // thumbnail is 0 bytes long (Photoshop 7, a Canon PowerShot S30), for
+  // which libexif calls the whole block corrupt.
+  const std::string canon("Canon\0", 6);
+  struct Case {
+    const char* what;
+    std::string tiff;
+  } cases[] = {
+      {"an offset past the end",
+       Tiff({{EXIF_TAG_MAKE, 2, 6, 38}, {EXIF_TAG_MODEL, 2, 12, 4000}}) + canon},
+      {"a count past the end",
+       Tiff({{EXIF_TAG_MAKE, 2, 6, 38}, {EXIF_TAG_MODEL, 2, 0x40000000, 38}}) + canon},
+      {"a thumbnail of 0 bytes", Tiff({{EXIF_TAG_MAKE, 2, 6, 26}}, 32) + canon +
+                                     Tiff({{EXIF_TAG_JPEG_INTERCHANGE_FORMAT, 4, 1, 62},
+                                           {EXIF_TAG_JPEG_INTERCHANGE_FORMAT_LENGTH, 4, 1, 0}})
+                                         .substr(8)},
+  };
+  for (const Case& c : cases) {
+    std::string copy = CopyExif(AsPhotoExif(c.tiff), ExifChoice::kWithoutLocation, {4, 3});
+    EXPECT_EQ(TagText(copy, EXIF_IFD_0, EXIF_TAG_MAKE), "Canon") << c.what;
+    EXPECT_THAT(TagsOf(copy), Not(Contains(TagAt{EXIF_IFD_0, EXIF_TAG_MODEL}))) << c.what;
+    EXPECT_EQ(TagText(copy, EXIF_IFD_EXIF, EXIF_TAG_PIXEL_X_DIMENSION), "4") << c.what;
+  }
+}
+
 TEST(ExifCopy, KeepsTagsByWhereTheyAreAndWhatTheySay) {
   EXPECT_TRUE(KeepsTag(ExifPart::kIfd0, EXIF_TAG_MAKE, ExifChoice::kWithoutLocation));
   EXPECT_TRUE(KeepsTag(ExifPart::kInteroperability, 0x0001, ExifChoice::kWithoutLocation));

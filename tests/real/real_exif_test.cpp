@@ -72,8 +72,8 @@ TEST(RealEncoder, CopiesCarryTheirPhotosDatesAndCameraAndTimeButNotWhereTheyWere
   for (const Photo& photo : photos) ws.File("pics/" + photo.name, photo.bytes);
   const std::string plain = MakeJpeg(8, 8, [](int, int) { return Rgb{1, 2, 3}; });
   ws.File("pics/none.jpg", plain);
-  // Its one entry, Make, points past the block's end: libexif calls the
-  // block corrupt and loads nothing of it.
+  // Its one entry, Make, points past the block's end: libexif loads
+  // nothing of it.
   const std::string nothing_sound(
       "MM\0\x2a\0\0\0\x08\0\x01\x01\x0f\0\x02\0\0\0\x06\0\0\x0f\xa0\0\0\0\0", 26);
   ws.File("pics/broken.jpg", WithExif(plain, nothing_sound));
