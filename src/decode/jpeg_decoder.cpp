@@ -2,6 +2,8 @@
 
 #include <turbojpeg.h>
 
+#include <cstring>
+
 #include "turbojpeg_handle.h"
 
 bool DecodeJpeg(const std::string& jpeg, int max_side, bool planes_taken, Bytes* room, Image* image,
@@ -59,5 +61,8 @@ bool DecodeJpeg(const std::string& jpeg, int max_side, bool planes_taken, Bytes*
     *error = tjGetErrorStr2(decoder.get());
     return false;
   }
+  // libjpeg's own warning, which fills in the rest of the image.
+  image->cut_short =
+      status != 0 && std::strstr(tjGetErrorStr2(decoder.get()), "Premature end of JPEG file");
   return true;
 }

@@ -136,6 +136,10 @@ void Encoders::StartPictured(bool all) {
       Report("'" + done.input + "' has no copy: " + picture.error);
       ++progress_->tally.without_copy;
     } else {
+      // Named among the problems, so that the user can restore it.
+      if (picture.cut_short) {
+        Report("'" + done.input + "' is cut short: its copy shows only what is there");
+      }
       NoteScaled(done.input, picture.photo, picture.copy, done.plan.max_side);
       const std::string& exif = picture.exif.empty() ? done.photo_exif : picture.exif;
       Launch(done.input, done.output, ReadingOf(picture), done.quality,

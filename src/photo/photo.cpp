@@ -88,6 +88,12 @@ PhotoFacts JpegFactsOf(const std::string& head) {
   return facts;
 }
 
+bool EndsJpeg(const std::string& tail) {
+  size_t end = tail.find_last_not_of('\0');
+  return end != std::string::npos && end >= 1 && ByteAt(tail, end - 1) == 0xFF &&
+         ByteAt(tail, end) == 0xD9;
+}
+
 namespace {
 
 const std::string_view kPngSignature("\x89PNG\r\n\x1a\n", 8);

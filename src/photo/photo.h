@@ -28,6 +28,9 @@ struct PhotoFacts {
   // A JPEG whose header segments run on past the bytes read: its facts
   // are those of a plain photo until more of it is read.
   bool header_unread = false;
+  // A JPEG whose last bytes are not the end of its image (EndsJpeg): cut
+  // short, or with data of its own after the image.
+  bool unended = false;
 };
 
 // How many of a file's first bytes are read for its facts first: the
@@ -52,6 +55,13 @@ bool IsHeif(const std::string& head);
 // broken one, no orientation or profile: the facts of a plain photo, of
 // the size read before it, and header_unread where head ends first.
 PhotoFacts JpegFactsOf(const std::string& head);
+
+// How many of a JPEG's last bytes EndsJpeg is given.
+const size_t kJpegTailBytes = 4096;
+
+// Whether tail, a JPEG file's last bytes, ends with its EOI marker (FF D9),
+// or with zero bytes that pad the file after it.
+bool EndsJpeg(const std::string& tail);
 
 // The facts of a PNG file whose first bytes are head: its iCCP profile,
 // inflated, up to its image data; none where an sRGB chunk says the

@@ -14,7 +14,8 @@ PhotoPlan PlanOf(const PhotoFacts& facts, int max_side) {
       plan.encoder_reads = false;
       break;
     case PhotoFormat::kJpeg:
-      if (facts.orientation == 1 && !facts.other_colours && !smaller) break;
+      // The encoder reads no JPEG cut short; libjpeg-turbo shows what is there.
+      if (facts.orientation == 1 && !facts.other_colours && !smaller && !facts.unended) break;
       plan.handing = Handing::kPicture;
       plan.decoder = Decoder::kJpeg;
       plan.orientation = facts.orientation;

@@ -38,7 +38,8 @@ struct PhotoPlan {
   Size resize;
 };
 
-// A JPEG stored turned or in other colours than sRGB becomes a picture;
+// A JPEG stored turned, in other colours than sRGB or unended (cut short)
+// becomes a picture;
 // a PNG in other colours keeps its profile, which the encoder reads with
 // its pixels; a HEIF is always a picture, turned and coloured by what its
 // decoder finds (its EXIF Orientation repeats its own transforms and is

@@ -144,6 +144,7 @@ bool WritePicture(const std::string& path, const PhotoPlan& plan, const std::str
   Image image;
   if (!Decode(path, plan, &pixels->rgb, &image, &picture->error)) return false;
   picture->exif = std::move(image.exif);
+  picture->cut_short = image.cut_short;
   // The plan knows a profile to be converted; a decoder's colours are
   // looked at now.
   if (plan.colour == ColourChange::kFromProfile) image.colours = ColourSpace{plan.profile};
@@ -215,6 +216,10 @@ PhotoFacts FactsOf(const std::string& path) {
     read = std::min(read * 4, kMostJpegHeaderBytes);
     head = platform::ReadRegularStart(path, read);
     facts = PhotoFactsOf(head);
+  }
+  if (facts.format == PhotoFormat::kJpeg) {
+    facts.unended =
+        !EndsJpeg(head.size() < read ? head : platform::ReadRegularEnd(path, kJpegTailBytes));
   }
   facts.other_colours = NeedsConverting(ColourSpace{facts.profile});
   return facts;

@@ -25,9 +25,10 @@ struct Picture {
   std::string error;
   int width = 0, height = 0;
   bool png = false;
-  Size photo{};      // as shown
-  Size copy{};       // what the encoder makes of the picture
-  std::string exif;  // the photo's, where its decoder found it: a HEIF's
+  Size photo{};            // as shown
+  Size copy{};             // what the encoder makes of the picture
+  std::string exif;        // the photo's, where its decoder found it: a HEIF's
+  bool cut_short = false;  // the photo ends before its image: the rest is the decoder's
 };
 
 // Pictures are raw YUV 4:2:0, which cwebp reads with its own code, on both

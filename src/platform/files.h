@@ -79,6 +79,9 @@ class OpenFolder {
   // The first size bytes of the file name in it, or as many as it has or
   // could be read.
   std::string ReadStart(const std::string& name, size_t size) const;
+  // The last size bytes of the file name in it, or as many as it has or
+  // could be read.
+  std::string ReadEnd(const std::string& name, size_t size) const;
 
  private:
   std::string path_;
@@ -93,6 +96,14 @@ inline std::string ReadRegularStart(const std::string& path, size_t size) {
   std::string name = path.substr(split + 1);
   // A pipe of that name would hold the run.
   return folder.VersionOf(name).regular ? folder.ReadStart(name, size) : "";
+}
+
+// The last size bytes of the regular file at path, as ReadRegularStart.
+inline std::string ReadRegularEnd(const std::string& path, size_t size) {
+  size_t split = path.find_last_of(kSeparator);
+  OpenFolder folder(path.substr(0, split));
+  std::string name = path.substr(split + 1);
+  return folder.VersionOf(name).regular ? folder.ReadEnd(name, size) : "";
 }
 
 // The path as the file system finally reaches it, every link resolved; for

@@ -92,6 +92,30 @@ std::string OpenFolder::ReadStart(const std::string& name, size_t size) const {
   return start;
 }
 
+std::string OpenFolder::ReadEnd(const std::string& name, size_t size) const {
+  std::string where = handle_ >= 0 ? name : JoinPath(path_, name);
+  int fd = openat(FolderOf(handle_), where.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat buf;
+  if (fd < 0) return "";
+  if (fstat(fd, &buf) != 0) {
+    close(fd);
+    return "";
+  }
+  auto length = static_cast<uint64_t>(buf.st_size);
+  uint64_t from = length > size ? length - size : 0;
+  std::string end(static_cast<size_t>(length - from), '\0');
+  size_t done = 0;
+  while (done < end.size()) {
+    ssize_t n = pread(fd, &end[done], end.size() - done, static_cast<off_t>(from + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  close(fd);
+  end.resize(done);
+  return end;
+}
+
 std::string FinalPath(const std::string& path) {
   char* resolved = realpath(path.c_str(), nullptr);
   if (resolved != nullptr) {

@@ -121,6 +121,27 @@ std::string OpenFolder::ReadStart(const std::string& name, size_t size) const {
   return start;
 }
 
+std::string OpenFolder::ReadEnd(const std::string& name, size_t size) const {
+  HANDLE file = CreateFileW(LongPath(JoinPath(path_, name)).c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "";
+  LARGE_INTEGER length, from;
+  std::string end;
+  if (GetFileSizeEx(file, &length)) {
+    from.QuadPart = length.QuadPart > static_cast<LONGLONG>(size) ? length.QuadPart - size : 0;
+    end.resize(static_cast<size_t>(length.QuadPart - from.QuadPart));
+    DWORD done = 0;
+    if (!SetFilePointerEx(file, from, nullptr, FILE_BEGIN) ||
+        !ReadFile(file, &end[0], static_cast<DWORD>(end.size()), &done, nullptr)) {
+      done = 0;
+    }
+    end.resize(done);
+  }
+  CloseHandle(file);
+  return end;
+}
+
 std::string Narrow(const std::wstring& wide) {
   int length = static_cast<int>(wide.size());
   int bytes = WideCharToMultiByte(CP_ACP, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);

@@ -203,6 +203,32 @@ TEST(Photo, ReadsAJpegsHeaderToItsImageDataHoweverLongAndPastBytesBetweenSegment
   EXPECT_EQ(FactsOf(ws.At("cut.jpg")).orientation, 1);
 }
 
+TEST(Photo, AJpegEndsWithItsEndOfImageMarkerOrTheZerosThatPadIt) {
+  const std::string eoi("\xFF\xD9", 2);
+  struct Case {
+    const char* what;
+    std::string tail;
+    bool ends;
+  } cases[] = {
+      {"its EOI", "scan data" + eoi, true},
+      {"its EOI, then zeros", "scan data" + eoi + std::string(100, '\0'), true},
+      {"cut short in its image data", "scan da", false},
+      {"data of its own after the image", "scan data" + eoi + "SEFT", false},
+      {"half an EOI", std::string("scan data\xFF", 10), false},
+      {"nothing", "", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EndsJpeg(c.tail), c.ends) << c.what;
+  const std::string jpeg = Jpeg();
+  Workspace ws;
+  ws.File("whole.jpg", jpeg);
+  ws.File("cut.jpg", jpeg.substr(0, jpeg.size() - 10));
+  ws.File("long.jpg",
+          AfterFirstSegment(WithExif(jpeg, OrientationTiff(1)), LongSegments(320 * 1024)));
+  EXPECT_FALSE(FactsOf(ws.At("whole.jpg")).unended);
+  EXPECT_TRUE(FactsOf(ws.At("cut.jpg")).unended);
+  EXPECT_FALSE(FactsOf(ws.At("long.jpg")).unended) << "its end read apart from its head";
+}
+
 // No byte of the segment, changed, makes the reader read outside it:
 // the sanitizers are the judge here.
 TEST(Photo, SurvivesEveryByteOfItsSegmentsChanged) {
@@ -381,6 +407,8 @@ TEST(Plan, DecidesOncePerPhotoHowItsEncoderGetsIt) {
     made.profile = other_colours ? "profile" : "";
     return made;
   };
+  PhotoFacts unended = facts(PhotoFormat::kJpeg, 1, false);
+  unended.unended = true;
   struct Case {
     std::string what;
     PhotoFacts facts;
@@ -405,6 +433,8 @@ TEST(Plan, DecidesOncePerPhotoHowItsEncoderGetsIt) {
        ColourChange::kAsDecoded, false},
       {"anything else", facts(PhotoFormat::kOther, 1, false), Handing::kAsStored, Decoder::kNone, 1,
        ColourChange::kNone, true},
+      // The encoder reads no JPEG cut short; libjpeg-turbo shows the rest.
+      {"a JPEG unended", unended, Handing::kPicture, Decoder::kJpeg, 1, ColourChange::kNone, true},
   };
   for (const Case& c : cases) {
     PhotoPlan plan = PlanOf(c.facts, 0);

@@ -150,6 +150,32 @@ TEST(RealEncoder, NamesAPhotoItCannotDecodeAsWithoutACopy) {
   EXPECT_THAT(ListAll(ws.At("pics_lin")), ::testing::SizeIs(2)) << "a picture left";
 }
 
+TEST(RealEncoder, MakesACopyOfWhatThereIsOfAJpegCutShortAndNamesIt) {
+  // Red above, noise below, so that most of the file is image data; the
+  // transfer stopped two thirds of the way in. One with data of its own
+  // after its image is whole.
+  std::string jpeg = MakeJpeg(64, 48, [](int x, int y) {
+    return y < 16 ? kRed : Rgb{(x * 97 + y * 31) % 256, (x * 13 + y * 71) % 256, (x * y) % 256};
+  });
+  Workspace ws;
+  ws.InstallEncoder(RealCwebp());
+  ws.File("pics/cut.jpg", jpeg.substr(0, jpeg.size() * 2 / 3));
+  ws.File("pics/trailer.jpg", jpeg + "SEFT trailer");
+  Outcome run = ws.RunWith({"--wait", "pics"}, "");
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_THAT(run.err, HasSubstr("webpmirror: '" + ws.At("pics/cut.jpg") +
+                                 "' is cut short: its copy shows only what is there\n"));
+  EXPECT_THAT(run.err, Not(HasSubstr("trailer.jpg")));
+  for (const char* copy : {"pics_lin/pics/cut.webp", "pics_lin/pics/trailer.webp"}) {
+    SCOPED_TRACE(copy);
+    Pixels shown = Decoded(ws, copy);
+    ASSERT_EQ(shown.width, 64);
+    ASSERT_EQ(shown.height, 48);
+    EXPECT_EQ(Nearest(shown.At(32, 4)), kRed) << "its first rows, whole";
+  }
+  EXPECT_THAT(ListAll(ws.At("pics_lin")), ::testing::SizeIs(2)) << "a picture left";
+}
+
 // A HEIF photo that tests/images/make-heif.py made, copied beside the tests.
 std::string Heif(const std::string& name) { return ReadBytes("test-images/" + name + ".heic"); }
 
