@@ -176,7 +176,7 @@ TEST(Photo, ReadsAJpegsHeaderToItsImageDataHoweverLongAndPastBytesBetweenSegment
   // large XMP), and bytes between two segments that libjpeg reads past
   // with a warning: the EXIF before them still turns the photo.
   const std::string tagged = WithExif(Jpeg(), OrientationTiff(6));
-  const std::string long_header = AfterFirstSegment(tagged, LongSegments(320 * 1024));
+  const std::string long_header = AfterFirstSegment(tagged, LongSegments(size_t{320} * 1024));
   struct Case {
     const char* what;
     std::string file;
@@ -184,7 +184,7 @@ TEST(Photo, ReadsAJpegsHeaderToItsImageDataHoweverLongAndPastBytesBetweenSegment
     bool unread;
   } cases[] = {
       {"320 kB of segments, all read", long_header, 6, false},
-      {"320 kB of segments, 256 kB read", long_header.substr(0, 256 * 1024), 1, true},
+      {"320 kB of segments, 256 kB read", long_header.substr(0, size_t{256} * 1024), 1, true},
       {"bytes between two segments", AfterFirstSegment(tagged, "junk"), 6, false},
       {"a stuffed 0xFF between two segments", AfterFirstSegment(tagged, std::string("\xFF\0", 2)),
        6, false},
@@ -198,7 +198,7 @@ TEST(Photo, ReadsAJpegsHeaderToItsImageDataHoweverLongAndPastBytesBetweenSegment
   // than the file.
   Workspace ws;
   ws.File("long.jpg", long_header);
-  ws.File("cut.jpg", long_header.substr(0, 300 * 1024));
+  ws.File("cut.jpg", long_header.substr(0, size_t{300} * 1024));
   EXPECT_EQ(FactsOf(ws.At("long.jpg")).orientation, 6);
   EXPECT_EQ(FactsOf(ws.At("cut.jpg")).orientation, 1);
 }
@@ -223,7 +223,7 @@ TEST(Photo, AJpegEndsWithItsEndOfImageMarkerOrTheZerosThatPadIt) {
   ws.File("whole.jpg", jpeg);
   ws.File("cut.jpg", jpeg.substr(0, jpeg.size() - 10));
   ws.File("long.jpg",
-          AfterFirstSegment(WithExif(jpeg, OrientationTiff(1)), LongSegments(320 * 1024)));
+          AfterFirstSegment(WithExif(jpeg, OrientationTiff(1)), LongSegments(size_t{320} * 1024)));
   EXPECT_FALSE(FactsOf(ws.At("whole.jpg")).unended);
   EXPECT_TRUE(FactsOf(ws.At("cut.jpg")).unended);
   EXPECT_FALSE(FactsOf(ws.At("long.jpg")).unended) << "its end read apart from its head";

@@ -63,8 +63,8 @@ TEST(RealEncoder, CopiesCarryTheirPhotosDatesAndCameraAndTimeButNotWhereTheyWere
   // The JPEG again, with 320 kB of header segments after its EXIF, past
   // the first read of a photo, and with bytes between two segments.
   const std::string camera = photos[0].bytes;
-  photos.push_back({"long.jpg", AfterFirstSegment(camera, LongSegments(320 * 1024)), "16", "32",
-                    "Canon EOS R6", "2024:07:14 18:30:05"});
+  photos.push_back({"long.jpg", AfterFirstSegment(camera, LongSegments(size_t{320} * 1024)), "16",
+                    "32", "Canon EOS R6", "2024:07:14 18:30:05"});
   photos.push_back({"gap.jpg", AfterFirstSegment(camera, "junk"), "16", "32", "Canon EOS R6",
                     "2024:07:14 18:30:05"});
   Workspace ws;
