@@ -74,46 +74,36 @@ FileVersion OpenFolder::VersionOf(const std::string& name) const {
   return fstatat(FolderOf(handle_), where.c_str(), &buf, 0) == 0 ? VersionFrom(buf) : FileVersion();
 }
 
-std::string OpenFolder::ReadStart(const std::string& name, size_t size) const {
-  std::string where = handle_ >= 0 ? name : JoinPath(path_, name);
-  // Never waits on a pipe that took the name.
-  int fd = openat(FolderOf(handle_), where.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+// Up to size bytes of the file where in folder: its first, or with
+// from_end its last; as many as it has or could be read. Never waits on
+// a pipe that took the name.
+static std::string ReadPart(int folder, const std::string& where, size_t size, bool from_end) {
+  int fd = openat(folder, where.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return "";
-  std::string start(size, '\0');
+  struct stat buf;
+  uint64_t from = 0;
+  if (from_end && fstat(fd, &buf) == 0 && static_cast<uint64_t>(buf.st_size) > size) {
+    from = static_cast<uint64_t>(buf.st_size) - size;
+  }
+  std::string part(size, '\0');
   size_t done = 0;
   while (done < size) {
-    ssize_t n = read(fd, &start[done], size - done);
+    ssize_t n = pread(fd, &part[done], size - done, static_cast<off_t>(from + done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += static_cast<size_t>(n);
   }
   close(fd);
-  start.resize(done);
-  return start;
+  part.resize(done);
+  return part;
+}
+
+std::string OpenFolder::ReadStart(const std::string& name, size_t size) const {
+  return ReadPart(FolderOf(handle_), handle_ >= 0 ? name : JoinPath(path_, name), size, false);
 }
 
 std::string OpenFolder::ReadEnd(const std::string& name, size_t size) const {
-  std::string where = handle_ >= 0 ? name : JoinPath(path_, name);
-  int fd = openat(FolderOf(handle_), where.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  struct stat buf;
-  if (fd < 0) return "";
-  if (fstat(fd, &buf) != 0) {
-    close(fd);
-    return "";
-  }
-  auto length = static_cast<uint64_t>(buf.st_size);
-  uint64_t from = length > size ? length - size : 0;
-  std::string end(static_cast<size_t>(length - from), '\0');
-  size_t done = 0;
-  while (done < end.size()) {
-    ssize_t n = pread(fd, &end[done], end.size() - done, static_cast<off_t>(from + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  close(fd);
-  end.resize(done);
-  return end;
+  return ReadPart(FolderOf(handle_), handle_ >= 0 ? name : JoinPath(path_, name), size, true);
 }
 
 std::string FinalPath(const std::string& path) {

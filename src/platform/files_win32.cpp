@@ -108,38 +108,35 @@ FileVersion OpenFolder::VersionOf(const std::string& name) const {
   return platform::VersionOf(JoinPath(path_, name));
 }
 
-std::string OpenFolder::ReadStart(const std::string& name, size_t size) const {
-  HANDLE file = CreateFileW(LongPath(JoinPath(path_, name)).c_str(), GENERIC_READ,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return "";
-  std::string start(size, '\0');
-  DWORD done = 0;
-  if (!ReadFile(file, &start[0], static_cast<DWORD>(size), &done, nullptr)) done = 0;
-  CloseHandle(file);
-  start.resize(done);
-  return start;
-}
-
-std::string OpenFolder::ReadEnd(const std::string& name, size_t size) const {
-  HANDLE file = CreateFileW(LongPath(JoinPath(path_, name)).c_str(), GENERIC_READ,
+// Up to size bytes of the file at path: its first, or with from_end its
+// last; as many as it has or could be read.
+static std::string ReadPart(const std::string& path, size_t size, bool from_end) {
+  HANDLE file = CreateFileW(LongPath(path).c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return "";
   LARGE_INTEGER length, from;
-  std::string end;
-  if (GetFileSizeEx(file, &length)) {
-    from.QuadPart = length.QuadPart > static_cast<LONGLONG>(size) ? length.QuadPart - size : 0;
-    end.resize(static_cast<size_t>(length.QuadPart - from.QuadPart));
-    DWORD done = 0;
-    if (!SetFilePointerEx(file, from, nullptr, FILE_BEGIN) ||
-        !ReadFile(file, &end[0], static_cast<DWORD>(end.size()), &done, nullptr)) {
-      done = 0;
-    }
-    end.resize(done);
+  from.QuadPart = 0;
+  if (from_end && GetFileSizeEx(file, &length) && length.QuadPart > static_cast<LONGLONG>(size)) {
+    from.QuadPart = length.QuadPart - static_cast<LONGLONG>(size);
+  }
+  std::string part(size, '\0');
+  DWORD done = 0;
+  if (!SetFilePointerEx(file, from, nullptr, FILE_BEGIN) ||
+      !ReadFile(file, &part[0], static_cast<DWORD>(size), &done, nullptr)) {
+    done = 0;
   }
   CloseHandle(file);
-  return end;
+  part.resize(done);
+  return part;
+}
+
+std::string OpenFolder::ReadStart(const std::string& name, size_t size) const {
+  return ReadPart(JoinPath(path_, name), size, false);
+}
+
+std::string OpenFolder::ReadEnd(const std::string& name, size_t size) const {
+  return ReadPart(JoinPath(path_, name), size, true);
 }
 
 std::string Narrow(const std::wstring& wide) {
