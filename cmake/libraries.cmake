@@ -1,6 +1,7 @@
 # The libraries that read photos: libjpeg-turbo's TurboJPEG for the pixels,
 # libexif for the orientation and the EXIF a copy keeps, Little CMS for the
 # colours, zlib for a PNG's profile, libheif with libde265 for HEIF photos,
+# LibRaw for raw photos (its reentrant build: pictures are made on threads),
 # and libwebpmux to put the EXIF into a copy. Debian's packages here; for Windows each is built from
 # Debian's source, static, so that the .exe needs no DLL beside it: zlib
 # is Debian's own build of it for MinGW (libz-mingw-w64-dev).
@@ -10,6 +11,9 @@ if(NOT WIN32)
                     libheif libwebpmux)
   add_library(photo_libraries INTERFACE)
   target_link_libraries(photo_libraries INTERFACE PkgConfig::PHOTO_LIBRARIES)
+  pkg_check_modules(LIBRAW REQUIRED IMPORTED_TARGET libraw_r)
+  add_library(raw_library INTERFACE)
+  target_link_libraries(raw_library INTERFACE PkgConfig::LIBRAW)
   pkg_check_modules(WEBP_DEMUX REQUIRED IMPORTED_TARGET libwebpdemux)
   add_library(webp_demux INTERFACE)
   target_link_libraries(webp_demux INTERFACE PkgConfig::WEBP_DEMUX)
@@ -22,8 +26,9 @@ set(LIBEXIF_SOURCE_DIR "" CACHE PATH "libexif's source")
 set(LCMS2_SOURCE_DIR "" CACHE PATH "Little CMS's source")
 set(LIBDE265_SOURCE_DIR "" CACHE PATH "libde265's source")
 set(LIBHEIF_SOURCE_DIR "" CACHE PATH "libheif's source")
+set(LIBRAW_SOURCE_DIR "" CACHE PATH "LibRaw's source")
 foreach(folder LIBWEBP_SOURCE_DIR LIBJPEG_TURBO_SOURCE_DIR LIBEXIF_SOURCE_DIR LCMS2_SOURCE_DIR
-               LIBDE265_SOURCE_DIR LIBHEIF_SOURCE_DIR)
+               LIBDE265_SOURCE_DIR LIBHEIF_SOURCE_DIR LIBRAW_SOURCE_DIR)
   if(NOT ${folder})
     message(FATAL_ERROR "A Windows build needs ${folder}: see scripts/build-windows.sh")
   endif()
@@ -135,6 +140,20 @@ set_target_properties(
                   INTERFACE_COMPILE_DEFINITIONS LIBHEIF_STATIC_BUILD
                   INTERFACE_LINK_LIBRARIES de265)
 add_dependencies(heif libheif)
+
+# LibRaw's library is plain C++ files, the ones its Makefile.am lists; its
+# threads' build (no LIBRAW_NOTHREADS), without OpenMP, Jasper or Little CMS.
+file(READ ${LIBRAW_SOURCE_DIR}/Makefile.am LIBRAW_MAKEFILE)
+string(REGEX MATCH "lib_libraw_a_SOURCES =([^\n]|\\\n)*" LIBRAW_SOURCES "${LIBRAW_MAKEFILE}")
+string(REGEX MATCHALL "src/[^ \t\n\\]+\\.cpp" LIBRAW_FILES "${LIBRAW_SOURCES}")
+list(TRANSFORM LIBRAW_FILES PREPEND ${LIBRAW_SOURCE_DIR}/)
+add_library(raw STATIC ${LIBRAW_FILES})
+target_include_directories(raw SYSTEM PUBLIC ${LIBRAW_SOURCE_DIR})
+target_compile_definitions(raw PUBLIC LIBRAW_NODLL)
+target_compile_options(raw PRIVATE -w)
+target_link_libraries(raw PUBLIC ws2_32)
+add_library(raw_library INTERFACE)
+target_link_libraries(raw_library INTERFACE raw)
 
 # libwebp's, made by the build of cwebp.exe (cwebp.cmake).
 set(LIBWEBP_BUILD ${CMAKE_BINARY_DIR}/libwebp-build)

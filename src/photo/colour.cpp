@@ -134,6 +134,22 @@ bool NeedsConverting(const ColourSpace& colours) {
   return false;
 }
 
+std::string AdobeRgbProfile() {
+  // Its primaries and white, and a gamma of 563/256, as Adobe's
+  // specification gives them.
+  std::unique_ptr<cmsToneCurve, CurveFreer> curve(cmsBuildGamma(nullptr, 563.0 / 256));
+  if (!curve) return "";
+  cmsToneCurve* curves[3] = {curve.get(), curve.get(), curve.get()};
+  const cmsCIExyY white = {0.3127, 0.3290, 1};
+  const cmsCIExyYTRIPLE rgb = {{0.64, 0.33, 1}, {0.21, 0.71, 1}, {0.15, 0.06, 1}};
+  Profile profile(cmsCreateRGBProfile(&white, &rgb, curves));
+  cmsUInt32Number size = 0;
+  if (!profile || !cmsSaveProfileToMem(profile.get(), nullptr, &size)) return "";
+  std::string bytes(size, '\0');
+  if (!cmsSaveProfileToMem(profile.get(), &bytes[0], &size)) return "";
+  return bytes;
+}
+
 bool ConvertToSrgb(const ColourSpace& colours, uint8_t* pixels, size_t count, int channels) {
   Transform transform = ToSrgb(colours, channels);
   if (!transform) return false;

@@ -22,6 +22,10 @@ struct ColourSpace {
 // pixels, and code points it does not know, are taken for none.
 bool NeedsConverting(const ColourSpace& colours);
 
+// An ICC profile of Adobe RGB (1998), made by Little CMS: the colours of a
+// camera set to them, whose EXIF only names them.
+std::string AdobeRgbProfile();
+
 // Converts count pixels of channels bytes each (3: RGB; 4: RGB then an
 // alpha, which stays) from colours to sRGB, in place. False when the
 // colours cannot be used.

@@ -61,6 +61,41 @@ void AddLong(ExifData* data, ExifTag tag, uint32_t value) {
   exif_entry_unref(entry);
 }
 
+// Adds an entry of components values of format, from bytes, to ifd of data.
+void AddEntry(ExifData* data, ExifIfd ifd, ExifTag tag, ExifFormat format, unsigned components,
+              const std::string& bytes) {
+  ExifEntry* entry = exif_entry_new();
+  if (entry == nullptr) return;
+  entry->data = static_cast<unsigned char*>(std::malloc(bytes.size()));
+  if (entry->data != nullptr) {
+    std::memcpy(entry->data, bytes.data(), bytes.size());
+    entry->tag = tag;
+    entry->format = format;
+    entry->components = components;
+    entry->size = static_cast<unsigned int>(bytes.size());
+    exif_content_add_entry(data->ifd[ifd], entry);
+  }
+  exif_entry_unref(entry);
+}
+
+void AddText(ExifData* data, ExifIfd ifd, ExifTag tag, const std::string& text) {
+  if (text.empty()) return;
+  std::string ascii = text + '\0';
+  AddEntry(data, ifd, tag, EXIF_FORMAT_ASCII, static_cast<unsigned>(ascii.size()), ascii);
+}
+
+// value as the rational numerator / denominator; for a time under a
+// second, 1 / the nearest whole denominator, as cameras write them.
+void AddRational(ExifData* data, ExifTag tag, double value, uint32_t denominator) {
+  if (!(value > 0) || value > 1e6) return;
+  ExifRational rational{static_cast<uint32_t>(value * denominator + 0.5), denominator};
+  if (tag == EXIF_TAG_EXPOSURE_TIME && value < 1) rational = {1, static_cast<uint32_t>(1 / value + 0.5)};
+  std::string bytes(8, '\0');
+  exif_set_rational(reinterpret_cast<unsigned char*>(&bytes[0]), exif_data_get_byte_order(data),
+                    rational);
+  AddEntry(data, EXIF_IFD_EXIF, tag, EXIF_FORMAT_RATIONAL, 1, bytes);
+}
+
 // Takes out of data what choice does not keep; whether anything is left.
 bool KeepOnly(ExifData* data, ExifChoice choice) {
   bool kept = false;
@@ -114,6 +149,38 @@ std::string CopyExif(const std::string& exif, ExifChoice choice, Size size) {
   }
   std::free(saved);
   return tiff;
+}
+
+std::string ExifOfCamera(const CameraFacts& camera) {
+  std::unique_ptr<ExifData, DataUnref> data(exif_data_new());
+  if (!data) return "";
+  exif_data_set_byte_order(data.get(), EXIF_BYTE_ORDER_INTEL);
+  AddText(data.get(), EXIF_IFD_0, EXIF_TAG_MAKE, camera.make);
+  AddText(data.get(), EXIF_IFD_0, EXIF_TAG_MODEL, camera.model);
+  AddText(data.get(), EXIF_IFD_0, EXIF_TAG_ARTIST, camera.artist);
+  AddText(data.get(), EXIF_IFD_0, EXIF_TAG_IMAGE_DESCRIPTION, camera.description);
+  AddText(data.get(), EXIF_IFD_0, EXIF_TAG_DATE_TIME, camera.taken);
+  AddText(data.get(), EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_ORIGINAL, camera.taken);
+  AddText(data.get(), EXIF_IFD_EXIF, EXIF_TAG_LENS_MAKE, camera.lens_make);
+  AddText(data.get(), EXIF_IFD_EXIF, EXIF_TAG_LENS_MODEL, camera.lens);
+  AddRational(data.get(), EXIF_TAG_EXPOSURE_TIME, camera.exposure, 10);
+  AddRational(data.get(), EXIF_TAG_FNUMBER, camera.f_number, 10);
+  AddRational(data.get(), EXIF_TAG_FOCAL_LENGTH, camera.focal_length, 10);
+  if (camera.iso >= 1 && camera.iso <= 65535) {
+    std::string bytes(2, '\0');
+    exif_set_short(reinterpret_cast<unsigned char*>(&bytes[0]), EXIF_BYTE_ORDER_INTEL,
+                   static_cast<ExifShort>(camera.iso + 0.5));
+    AddEntry(data.get(), EXIF_IFD_EXIF, EXIF_TAG_ISO_SPEED_RATINGS, EXIF_FORMAT_SHORT, 1, bytes);
+  }
+  bool any = false;
+  for (ExifContent* content : data->ifd) any = any || content->count > 0;
+  if (!any) return "";
+  unsigned char* saved = nullptr;
+  unsigned int saved_size = 0;
+  exif_data_save_data(data.get(), &saved, &saved_size);
+  std::string exif = saved != nullptr ? std::string(reinterpret_cast<char*>(saved), saved_size) : "";
+  std::free(saved);
+  return exif;
 }
 
 std::string AsPhotoExif(const std::string& tiff) {

@@ -32,6 +32,19 @@ bool KeepsTag(ExifPart part, uint16_t tag, ExifChoice choice);
 // IFDs, counts past its end.
 std::string CopyExif(const std::string& exif, ExifChoice choice, Size size);
 
+// What LibRaw reads of a raw's EXIF, which it parses itself: its TIFF
+// IFDs, a CR3's metadata boxes, a maker's own blocks.
+struct CameraFacts {
+  std::string make, model, lens_make, lens, artist, description;
+  std::string taken;  // as EXIF writes a time: "2024:05:01 14:03:22"; "" unknown
+  // Seconds, the f-number, millimetres, ISO: 0 unknown.
+  double exposure = 0, f_number = 0, focal_length = 0, iso = 0;
+};
+
+// The EXIF block of a photo ("Exif\0\0", then TIFF) that says what camera
+// says, made by libexif: "" where it says nothing.
+std::string ExifOfCamera(const CameraFacts& camera);
+
 // The EXIF of a copy as a photo's block: "Exif\0\0" before it.
 std::string AsPhotoExif(const std::string& tiff);
 

@@ -178,11 +178,44 @@ bool IsHeif(const std::string& head) {
   return false;
 }
 
+bool IsTiff(const std::string& head) {
+  return head.compare(0, 4, std::string("II*\0", 4)) == 0 ||
+         head.compare(0, 4, std::string("MM\0*", 4)) == 0;
+}
+
+bool IsRawHead(const std::string& head) {
+  if (IsTiff(head)) return true;
+  // As LibRaw tells them apart, by their first bytes.
+  static const std::string kStarts[] = {
+      "IIRO", "IIRS", "MMOR",                              // Olympus
+      std::string("IIU\0", 4),                            // Panasonic, Leica
+      "FUJIFILM", std::string("\0MRM", 4), "FOVb",        // Fujifilm, Minolta, Sigma
+      std::string("II\x1a\0\0\0HEAPCCDR", 14),         // Canon's CRW
+  };
+  for (const std::string& start : kStarts) {
+    if (head.compare(0, start.size(), start) == 0) return true;
+  }
+  if (head.size() >= 12 && head.compare(4, 8, "ftypcrx ") == 0) return true;  // Canon's CR3
+  // Phase One's IIQ: its own header, somewhere in the first bytes.
+  const std::string first = head.substr(0, 32);
+  return first.find("IIII") != std::string::npos || first.find("MMMM") != std::string::npos;
+}
+
+bool IsPreviewTurned(Size preview, Size stored) {
+  return (preview.width > preview.height && stored.width < stored.height) ||
+         (preview.width < preview.height && stored.width > stored.height);
+}
+
 PhotoFacts PhotoFactsOf(const std::string& head) {
   PhotoFacts facts = PngFactsOf(head);
   if (facts.format != PhotoFormat::kOther) return facts;
   if (IsHeif(head)) {
     facts.format = PhotoFormat::kHeif;
+    return facts;
+  }
+  // A JPEG's first bytes may hold anything after its SOI.
+  if (head.compare(0, 2, "\xff\xd8") != 0 && IsRawHead(head)) {
+    facts.format = PhotoFormat::kRaw;
     return facts;
   }
   return JpegFactsOf(head);

@@ -1,17 +1,21 @@
 // What a photo's own first bytes say of it: its format, and for a JPEG or
 // a PNG its size, how it is to be shown (the EXIF orientation, and the
-// colour profile its pixels are in) and its EXIF.
+// colour profile its pixels are in) and its EXIF. A raw's facts are
+// LibRaw's, found by its decoder.
 #ifndef WEBPMIRROR_PHOTO_H_
 #define WEBPMIRROR_PHOTO_H_
 
 #include <cstddef>
 #include <string>
 
+#include "copy_size.h"
+
 enum class PhotoFormat {
   kOther,  // anything else: the encoder reads it, or says it cannot
   kJpeg,
   kPng,   // whose orientation is not read: its EXIF only goes into its copy
   kHeif,  // HEIC or HEIF, which the encoder cannot read; its facts are its decoder's
+  kRaw,   // a camera's raw photo, which only LibRaw reads
 };
 
 struct PhotoFacts {
@@ -20,7 +24,8 @@ struct PhotoFacts {
   std::string profile;  // the ICC profile, its chunks joined in order; "" for none or a broken one
   // The profile shows some colour otherwise than sRGB does (colour.h).
   bool other_colours = false;
-  // As stored, from a JPEG's frame header or a PNG's IHDR: 0 when unread.
+  // As stored, from a JPEG's frame header or a PNG's IHDR, a raw's as
+  // LibRaw develops it: 0 when unread.
   int width = 0, height = 0;
   // Its EXIF block, "Exif\0\0" and TIFF: a JPEG's first APP1 of that
   // kind, a PNG's eXIf chunk before its image data; "" for none.
@@ -31,6 +36,9 @@ struct PhotoFacts {
   // A JPEG whose last bytes are not the end of its image (EndsJpeg): cut
   // short, or with data of its own after the image.
   bool unended = false;
+  // A raw's largest embedded JPEG preview as stored, {0, 0} for none; its
+  // profile, or Adobe RGB's where its EXIF says so, is the one above.
+  Size preview{};
 };
 
 // How many of a file's first bytes are read for its facts first: the
@@ -48,6 +56,18 @@ PhotoFacts PhotoFactsOf(const std::string& head);
 // Whether head begins with an ftyp box that names a HEIF brand of still
 // images, as its major brand or a compatible one.
 bool IsHeif(const std::string& head);
+
+// Whether head begins as a raw photo that LibRaw may read: a TIFF (DNG,
+// CR2, NEF, ARW and most others are), or the header of Olympus', Panasonic's,
+// Fujifilm's, Canon's CRW and CR3, Minolta's, Sigma's or Phase One's raws.
+bool IsRawHead(const std::string& head);
+
+// Whether head begins as a TIFF file does.
+bool IsTiff(const std::string& head);
+
+// Whether a raw's preview, of size preview, is stored turned as the raw is
+// shown, not as its sensor sees it (stored): its sides run the other way.
+bool IsPreviewTurned(Size preview, Size stored);
 
 // The facts of a JPEG whose first bytes are head, its header segments read
 // up to its image data; bytes between two segments are skipped, as libjpeg

@@ -15,7 +15,14 @@ enum class Handing {
   kPicture,      // the encoder reads a picture of the photo as shown, in sRGB
 };
 
-enum class Decoder { kNone, kJpeg, kHeif };
+enum class Decoder {
+  kNone,
+  kJpeg,
+  kHeif,
+  kRawPreview,    // a raw's embedded JPEG preview, the camera's own rendering of it
+  kRawHalfSize,   // the raw developed by LibRaw at half its size: no demosaicing
+  kRawDeveloped,  // at its whole size
+};
 
 enum class ColourChange {
   kNone,         // the pixels are sRGB's
@@ -47,6 +54,10 @@ struct PhotoPlan {
 // photo, as max_side or a WebP file's limit make it, is the encoder's
 // -resize of a PNG, of a picture of a JPEG decoded at the scale nearest
 // above it, or of a HEIF's picture.
+// A raw is always a picture, of the size of the raw as developed: of its
+// preview where that is at least the copy's size both ways (turned as the
+// raw is, unless it is stored turned already; in its profile's colours),
+// else developed at half size where that is, else at its whole size.
 PhotoPlan PlanOf(const PhotoFacts& facts, int max_side);
 
 #endif  // WEBPMIRROR_PLAN_H_

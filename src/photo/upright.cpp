@@ -59,3 +59,8 @@ void TurnPixels(const uint8_t* stored, int width, int height, int channels, int 
     std::memcpy(shown + to * channels, stored + from * channels, channels);
   });
 }
+
+int OrientationOfFlip(int flip) {
+  static const int kOrientations[8] = {1, 2, 4, 3, 5, 8, 6, 7};
+  return flip >= 0 && flip < 8 ? kOrientations[flip] : 1;
+}

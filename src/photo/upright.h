@@ -12,6 +12,10 @@
 // Whether the shown photo is as wide as the stored one is high: 5 to 8.
 inline bool SwapsSides(int orientation) { return orientation >= 5 && orientation <= 8; }
 
+// LibRaw's flip of a raw, from 0 to 7, as an EXIF Orientation: LibRaw
+// reads a TIFF's Orientation o as flip "50132467"[o % 8]. 1 for any other.
+int OrientationOfFlip(int flip);
+
 // Fills shown with a plane of the photo as shown, from stored, width x
 // height samples of a byte each, its rows stride bytes apart; the shown
 // rows follow one another. Each sample is written as levels[sample].

@@ -15,6 +15,7 @@
 #include "jpeg_decoder.h"
 #include "png_writer.h"
 #include "processes.h"
+#include "raw_decoder.h"
 #include "turbojpeg_handle.h"
 #include "upright.h"
 
@@ -92,10 +93,17 @@ Planes EncoderPlanes(int width, int height) {
 bool Decode(const std::string& path, const PhotoPlan& plan, Bytes* room, Image* image,
             std::string* error) {
   std::string photo = platform::ReadRegularStart(path, platform::VersionOf(path).size);
-  return plan.decoder == Decoder::kHeif
-             ? DecodeHeif(photo, room, image, error)
-             : DecodeJpeg(photo, plan.max_side, plan.colour == ColourChange::kNone, room, image,
-                          error);
+  const bool planes_taken = plan.colour == ColourChange::kNone;
+  switch (plan.decoder) {
+    case Decoder::kHeif:
+      return DecodeHeif(photo, room, image, error);
+    case Decoder::kRawPreview:
+    case Decoder::kRawHalfSize:
+    case Decoder::kRawDeveloped:
+      return DecodeRaw(photo, plan.decoder, plan.max_side, planes_taken, room, image, error);
+    default:
+      return DecodeJpeg(photo, plan.max_side, planes_taken, room, image, error);
+  }
 }
 
 // An RGB image, or one of planes already, turned by orientation into file
@@ -216,6 +224,16 @@ PhotoFacts FactsOf(const std::string& path) {
     read = std::min(read * 4, kMostJpegHeaderBytes);
     head = platform::ReadRegularStart(path, read);
     facts = PhotoFactsOf(head);
+  }
+  if (facts.format == PhotoFormat::kRaw) {
+    std::string error;
+    // A TIFF that is no raw goes to the encoder, which reads TIFF; another
+    // raw's reason is LibRaw's, when it is decoded.
+    if (!ReadRawFacts(platform::ReadRegularStart(path, platform::VersionOf(path).size), &facts,
+                      &error) &&
+        IsTiff(head)) {
+      facts.format = PhotoFormat::kOther;
+    }
   }
   if (facts.format == PhotoFormat::kJpeg) {
     facts.unended =

@@ -10,6 +10,7 @@
 
 #include "harness.h"
 #include "photo_fixture.h"
+#include "raw_fixture.h"
 #include "real_encoder.h"
 
 namespace {
@@ -355,6 +356,78 @@ TEST(RealEncoder, MakesEachCopyAtMostTheSizeAskedForAndNeverLarger) {
     ASSERT_EQ(shown.width, c.width);
     ASSERT_EQ(shown.height, c.height);
     ExpectCorners(shown, c.top_left, c.top_right, c.bottom_left, c.bottom_right);
+  }
+  EXPECT_THAT(ListAll(ws.At("pics_lin")), ::testing::SizeIs(2)) << "a picture left";
+}
+
+// The four colours of Quadrants, each stored corner going where
+// orientation shows it (as the JPEG test above spells out).
+struct Corners {
+  Rgb top_left, top_right, bottom_left, bottom_right;
+};
+Corners Shown(Corners stored, int orientation) {
+  const Rgb tl = stored.top_left, tr = stored.top_right, bl = stored.bottom_left,
+            br = stored.bottom_right;
+  switch (orientation) {
+    case 2: return {tr, tl, br, bl};
+    case 3: return {br, bl, tr, tl};
+    case 4: return {bl, br, tl, tr};
+    case 5: return {tl, bl, tr, br};
+    case 6: return {bl, tl, br, tr};
+    case 7: return {br, tr, bl, tl};
+    case 8: return {tr, br, tl, bl};
+    default: return stored;
+  }
+}
+
+TEST(RealEncoder, MakesTheCopyOfARawFromItsPreviewOrItsDevelopmentTurnedOnce) {
+  // A 64 x 48 raw that LibRaw develops into red, green, blue and white
+  // quadrants; its camera's preview is drawn turned half round, so that
+  // each copy shows which one it was made of. A preview at least the
+  // copy's size makes it, turned as the raw is; a smaller one does not; a
+  // preview stored as the raw is shown already is not turned again.
+  const Corners raw{kRed, kGreen, kBlue, kWhite}, preview{kWhite, kBlue, kGreen, kRed};
+  auto drawn = [](Corners corners, int width, int height) {
+    return MakeJpeg(width, height, [=](int x, int y) {
+      return y < height / 2 ? (x < width / 2 ? corners.top_left : corners.top_right)
+                            : (x < width / 2 ? corners.bottom_left : corners.bottom_right);
+    }, true);
+  };
+  struct Case {
+    std::string name;
+    int orientation;
+    std::string preview;
+    Corners made_of;
+    bool turned;
+  };
+  std::vector<Case> cases;
+  for (int orientation = 1; orientation <= 8; ++orientation) {
+    cases.push_back({"o" + std::to_string(orientation), orientation, drawn(preview, 64, 48), preview,
+                     true});
+    cases.push_back({"developed" + std::to_string(orientation), orientation, "", raw, true});
+  }
+  cases.push_back({"small", 6, drawn(preview, 32, 24), raw, true});
+  cases.push_back({"standing", 6, drawn(Shown(preview, 6), 48, 64), Shown(preview, 6), false});
+  Workspace ws;
+  ws.InstallEncoder(RealCwebp());
+  for (const Case& c : cases) {
+    DngSpec dng;
+    dng.colour = Quadrants(64, 48);
+    dng.orientation = c.orientation;
+    dng.preview = c.preview;
+    ws.File("pics/" + c.name + ".dng", MakeDng(dng));
+  }
+  Outcome run = ws.RunWith({"--quality", "90", "--wait", "pics"}, "");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pixels shown = Decoded(ws, "pics_lin/pics/" + c.name + ".webp");
+    const bool sideways = c.orientation >= 5;
+    ASSERT_EQ(shown.width, sideways ? 48 : 64);
+    ASSERT_EQ(shown.height, sideways ? 64 : 48);
+    const Corners expected = c.turned ? Shown(c.made_of, c.orientation) : c.made_of;
+    ExpectCorners(shown, expected.top_left, expected.top_right, expected.bottom_left,
+                  expected.bottom_right);
   }
   EXPECT_THAT(ListAll(ws.At("pics_lin")), ::testing::SizeIs(2)) << "a picture left";
 }

@@ -1,0 +1,211 @@
+#include "raw_decoder.h"
+
+#include <libraw/libraw.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <mutex>
+
+#include "colour.h"
+#include "exif_copy.h"
+#include "jpeg_decoder.h"
+#include "upright.h"
+
+namespace {
+
+// What the developments at once hold together: one alone may hold more,
+// up to what LibRaw is let allocate; a 32-bit process has room for 1 GB.
+const uint64_t kMostDevelopingBytes = sizeof(void*) >= 8 ? uint64_t{4} << 30 : uint64_t{1} << 30;
+
+std::mutex developing_mutex;
+std::condition_variable developing_ended;
+uint64_t developing_bytes = 0;
+
+// A development's share of the memory, waited for while the others hold
+// too much of it.
+class DevelopingShare {
+ public:
+  explicit DevelopingShare(uint64_t bytes) : bytes_(bytes) {
+    std::unique_lock<std::mutex> lock(developing_mutex);
+    developing_ended.wait(lock, [bytes] {
+      return developing_bytes == 0 || developing_bytes + bytes <= kMostDevelopingBytes;
+    });
+    developing_bytes += bytes;
+  }
+  DevelopingShare(const DevelopingShare&) = delete;
+  DevelopingShare& operator=(const DevelopingShare&) = delete;
+  ~DevelopingShare() {
+    std::lock_guard<std::mutex> lock(developing_mutex);
+    developing_bytes -= bytes_;
+    developing_ended.notify_all();
+  }
+
+ private:
+  uint64_t bytes_;
+};
+
+std::string Reason(int status) { return std::string("LibRaw: ") + libraw_strerror(status); }
+
+// LibRaw, opened on raw (which must outlive it), set to leave the raw
+// stored as its sensor sees it: the turn is applied once, with the others.
+std::unique_ptr<LibRaw> Open(const std::string& raw, std::string* error) {
+  auto libraw = std::make_unique<LibRaw>();
+  libraw->imgdata.params.user_flip = 0;
+  libraw->imgdata.params.max_raw_memory_mb = static_cast<unsigned>(kMostDevelopingBytes >> 20);
+  int status = libraw->open_buffer(const_cast<char*>(raw.data()), raw.size());
+  if (status != LIBRAW_SUCCESS) {
+    *error = Reason(status);
+    return nullptr;
+  }
+  return libraw;
+}
+
+// The size that LibRaw develops raw at, as stored; {0, 0} when it cannot.
+Size DevelopedSize(const std::string& raw) {
+  std::string error;
+  std::unique_ptr<LibRaw> libraw = Open(raw, &error);
+  if (!libraw || libraw->adjust_sizes_info_only() != LIBRAW_SUCCESS) return {};
+  return {libraw->imgdata.sizes.iwidth, libraw->imgdata.sizes.iheight};
+}
+
+// The preview's JPEG file: "" where there is none, or one of another kind.
+std::string PreviewOf(LibRaw* libraw) {
+  if (libraw->unpack_thumb() != LIBRAW_SUCCESS) return "";
+  const libraw_thumbnail_t& thumbnail = libraw->imgdata.thumbnail;
+  if (thumbnail.tformat != LIBRAW_THUMBNAIL_JPEG || thumbnail.thumb == nullptr) return "";
+  return std::string(thumbnail.thumb, thumbnail.tlength);
+}
+
+// A time LibRaw made of the raw's own with mktime, back as EXIF writes it.
+std::string TimeText(time_t taken) {
+  if (taken <= 0) return "";
+  static std::mutex local_time_mutex;  // localtime's result is shared
+  std::lock_guard<std::mutex> lock(local_time_mutex);
+  const std::tm* local = std::localtime(&taken);
+  char text[32];
+  if (local == nullptr || std::strftime(text, sizeof text, "%Y:%m:%d %H:%M:%S", local) == 0) {
+    return "";
+  }
+  return text;
+}
+
+std::string ExifOf(const libraw_data_t& data) {
+  CameraFacts camera;
+  camera.make = data.idata.make;
+  camera.model = data.idata.model;
+  camera.lens_make = data.lens.LensMake;
+  camera.lens = data.lens.Lens;
+  camera.artist = data.other.artist;
+  camera.description = data.other.desc;
+  camera.taken = TimeText(data.other.timestamp);
+  camera.exposure = data.other.shutter;
+  camera.f_number = data.other.aperture;
+  camera.focal_length = data.other.focal_len;
+  camera.iso = data.other.iso_speed;
+  return ExifOfCamera(camera);
+}
+
+// What developing raw at size takes: the file, LibRaw's raw samples (16
+// bits each, four of them a pixel where the raw has no mosaic) and its
+// image of four 16-bit samples a pixel, then the 8-bit RGB it gives and
+// the copy of it here.
+uint64_t DevelopingBytes(const std::string& raw, const LibRaw& libraw, Size size) {
+  const libraw_image_sizes_t& sizes = libraw.imgdata.sizes;
+  const uint64_t samples = libraw.imgdata.idata.filters != 0 ? 2 : 8;
+  return raw.size() + samples * sizes.raw_width * sizes.raw_height +
+         uint64_t{8 + 3 + 3} * size.width * size.height;
+}
+
+bool Develop(const std::string& raw, bool half_size, Bytes* room, Image* image,
+             std::string* error) {
+  std::unique_ptr<LibRaw> libraw = Open(raw, error);
+  if (!libraw) return false;
+  const Size photo = DevelopedSize(raw);
+  const Size size = half_size ? Size{(photo.width + 1) / 2, (photo.height + 1) / 2} : photo;
+  const uint64_t bytes = DevelopingBytes(raw, *libraw, size);
+  if (sizeof(void*) < 8 && bytes > kMostDevelopingBytes) {
+    *error = "too large for this 32-bit program's memory";
+    return false;
+  }
+  libraw_output_params_t& params = libraw->imgdata.params;
+  params.half_size = half_size ? 1 : 0;
+  params.use_camera_wb = 1;
+  params.output_color = 1;  // sRGB
+  params.output_bps = 8;
+  DevelopingShare share(bytes);
+  int status = libraw->unpack();
+  if (status == LIBRAW_SUCCESS) status = libraw->dcraw_process();
+  libraw_processed_image_t* made = nullptr;
+  if (status == LIBRAW_SUCCESS) made = libraw->dcraw_make_mem_image(&status);
+  std::unique_ptr<libraw_processed_image_t, void (*)(libraw_processed_image_t*)> developed(
+      made, LibRaw::dcraw_clear_mem);
+  if (status != LIBRAW_SUCCESS || !developed) {
+    *error = Reason(status);
+    return false;
+  }
+  const int colours = developed->colors;
+  if (developed->type != LIBRAW_IMAGE_BITMAP || developed->bits != 8 ||
+      (colours != 1 && colours != 3) || developed->width > kMostSide ||
+      developed->height > kMostSide) {
+    *error = "LibRaw gave no pixels of 8 bits";
+    return false;
+  }
+  image->width = developed->width;
+  image->height = developed->height;
+  image->photo_width = photo.width;
+  image->photo_height = photo.height;
+  image->channels = 3;
+  const size_t count = size_t{1} * image->width * image->height;
+  image->pixels = Room(room, count * 3);
+  for (size_t i = 0; i < count; ++i) {
+    for (int channel = 0; channel < 3; ++channel) {
+      image->pixels[3 * i + channel] = developed->data[colours * i + (colours == 3 ? channel : 0)];
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReadRawFacts(const std::string& raw, PhotoFacts* facts, std::string* error) {
+  std::unique_ptr<LibRaw> libraw = Open(raw, error);
+  if (!libraw) return false;
+  facts->format = PhotoFormat::kRaw;
+  facts->orientation = OrientationOfFlip(libraw->imgdata.sizes.flip);
+  facts->exif = ExifOf(libraw->imgdata);
+  const Size developed = DevelopedSize(raw);
+  facts->width = developed.width;
+  facts->height = developed.height;
+  const PhotoFacts preview = JpegFactsOf(PreviewOf(libraw.get()));
+  facts->preview = {preview.width, preview.height};
+  facts->profile = preview.profile;
+  if (facts->profile.empty() && libraw->imgdata.color.ExifColorSpace == LIBRAW_COLORSPACE_AdobeRGB) {
+    facts->profile = AdobeRgbProfile();
+  }
+  return true;
+}
+
+bool DecodeRaw(const std::string& raw, Decoder rendering, int max_side, bool planes_taken,
+               Bytes* room, Image* image, std::string* error) {
+  if (rendering != Decoder::kRawPreview) {
+    return Develop(raw, rendering == Decoder::kRawHalfSize, room, image, error);
+  }
+  std::unique_ptr<LibRaw> libraw = Open(raw, error);
+  if (!libraw) return false;
+  const std::string preview = PreviewOf(libraw.get());
+  if (preview.empty()) {
+    *error = "LibRaw finds no JPEG preview in it";
+    return false;
+  }
+  if (!DecodeJpeg(preview, max_side, planes_taken, room, image, error)) return false;
+  // The copy's size is the raw's, whatever the camera embedded.
+  const Size photo = DevelopedSize(raw);
+  const bool turned =
+      IsPreviewTurned({image->photo_width, image->photo_height}, photo);
+  image->photo_width = turned ? photo.height : photo.width;
+  image->photo_height = turned ? photo.width : photo.height;
+  return true;
+}

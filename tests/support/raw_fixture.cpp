@@ -1,0 +1,176 @@
+#include "raw_fixture.h"
+
+#include <turbojpeg.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+struct JpegSides {
+  int width = 0, height = 0;
+};
+
+JpegSides JpegSize(const std::string& jpeg) {
+  JpegSides sides;
+  tjhandle decoder = tjInitDecompress();
+  int subsampling = 0, colours = 0;
+  tjDecompressHeader3(decoder, reinterpret_cast<const unsigned char*>(jpeg.data()),
+                      static_cast<unsigned long>(jpeg.size()), &sides.width, &sides.height,
+                      &subsampling, &colours);
+  tjDestroy(decoder);
+  return sides;
+}
+
+std::string Two(uint32_t n) { return {static_cast<char>(n & 0xFF), static_cast<char>(n >> 8 & 0xFF)}; }
+std::string Four(uint32_t n) { return Two(n & 0xFFFF) + Two(n >> 16); }
+
+// A TIFF entry: its tag, type, count and the bytes of its values.
+struct Entry {
+  uint16_t tag, type;
+  uint32_t count;
+  std::string values;
+};
+
+Entry Shorts(uint16_t tag, std::vector<uint32_t> values) {
+  std::string bytes;
+  for (uint32_t value : values) bytes += Two(value);
+  return {tag, 3, static_cast<uint32_t>(values.size()), bytes};
+}
+Entry Long(uint16_t tag, uint32_t value) { return {tag, 4, 1, Four(value)}; }
+Entry Text(uint16_t tag, const std::string& text) {
+  return {tag, 2, static_cast<uint32_t>(text.size() + 1), text + '\0'};
+}
+Entry Bytes(uint16_t tag, const std::string& bytes) {
+  return {tag, 1, static_cast<uint32_t>(bytes.size()), bytes};
+}
+// Rationals, signed (type 10) or not (5), of numerators over denominator.
+Entry Rationals(uint16_t tag, uint16_t type, std::vector<int32_t> numerators,
+                uint32_t denominator) {
+  std::string bytes;
+  for (int32_t n : numerators) bytes += Four(static_cast<uint32_t>(n)) + Four(denominator);
+  return {tag, type, static_cast<uint32_t>(numerators.size()), bytes};
+}
+
+// Appends an IFD of entries to file, its values after it; its offset.
+uint32_t AppendIfd(std::string* file, std::vector<Entry> entries) {
+  if (file->size() % 2 != 0) *file += '\0';
+  std::sort(entries.begin(), entries.end(),
+            [](const Entry& a, const Entry& b) { return a.tag < b.tag; });
+  const auto at = static_cast<uint32_t>(file->size());
+  uint32_t values_at = at + 2 + 12 * static_cast<uint32_t>(entries.size()) + 4;
+  std::string head = Two(static_cast<uint32_t>(entries.size())), values;
+  for (const Entry& entry : entries) {
+    head += Two(entry.tag) + Two(entry.type) + Four(entry.count);
+    if (entry.values.size() <= 4) {
+      head += entry.values + std::string(4 - entry.values.size(), '\0');
+      continue;
+    }
+    head += Four(values_at + static_cast<uint32_t>(values.size()));
+    values += entry.values;
+    if (values.size() % 2 != 0) values += '\0';
+  }
+  *file += head + Four(0) + values;
+  return at;
+}
+
+// The sensor's samples, 16 bits each, in the RGGB mosaic.
+std::string Mosaic(const DngSpec& spec) {
+  std::string samples;
+  for (int y = 0; y < spec.height; ++y) {
+    for (int x = 0; x < spec.width; ++x) {
+      Rgb colour = spec.colour(x, y);
+      int level = y % 2 == 0 ? (x % 2 == 0 ? colour.r : colour.g) : (x % 2 == 0 ? colour.g : colour.b);
+      samples += Two(static_cast<uint32_t>(level) * 257);
+    }
+  }
+  return samples;
+}
+
+}  // namespace
+
+std::string MakeDng(const DngSpec& spec) {
+  std::string file = "II" + Two(42) + Four(0);
+  const auto preview_at = static_cast<uint32_t>(file.size());
+  file += spec.preview;
+  if (file.size() % 2 != 0) file += '\0';
+  const auto mosaic_at = static_cast<uint32_t>(file.size());
+  const std::string mosaic = Mosaic(spec);
+  file += mosaic;
+
+  std::vector<Entry> exif = {
+      Rationals(33434, 5, {1}, 250),  // ExposureTime
+      Rationals(33437, 5, {28}, 10),  // FNumber
+      Shorts(34855, {400}),           // ISOSpeedRatings
+      Text(36867, spec.taken),        // DateTimeOriginal
+      Rationals(37386, 5, {50}, 1),   // FocalLength
+  };
+  if (spec.adobe_rgb) {
+    // As cameras say it: ColorSpace "uncalibrated", interoperability "R03".
+    uint32_t interop = AppendIfd(&file, {Text(1, "R03"), {2, 7, 4, "0100"}});
+    exif.push_back(Shorts(40961, {0xFFFF}));
+    exif.push_back(Long(40965, interop));
+  } else {
+    exif.push_back(Shorts(40961, {1}));
+  }
+  const uint32_t exif_at = AppendIfd(&file, exif);
+
+  std::vector<Entry> raw = {
+      Long(256, static_cast<uint32_t>(spec.width)),
+      Long(257, static_cast<uint32_t>(spec.height)),
+      Shorts(258, {16}),
+      Shorts(259, {1}),
+      Shorts(262, {32803}),  // a colour filter array
+      Long(273, mosaic_at),
+      Shorts(277, {1}),
+      Long(278, static_cast<uint32_t>(spec.height)),
+      Long(279, static_cast<uint32_t>(mosaic.size())),
+      Shorts(284, {1}),
+      Shorts(33421, {2, 2}),
+      Bytes(33422, std::string{0, 1, 1, 2}),  // RGGB
+      Long(50717, 65535),                      // WhiteLevel
+  };
+  // The DNG's own tags: XYZ to the camera's colours is XYZ to linear
+  // sRGB, so that the camera's colours are sRGB's; D65; white as it is.
+  std::vector<Entry> dng = {
+      Text(271, "Testmaker"),
+      Text(272, "Raw One"),
+      Shorts(274, {static_cast<uint32_t>(spec.orientation)}),
+      Text(306, spec.taken),
+      Long(34665, exif_at),
+      Bytes(50706, std::string{1, 4, 0, 0}),
+      Bytes(50707, std::string{1, 1, 0, 0}),
+      Text(50708, "Testmaker Raw One"),
+      Rationals(50721, 10, {32405, -15371, -4985, -9693, 18760, 416, 556, -2040, 10572}, 10000),
+      Rationals(50728, 5, {1, 1, 1}, 1),
+      Shorts(50778, {21}),
+  };
+  uint32_t ifd0 = 0;
+  if (spec.preview.empty()) {
+    raw.push_back(Long(254, 0));
+    raw.insert(raw.end(), dng.begin(), dng.end());
+    ifd0 = AppendIfd(&file, raw);
+  } else {
+    raw.push_back(Long(254, 0));
+    const uint32_t raw_at = AppendIfd(&file, raw);
+    const JpegSides preview = JpegSize(spec.preview);
+    std::vector<Entry> first = {
+        Long(254, 1),  // a preview
+        Long(256, static_cast<uint32_t>(preview.width)),
+        Long(257, static_cast<uint32_t>(preview.height)),
+        Shorts(258, {8, 8, 8}),
+        Shorts(259, {7}),
+        Shorts(262, {6}),
+        Long(273, preview_at),
+        Shorts(277, {3}),
+        Long(278, static_cast<uint32_t>(preview.height)),
+        Long(279, static_cast<uint32_t>(spec.preview.size())),
+        Long(330, raw_at),
+    };
+    first.insert(first.end(), dng.begin(), dng.end());
+    ifd0 = AppendIfd(&file, first);
+  }
+  file.replace(4, 4, Four(ifd0));
+  return file;
+}

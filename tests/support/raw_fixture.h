@@ -1,0 +1,26 @@
+// Raw photos that the tests make: DNGs as cameras and phones write them,
+// a mosaic of red, green and blue samples with a JPEG preview beside it.
+#ifndef WEBPMIRROR_TESTS_RAW_FIXTURE_H_
+#define WEBPMIRROR_TESTS_RAW_FIXTURE_H_
+
+#include <functional>
+#include <string>
+
+#include "photo_fixture.h"
+
+struct DngSpec {
+  int width = 64, height = 48;  // the raw, as its sensor sees it: even both ways
+  // Its colours as LibRaw develops them, in blocks of 2 x 2 pixels that
+  // start at even places: its colour matrix is sRGB's own.
+  std::function<Rgb(int, int)> colour;
+  int orientation = 1;   // its TIFF Orientation
+  std::string preview;   // a JPEG, in IFD0; "" for a raw without one
+  bool adobe_rgb = false;  // its EXIF says it was taken in Adobe RGB
+  std::string taken = "2024:05:01 14:03:22";
+};
+
+// The DNG file of spec, little-endian, by Testmaker's camera "Raw One",
+// taken at 1/250 s, f/2.8, ISO 400 and 50 mm.
+std::string MakeDng(const DngSpec& spec);
+
+#endif  // WEBPMIRROR_TESTS_RAW_FIXTURE_H_
