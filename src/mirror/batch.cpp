@@ -15,17 +15,37 @@ std::string Lowered(std::string name) {
   return name;
 }
 
+// A name's last suffix, ASCII capitals made small: "" for none.
+static std::string LastSuffix(const std::string& name) {
+  size_t dot = name.rfind('.');
+  return dot == std::string::npos ? "" : Lowered(name.substr(dot));
+}
+
+static bool IsRawSuffix(const std::string& lowered) {
+  static const char* const kRaws[] = {
+      ".dng", ".cr2", ".cr3", ".crw", ".nef", ".nrw", ".arw", ".sr2", ".srf", ".raf",
+      ".orf", ".rw2", ".rwl", ".raw", ".pef", ".srw", ".3fr", ".fff", ".iiq", ".erf",
+      ".mrw", ".mos", ".mef", ".x3f", ".kdc", ".dcr", ".dcs", ".k25", ".gpr", ".cap"};
+  return std::any_of(std::begin(kRaws), std::end(kRaws),
+                     [&lowered](const char* raw) { return lowered == raw; });
+}
+
 static bool IsPhotoSuffix(const std::string& lowered) {
   static const char* const kPhotos[] = {".jpg", ".jpeg", ".png", ".heic", ".heif", ".hif"};
-  return std::any_of(std::begin(kPhotos), std::end(kPhotos),
+  return IsRawSuffix(lowered) ||
+         std::any_of(std::begin(kPhotos), std::end(kPhotos),
                      [&lowered](const char* photo) { return lowered == photo; });
 }
 
+bool IsRawName(const std::string& name) { return IsRawSuffix(LastSuffix(name)); }
+
+bool IsJpegName(const std::string& name) {
+  const std::string suffix = LastSuffix(name);
+  return suffix == ".jpg" || suffix == ".jpeg";
+}
+
 bool IsConverted(const std::string& name, NameRule rule) {
-  if (rule == NameRule::kAllPhotos) {
-    size_t dot = name.rfind('.');
-    return dot != std::string::npos && IsPhotoSuffix(Lowered(name.substr(dot)));
-  }
+  if (rule == NameRule::kAllPhotos) return IsPhotoSuffix(LastSuffix(name));
   std::string suffix = SuffixOf(name);
   return suffix == ".png" || suffix == ".jpg";
 }

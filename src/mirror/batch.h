@@ -20,15 +20,23 @@ std::string Lowered(std::string name);
 // Which names of a subfolder are photos to convert.
 enum class NameRule {
   kExact,      // a suffix of exactly ".png" or ".jpg"
-  kAllPhotos,  // a last suffix of .jpg, .jpeg, .png, .heic, .heif or .hif, in any case
+  kAllPhotos,  // a last suffix of .jpg, .jpeg, .png, .heic, .heif, .hif or a raw's, in any case
 };
+
+// Whether a name's last suffix is a raw photo's, in any case: .dng, .cr2,
+// .cr3, .nef, .arw, .raf, .orf, .rw2 and the others that LibRaw reads.
+bool IsRawName(const std::string& name);
+
+// Whether a name's last suffix is a JPEG's, in any case: .jpg or .jpeg.
+bool IsJpegName(const std::string& name);
 
 // Whether a name of a subfolder is converted by rule.
 bool IsConverted(const std::string& name, NameRule rule);
 
 // Whether a name of a subfolder that the exact rule leaves out is a
 // photo's all the same: its suffix is ".png" or ".jpg" in another case
-// (".PNG", ".Jpg"), or ".jpeg", ".heic", ".heif" or ".hif" in any case.
+// (".PNG", ".Jpg"), or ".jpeg", ".heic", ".heif", ".hif" or a raw's in any
+// case.
 bool IsNearMiss(const std::string& name);
 
 // 1 for a folder, 0 for anything else that exists, -1 when the status could

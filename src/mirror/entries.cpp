@@ -45,6 +45,20 @@ bool NeedsStatus(const std::string& name, bool top_level, bool recursive, NameRu
 
 std::string CopyName(const std::string& name) { return StemOf(name) + ".webp"; }
 
+NameKeys JpegCopies(const std::vector<std::string>& names, bool top_level, NameRule rule) {
+  NameKeys copies;
+  for (const std::string& name : names) {
+    if (IsJpegName(name) && (top_level || IsConverted(name, rule))) {
+      copies.insert(platform::SameFileKey(CopyName(name)));
+    }
+  }
+  return copies;
+}
+
+bool SharesJpegCopy(const std::string& name, const NameKeys& jpeg_copies) {
+  return IsRawName(name) && jpeg_copies.count(platform::SameFileKey(CopyName(name))) > 0;
+}
+
 bool IsStrayCopy(const std::string& name, bool plain_file, const NameKeys& made) {
   return plain_file && SuffixOf(name) == ".webp" && made.count(platform::SameFileKey(name)) == 0;
 }

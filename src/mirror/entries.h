@@ -5,6 +5,7 @@
 
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "batch.h"
 #include "files.h"
@@ -41,6 +42,15 @@ std::string CopyName(const std::string& name);
 // The names of a folder by platform::SameFileKey, which two names share
 // when the file system takes them for one.
 using NameKeys = std::unordered_set<std::string>;
+
+// The copies that the JPEGs among a level's names make, by key: every
+// one at the top level, the ones rule takes below it.
+NameKeys JpegCopies(const std::vector<std::string>& names, bool top_level, NameRule rule);
+
+// Whether the image name is a raw that shares the copy of a JPEG of the
+// same name but the suffix (a camera's RAW+JPEG): the JPEG, the camera's
+// own rendering, makes it, whatever the order of the listing.
+bool SharesJpegCopy(const std::string& name, const NameKeys& jpeg_copies);
 
 // Whether --delete deletes an entry of a mirror folder: a plain file (no
 // link) whose name CopyName could give, and that none of made, the copies

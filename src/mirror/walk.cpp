@@ -66,6 +66,7 @@ struct Level {
   std::vector<platform::PathStatus> statuses;  // with --update, for the names it needs
   std::vector<uint64_t> sizes;                 // the same
   NameKeys copies;                             // with --delete: of the images handed out
+  NameKeys jpeg_copies;                        // JpegCopies
 };
 
 // With --update, reads the version of each name whose status the walk
@@ -93,7 +94,8 @@ void ReadVersions(const Tree& tree, Level* level) {
                                       : platform::StatusOf(platform::JoinPath(level->folder, name));
     // Only regular files: the others are not converted, or fail to be.
     if (!image.regular || FateOf(name, level->statuses[i], level->top_level, recursive,
-                                 tree.options.names) != Fate::kConvert) {
+                                 tree.options.names) != Fate::kConvert ||
+        SharesJpegCopy(name, level->jpeg_copies)) {
       continue;
     }
     level->copies_kept->Note(CopyName(name), image.modified);
@@ -222,6 +224,10 @@ void ConvertImage(Tree& tree, Level& level, size_t i) {
   const std::string& name = level.names[i];
   std::string copy = CopyName(name);
   if (tree.options.deletes) level.copies.insert(platform::SameFileKey(copy));
+  if (SharesJpegCopy(name, level.jpeg_copies)) {
+    ++tree.tally().sharing;
+    return;
+  }
   if (KeepsCopy(tree, level, i)) return;
   if (HandOut(tree, platform::JoinPath(level.folder, name),
               platform::JoinPath(level.mirror, copy)) &&
@@ -273,15 +279,28 @@ bool Enters(Tree& tree, const std::string& folder, const std::string& folder_fin
 
 void WalkFolder(Tree& tree, const Level& parent, const std::string& name);
 
+// Says that count photos of the level, such as example, are left out by
+// their names.
+void NoteNearMisses(const Tree& tree, const Level& level, int count, const std::string& example,
+                    const char* one, const char* many) {
+  if (count == 0) return;
+  SayNotice(tree, "leaving out " + std::to_string(count) + (count == 1 ? one : many) + " in '" +
+                      level.folder + "', such as '" + example +
+                      "': in a subfolder only names that end exactly in .png or .jpg are "
+                      "converted, and --all-photos converts every photo's");
+}
+
 // What becomes of each entry of the level, in the order of its listing. A
 // folder is walked as it is reached; below the top level, with recursive,
 // only once the level's images are handed out.
 void WalkLevel(Tree& tree, Level& level) {
   if (tree.Runs() && !platform::Interrupted()) RemoveLeftParts(level.mirror);
+  level.jpeg_copies = JpegCopies(level.names, level.top_level, tree.options.names);
   if (tree.options.update) ReadVersions(tree, &level);
   std::vector<std::string> folders;
-  std::string near_miss;
-  int near_misses = 0;
+  // Raws apart: a camera's folder would otherwise be said to hold JPEGs only.
+  std::string near_miss, raw_near_miss;
+  int near_misses = 0, raw_near_misses = 0;
   for (size_t i = 0; i < level.names.size(); ++i) {
     const std::string& name = level.names[i];
     platform::PathStatus status = StatusAt(tree, level, i);
@@ -305,21 +324,20 @@ void WalkLevel(Tree& tree, Level& level) {
         Say(tree, "skipping '" + platform::JoinPath(level.folder, name) + "': not a regular file");
         break;
       case Fate::kNearMiss:
-        if (near_misses++ == 0) near_miss = name;
+        if (IsRawName(name)) {
+          if (raw_near_misses++ == 0) raw_near_miss = name;
+        } else if (near_misses++ == 0) {
+          near_miss = name;
+        }
         break;
       case Fate::kLeftOut:
         break;
     }
   }
-  tree.tally().left_out_by_name += near_misses;
+  tree.tally().left_out_by_name += near_misses + raw_near_misses;
   // A camera's IMG_0001.JPG would otherwise be left out in silence.
-  if (near_misses > 0) {
-    SayNotice(tree, "leaving out " + std::to_string(near_misses) +
-                        (near_misses == 1 ? " image" : " images") + " in '" + level.folder +
-                        "', such as '" + near_miss +
-                        "': in a subfolder only names that end exactly in .png or .jpg are "
-                        "converted, and --all-photos converts every photo's");
-  }
+  NoteNearMisses(tree, level, near_misses, near_miss, " image", " images");
+  NoteNearMisses(tree, level, raw_near_misses, raw_near_miss, " raw photo", " raw photos");
   if (DeletesStrays(tree, level)) {
     tree.tally().deleted += DeleteStrays(level.mirror, level.names, level.copies, !tree.Runs());
   }

@@ -44,10 +44,14 @@ std::string DurationText(double seconds) {
   return std::to_string(minutes / 60) + " h " + std::to_string(minutes % 60) + " min";
 }
 
-// ", 12 left out by name" where there were any.
+// ", 4 sharing their JPEG's copy" and ", 12 left out by name" where there
+// were any.
 static std::string LeftOut(const Tally& tally) {
-  if (tally.left_out_by_name == 0) return "";
-  return ", " + Thousands(tally.left_out_by_name) + " left out by name";
+  std::string text;
+  if (tally.sharing == 1) text += ", 1 sharing its JPEG's copy";
+  if (tally.sharing > 1) text += ", " + Thousands(tally.sharing) + " sharing their JPEG's copy";
+  if (tally.left_out_by_name == 0) return text;
+  return text + ", " + Thousands(tally.left_out_by_name) + " left out by name";
 }
 
 static std::string ImagesText(int images) {
@@ -55,7 +59,8 @@ static std::string ImagesText(int images) {
 }
 
 std::string DryRunLine(const Tally& tally, bool deletes) {
-  std::string line = ImagesText(tally.to_convert + tally.kept) + Thousands(tally.to_convert) +
+  std::string line = ImagesText(tally.to_convert + tally.kept + tally.sharing) +
+                     Thousands(tally.to_convert) +
                      " to convert, " + Thousands(tally.kept) + " kept" + LeftOut(tally);
   return deletes ? line + ", " + Thousands(tally.deleted) + " to delete" : line;
 }

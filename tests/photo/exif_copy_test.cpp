@@ -157,4 +157,40 @@ TEST(ExifCopy, KeepsTagsByWhereTheyAreAndWhatTheySay) {
   EXPECT_FALSE(KeepsTag(ExifPart::kExif, EXIF_TAG_CAMERA_OWNER_NAME, ExifChoice::kWithLocation));
 }
 
+TEST(ExifCopy, SaysWhatLibRawReadsOfARawsCameraAsEachTagHoldsIt) {
+  CameraFacts camera;
+  camera.make = "Nikon";
+  camera.model = "Z 8";
+  camera.lens = "NIKKOR Z 24-120mm f/4 S";
+  camera.taken = "2024:05:01 14:03:22";
+  camera.exposure = 1 / 250.0;
+  camera.f_number = 2.8;
+  camera.focal_length = 50;
+  camera.iso = 400;
+  const std::string exif = ExifOfCamera(camera);
+  // As libexif shows each: a time under a second as 1/n, as cameras write it.
+  struct Case {
+    int ifd;
+    uint16_t tag;
+    std::string text;
+  } cases[] = {
+      {EXIF_IFD_0, EXIF_TAG_MAKE, "Nikon"},
+      {EXIF_IFD_0, EXIF_TAG_MODEL, "Z 8"},
+      {EXIF_IFD_EXIF, EXIF_TAG_LENS_MODEL, "NIKKOR Z 24-120mm f/4 S"},
+      {EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_ORIGINAL, "2024:05:01 14:03:22"},
+      {EXIF_IFD_0, EXIF_TAG_DATE_TIME, "2024:05:01 14:03:22"},
+      {EXIF_IFD_EXIF, EXIF_TAG_EXPOSURE_TIME, "1/250 sec."},
+      {EXIF_IFD_EXIF, EXIF_TAG_FNUMBER, "f/2.8"},
+      {EXIF_IFD_EXIF, EXIF_TAG_FOCAL_LENGTH, "50.0 mm"},
+      {EXIF_IFD_EXIF, EXIF_TAG_ISO_SPEED_RATINGS, "400"},
+      {EXIF_IFD_0, EXIF_TAG_ARTIST, ""},  // none known: none written
+  };
+  for (const Case& c : cases) EXPECT_EQ(TagText(exif, c.ifd, c.tag), c.text) << c.tag;
+  // A copy keeps it by the same rule as a JPEG's.
+  EXPECT_EQ(TagText(AsPhotoExif(CopyExif(exif, ExifChoice::kWithoutLocation, {60, 40})),
+                    EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_ORIGINAL),
+            "2024:05:01 14:03:22");
+  EXPECT_EQ(ExifOfCamera(CameraFacts{}), "") << "a raw that says nothing";
+}
+
 }  // namespace

@@ -447,6 +447,97 @@ TEST(Plan, DecidesOncePerPhotoHowItsEncoderGetsIt) {
   }
 }
 
+TEST(Photo, KnowsARawByItsFirstBytesAndNotAJpegThatHoldsThem) {
+  struct Case {
+    std::string what, head;
+    bool raw;
+  } cases[] = {
+      {"a DNG, a CR2, a NEF", std::string("II*\0\x08\0\0\0", 8), true},
+      {"a big-endian TIFF raw", std::string("MM\0*\0\0\0\x08", 8), true},
+      {"an ORF", "IIRO\x08", true},
+      {"an RW2", std::string("IIU\0\x18\0\0\0", 8), true},
+      {"a RAF", "FUJIFILMCCD-RAW 0201", true},
+      {"a CRW", std::string("II\x1a\0\0\0HEAPCCDR", 14), true},
+      {"a CR3", std::string("\0\0\0\x18" "ftypcrx \0\0\0\x01", 16), true},
+      {"an MRW", std::string("\0MRM\0\0", 6), true},
+      {"an X3F", "FOVb\0\0", true},
+      {"an IIQ", std::string("IIII\x01\0\0\0", 8), true},
+      {"a TIFF's byte order alone", "II", false},
+      {"a MP4", std::string("\0\0\0\x18" "ftypisom\0\0\0\0", 16), false},
+      {"a GIF", "GIF89a", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsRawHead(c.head), c.raw) << c.what;
+    EXPECT_EQ(PhotoFactsOf(c.head).format == PhotoFormat::kRaw, c.raw) << c.what;
+  }
+  // A JPEG's header may hold a raw's first bytes anywhere: it stays a JPEG.
+  EXPECT_EQ(PhotoFactsOf(WithExif(Jpeg(), "IIII")).format, PhotoFormat::kJpeg);
+}
+
+TEST(Plan, MakesARawsCopyOfItsPreviewWhereThatIsLargeEnoughElseDevelopsIt) {
+  // A 6000 x 4000 raw, stored as its sensor sees it, turned by 6. Its
+  // copy is the developed raw's size, or --max-size's: a preview at least
+  // that size both ways makes it, turned as the raw is unless it stands as
+  // the raw is shown; else half size where that is still large enough.
+  auto raw = [](Size preview) {
+    PhotoFacts facts;
+    facts.format = PhotoFormat::kRaw;
+    facts.width = 6000;
+    facts.height = 4000;
+    facts.orientation = 6;
+    facts.preview = preview;
+    return facts;
+  };
+  struct Case {
+    std::string what;
+    Size preview;
+    int max_side;
+    Decoder decoder;
+    int orientation;
+  } cases[] = {
+      {"a full-size preview", {6000, 4000}, 0, Decoder::kRawPreview, 6},
+      {"a preview a little smaller, whole size asked", {5998, 4000}, 0, Decoder::kRawDeveloped, 6},
+      {"a preview of the size asked", {1620, 1080}, 1600, Decoder::kRawPreview, 6},
+      {"a preview smaller than asked", {1600, 1066}, 1620, Decoder::kRawHalfSize, 6},
+      {"a preview stored standing", {4000, 6000}, 0, Decoder::kRawPreview, 1},
+      {"a standing preview too small", {1066, 1600}, 2000, Decoder::kRawHalfSize, 6},
+      {"none, half size enough", {0, 0}, 3000, Decoder::kRawHalfSize, 6},
+      {"none, more than half asked", {0, 0}, 3001, Decoder::kRawDeveloped, 6},
+      {"none, whole size", {0, 0}, 0, Decoder::kRawDeveloped, 6},
+  };
+  for (const Case& c : cases) {
+    PhotoPlan plan = PlanOf(raw(c.preview), c.max_side);
+    EXPECT_EQ(plan.handing, Handing::kPicture) << c.what;
+    EXPECT_EQ(plan.decoder, c.decoder) << c.what;
+    EXPECT_EQ(plan.orientation, c.orientation) << c.what;
+    EXPECT_FALSE(plan.encoder_reads) << c.what << ": the encoder reads no raw";
+  }
+  // A raw LibRaw could not read is still LibRaw's to name.
+  PhotoFacts unread;
+  unread.format = PhotoFormat::kRaw;
+  EXPECT_EQ(PlanOf(unread, 0).handing, Handing::kPicture);
+  EXPECT_FALSE(PlanOf(unread, 0).encoder_reads);
+  // Its preview's colours are converted; a development is in sRGB.
+  PhotoFacts adobe = raw({6000, 4000});
+  adobe.profile = "profile";
+  adobe.other_colours = true;
+  EXPECT_EQ(PlanOf(adobe, 0).colour, ColourChange::kFromProfile);
+  EXPECT_EQ(PlanOf(adobe, 4000).colour, ColourChange::kFromProfile);
+  EXPECT_EQ(PlanOf(adobe, 0).profile, "profile");
+  adobe.preview = {};
+  EXPECT_EQ(PlanOf(adobe, 0).colour, ColourChange::kNone);
+}
+
+TEST(Upright, ReadsLibRawsFlipAsTheOrientationItWasReadFrom) {
+  // LibRaw reads a TIFF Orientation o as flip "50132467"[o % 8].
+  const std::string kFlips = "50132467";
+  for (int orientation = 1; orientation <= 8; ++orientation) {
+    EXPECT_EQ(OrientationOfFlip(kFlips[orientation % 8] - '0'), orientation) << orientation;
+  }
+  EXPECT_EQ(OrientationOfFlip(-1), 1);
+  EXPECT_EQ(OrientationOfFlip(8), 1);
+}
+
 TEST(Heif, RoundsDeeperSamplesToTheNearestLevel) {
   // level = sample * 255 / most, rounded half up: truncating would give
   // 0 for sample 3 of 10 bits (0.75 of a level).
