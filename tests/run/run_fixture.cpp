@@ -3,12 +3,13 @@
 #include <regex>
 
 std::string ResultOf(const std::string& err) {
-  // "webpmirror: N images: N converted, N kept, N without a copy[, N left
-  // out by name][, N deleted]; SIZE into SIZE[ (P%)] in TIME\n", the
-  // numbers with commas.
+  // "webpmirror: N images: N converted, N kept, N without a copy[, N
+  // sharing their JPEG's copy][, N left out by name][, N deleted]; SIZE
+  // into SIZE[ (P%)] in TIME\n", the numbers with commas.
   static const std::regex result(
       "(webpmirror: [0-9,]+ images?: [0-9,]+ converted, [0-9,]+ kept, [0-9,]+ without a copy"
-      "(, [0-9,]+ left out by name)?(, [0-9,]+ deleted)?; [0-9.]+ k?B into [0-9.]+ [kMGTP]?B( "
+      "(, [0-9,]+ sharing (its|their) JPEG's copy)?(, [0-9,]+ left out by name)?(, [0-9,]+ "
+      "deleted)?; [0-9.]+ k?B into [0-9.]+ [kMGTP]?B( "
       "\\([0-9.]+%\\))?) "
       "in ([0-9.]+ s|[0-9]+ min [0-9]+ s|[0-9]+ h [0-9]+ min)\n$");
   size_t last = err.rfind('\n', err.size() < 2 ? 0 : err.size() - 2);

@@ -314,6 +314,57 @@ TEST_F(RunTest, NamesTheImagesASubfolderLeavesOutForTheCaseOfTheirSuffix) {
   EXPECT_EQ(Started().size(), 4u) << "trip/e.png, exact/a.png, exact/b.jpg, TOP.JPG";
 }
 
+TEST_F(RunTest, NamesTheRawsASubfolderLeavesOutApartFromItsOtherImages) {
+  for (const char* name : {"IMG_0001.CR3", "IMG_0002.nef", "IMG_0003.JPG", "IMG_0003.dng"}) {
+    ws.File(std::string("pics/trip/") + name);
+  }
+  Outcome run = ws.RunWith({"--wait", "pics"}, "");
+  const std::string why =
+      "': in a subfolder only names that end exactly in .png or .jpg are converted, and "
+      "--all-photos converts every photo's";
+  EXPECT_EQ(BeforeResult(run),
+            "webpmirror: leaving out 1 image in '" + ws.At("pics/trip") + "', such as 'IMG_0003.JPG" +
+                why + "\nwebpmirror: leaving out 3 raw photos in '" + ws.At("pics/trip") +
+                "', such as 'IMG_0001.CR3" + why + "\n");
+  EXPECT_THAT(ResultOf(run.err), HasSubstr("4 left out by name"));
+  EXPECT_TRUE(Started().empty());
+}
+
+TEST_F(RunTest, AJpegMakesTheCopyOfTheRawOfItsNameWhateverTheOrderAndTheRawOnceAlone) {
+  // A camera's RAW+JPEG: the raw listed before its JPEG, after it, and one
+  // alone; a PNG and a JPEG of one name still clash, as they always did.
+  for (const char* name : {"IMG_0001.CR3", "IMG_0001.JPG", "IMG_0002.jpeg", "IMG_0002.RAF",
+                           "IMG_0003.dng", "a.jpg", "a.png"}) {
+    ws.File(std::string("pics/s/") + name);
+    SetModified(ws.At(std::string("pics/s/") + name), -3600);
+  }
+  SetModified(ws.At("pics/s/IMG_0001.CR3"), -7200);
+  auto inputs = [this] {
+    std::vector<std::string> started;
+    for (const std::vector<std::string>& call : Started()) started.push_back(call[3]);
+    return started;
+  };
+  Outcome run = ws.RunWith({"--wait", "-a", "pics"}, "");
+  EXPECT_THAT(inputs(), ElementsAreArray({ws.At("pics/s/IMG_0001.JPG"),
+                                          ws.At("pics/s/IMG_0002.jpeg"),
+                                          ws.At("pics/s/IMG_0003.dng"), ws.At("pics/s/a.jpg"),
+                                          ws.At("pics/s/a.png")}));
+  EXPECT_THAT(ResultOf(run.err),
+              StartsWith("webpmirror: 7 images: 4 converted, 0 kept, 1 without a copy, 2 sharing "
+                         "their JPEG's copy; "));
+  // Once its JPEG is deleted, the raw makes the copy; --delete keeps the
+  // copies that JPEGs still make.
+  RemoveTree(ws.At("pics/s/IMG_0001.JPG"));
+  ws.ForgetRecords();
+  Outcome update = ws.RunWith({"--wait", "-a", "--update", "--delete", "pics"}, "");
+  EXPECT_THAT(inputs(), Contains(ws.At("pics/s/IMG_0001.CR3")));
+  EXPECT_THAT(inputs(), Not(Contains(ws.At("pics/s/IMG_0002.RAF"))));
+  EXPECT_THAT(inputs(), Not(Contains(ws.At("pics/s/IMG_0002.jpeg")))) << "its copy is up to date";
+  EXPECT_THAT(ResultOf(update.err), HasSubstr("1 sharing its JPEG's copy"));
+  EXPECT_THAT(ResultOf(update.err), HasSubstr(", 0 deleted"));
+  EXPECT_TRUE(platform::StatusOf(ws.At("pics_lin/pics/s/IMG_0002.webp")).regular);
+}
+
 TEST_F(RunTest, ReportsAnExistingMirrorFolderAndGoesOn) {
   ws.File("pics/s/a.png");
   EXPECT_EQ(ws.Run("pics\n").err, "");
