@@ -432,6 +432,81 @@ TEST(RealEncoder, MakesTheCopyOfARawFromItsPreviewOrItsDevelopmentTurnedOnce) {
   EXPECT_THAT(ListAll(ws.At("pics_lin")), ::testing::SizeIs(2)) << "a picture left";
 }
 
+TEST(RealEncoder, MakesARawsCopyOfTheSizeAskedOfWhatHoldsItAndNamesARawLibRawCannotRead) {
+  // --max-size 24 of a 64 x 48 raw: 24 x 18, turned by 6 into 18 x 24. A
+  // 32 x 24 preview (drawn turned half round, as above) holds it; without
+  // one, half the raw (32 x 24) does.
+  const Corners raw{kRed, kGreen, kBlue, kWhite}, preview{kWhite, kBlue, kGreen, kRed};
+  auto dng = [](const std::string& preview_jpeg) {
+    DngSpec spec;
+    spec.colour = Quadrants(64, 48);
+    spec.orientation = 6;
+    spec.preview = preview_jpeg;
+    return MakeDng(spec);
+  };
+  Workspace ws;
+  ws.InstallEncoder(RealCwebp());
+  ws.File("pics/preview.dng", dng(MakeJpeg(32, 24, [&](int x, int y) {
+    return y < 12 ? (x < 16 ? preview.top_left : preview.top_right)
+                  : (x < 16 ? preview.bottom_left : preview.bottom_right);
+  })));
+  ws.File("pics/half.dng", dng(""));
+  // Its mosaic cut off: LibRaw says why it has no copy.
+  const std::string whole = dng("");
+  ws.File("pics/cut.dng", whole.substr(0, whole.size() / 3));
+  Outcome run = ws.RunWith({"--max-size", "24", "--quality", "90", "--wait", "pics"}, "");
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  EXPECT_THAT(run.err, HasSubstr("'" + ws.At("pics/cut.dng") + "' has no copy: LibRaw: "));
+  for (const auto& made : {std::make_pair("preview", preview), std::make_pair("half", raw)}) {
+    SCOPED_TRACE(made.first);
+    Pixels shown = Decoded(ws, std::string("pics_lin/pics/") + made.first + ".webp");
+    ASSERT_EQ(shown.width, 18);
+    ASSERT_EQ(shown.height, 24);
+    const Corners expected = Shown(made.second, 6);
+    ExpectCorners(shown, expected.top_left, expected.top_right, expected.bottom_left,
+                  expected.bottom_right);
+  }
+}
+
+TEST(RealEncoder, MakesTheCopyOfARawsAdobeRgbPreviewInSrgb) {
+  // A camera set to Adobe RGB says so in its EXIF only. Its level 128, 200,
+  // 64 is, by Adobe RGB (1998)'s gamma of 563/256 and primaries and by
+  // sRGB's, the sRGB level spelled out below.
+  const int adobe[3] = {128, 200, 64};
+  double linear[3];
+  for (int i = 0; i < 3; ++i) linear[i] = std::pow(adobe[i] / 255.0, 563.0 / 256);
+  // Adobe RGB to XYZ, then XYZ to linear sRGB, both for D65.
+  const double to_xyz[3][3] = {{0.5767, 0.1856, 0.1882}, {0.2973, 0.6274, 0.0753},
+                               {0.0270, 0.0707, 0.9911}};
+  const double to_srgb[3][3] = {{3.2406, -1.5372, -0.4986}, {-0.9689, 1.8758, 0.0415},
+                                {0.0557, -0.2040, 1.0570}};
+  double xyz[3] = {}, srgb[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) xyz[i] += to_xyz[i][j] * linear[j];
+  }
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) srgb[i] += to_srgb[i][j] * xyz[j];
+  }
+  auto encoded = [](double v) {
+    v = std::min(1.0, std::max(0.0, v));
+    return static_cast<int>(std::lround(
+        255 * (v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1 / 2.4) - 0.055)));
+  };
+  DngSpec spec;
+  spec.colour = Quadrants(64, 48);
+  spec.preview = MakeJpeg(64, 48, [&](int, int) { return Rgb{adobe[0], adobe[1], adobe[2]}; });
+  spec.adobe_rgb = true;
+  Workspace ws;
+  ws.InstallEncoder(RealCwebp());
+  ws.File("pics/adobe.dng", MakeDng(spec));
+  Outcome run = ws.RunWith({"--quality", "90", "--wait", "pics"}, "");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  Rgb shown = Decoded(ws, "pics_lin/pics/adobe.webp").At(32, 24);
+  EXPECT_NEAR(shown.r, encoded(srgb[0]), 8) << shown;
+  EXPECT_NEAR(shown.g, encoded(srgb[1]), 8) << shown;
+  EXPECT_NEAR(shown.b, encoded(srgb[2]), 8) << shown;
+}
+
 TEST(RealEncoder, AveragesFineDetailAwayAsItScalesDown) {
   // Columns of one pixel, black and white in turn: scaled to an eighth,
   // each pixel of the copy is the mean of the pixels it stands for, an

@@ -88,16 +88,11 @@ std::string Mosaic(const DngSpec& spec) {
   return samples;
 }
 
-}  // namespace
-
-std::string MakeDng(const DngSpec& spec) {
+// The header and IFDs of spec's DNG, its preview and mosaic at the offsets
+// given: the IFDs come first, as cameras write them.
+std::string Header(const DngSpec& spec, uint32_t preview_at, uint32_t mosaic_at,
+                   uint32_t mosaic_size) {
   std::string file = "II" + Two(42) + Four(0);
-  const auto preview_at = static_cast<uint32_t>(file.size());
-  file += spec.preview;
-  if (file.size() % 2 != 0) file += '\0';
-  const auto mosaic_at = static_cast<uint32_t>(file.size());
-  const std::string mosaic = Mosaic(spec);
-  file += mosaic;
 
   std::vector<Entry> exif = {
       Rationals(33434, 5, {1}, 250),  // ExposureTime
@@ -125,7 +120,7 @@ std::string MakeDng(const DngSpec& spec) {
       Long(273, mosaic_at),
       Shorts(277, {1}),
       Long(278, static_cast<uint32_t>(spec.height)),
-      Long(279, static_cast<uint32_t>(mosaic.size())),
+      Long(279, mosaic_size),
       Shorts(284, {1}),
       Shorts(33421, {2, 2}),
       Bytes(33422, std::string{0, 1, 1, 2}),  // RGGB
@@ -173,4 +168,19 @@ std::string MakeDng(const DngSpec& spec) {
   }
   file.replace(4, 4, Four(ifd0));
   return file;
+}
+
+}  // namespace
+
+std::string MakeDng(const DngSpec& spec) {
+  const std::string mosaic = Mosaic(spec);
+  const auto size = static_cast<uint32_t>(mosaic.size());
+  // Offsets change no IFD's size.
+  const auto preview_at = static_cast<uint32_t>((Header(spec, 0, 0, size).size() + 1) / 2 * 2);
+  const auto mosaic_at = static_cast<uint32_t>((preview_at + spec.preview.size() + 1) / 2 * 2);
+  std::string file = Header(spec, preview_at, mosaic_at, size);
+  file.resize(preview_at, '\0');
+  file += spec.preview;
+  file.resize(mosaic_at, '\0');
+  return file + mosaic;
 }
