@@ -13,6 +13,7 @@
 #include "files.h"
 #include "harness.h"
 #include "photo_fixture.h"
+#include "raw_fixture.h"
 #include "real_encoder.h"
 
 namespace {
@@ -40,6 +41,7 @@ TEST(RealEncoder, CopiesCarryTheirPhotosDatesAndCameraAndTimeButNotWhereTheyWere
   struct Photo {
     std::string name, bytes;
     const char *width, *height, *model, *taken;
+    bool located = true;  // its EXIF says where
   };
   std::vector<Photo> photos = {
       {"upright.jpg",
@@ -67,6 +69,12 @@ TEST(RealEncoder, CopiesCarryTheirPhotosDatesAndCameraAndTimeButNotWhereTheyWere
                     "32", "Canon EOS R6", "2024:07:14 18:30:05"});
   photos.push_back({"gap.jpg", AfterFirstSegment(camera, "junk"), "16", "32", "Canon EOS R6",
                     "2024:07:14 18:30:05"});
+  // A raw, its EXIF read by LibRaw, turned by 6 as the JPEG is.
+  DngSpec dng;
+  dng.colour = [](int, int) { return Rgb{90, 90, 90}; };
+  dng.orientation = 6;
+  dng.taken = "2024:07:14 18:30:05";
+  photos.push_back({"raw.dng", MakeDng(dng), "48", "64", "Raw One", "2024:07:14 18:30:05", false});
   Workspace ws;
   ws.InstallEncoder(RealCwebp());
   for (const Photo& photo : photos) ws.File("pics/" + photo.name, photo.bytes);
@@ -79,7 +87,7 @@ TEST(RealEncoder, CopiesCarryTheirPhotosDatesAndCameraAndTimeButNotWhereTheyWere
   ws.File("pics/broken.jpg", WithExif(plain, nothing_sound));
   const std::vector<std::string> names = {"upright.jpg", "s/camera.png", "portrait.heic",
                                           "long.jpg",    "gap.jpg",      "none.jpg",
-                                          "broken.jpg"};
+                                          "broken.jpg",  "raw.dng"};
   for (const std::string& name : names) SetModified(ws.At("pics/" + name), -3600);
   auto copy_of = [](const std::string& name) {
     return "pics_lin/pics/" + name.substr(0, name.rfind('.')) + ".webp";
@@ -105,7 +113,8 @@ TEST(RealEncoder, CopiesCarryTheirPhotosDatesAndCameraAndTimeButNotWhereTheyWere
       EXPECT_EQ(TagText(exif, EXIF_IFD_EXIF, EXIF_TAG_PIXEL_Y_DIMENSION), photo.height);
       EXPECT_EQ(TagText(exif, EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_ORIGINAL), photo.taken);
       EXPECT_EQ(TagText(exif, EXIF_IFD_0, EXIF_TAG_MODEL), photo.model);
-      EXPECT_EQ(!TagText(exif, EXIF_IFD_GPS, EXIF_TAG_GPS_LATITUDE_REF).empty(), c.location);
+      EXPECT_EQ(!TagText(exif, EXIF_IFD_GPS, EXIF_TAG_GPS_LATITUDE_REF).empty(),
+                c.location && photo.located);
     }
     for (const char* name : {"none.jpg", "broken.jpg"}) {
       std::string exif;
