@@ -49,10 +49,15 @@ class DevelopingShare {
 
 std::string Reason(int status) { return std::string("LibRaw: ") + libraw_strerror(status); }
 
+// LibRaw's own would print a raw cut short on the run's console; its
+// reason comes with the photo's name instead.
+void IgnoreDataError(void*, const char*, int) {}
+
 // LibRaw, opened on raw (which must outlive it), set to leave the raw
 // stored as its sensor sees it: the turn is applied once, with the others.
 std::unique_ptr<LibRaw> Open(const std::string& raw, std::string* error) {
   auto libraw = std::make_unique<LibRaw>();
+  libraw->set_dataerror_handler(IgnoreDataError, nullptr);
   libraw->imgdata.params.user_flip = 0;
   libraw->imgdata.params.max_raw_memory_mb = static_cast<unsigned>(kMostDevelopingBytes >> 20);
   int status = libraw->open_buffer(const_cast<char*>(raw.data()), raw.size());

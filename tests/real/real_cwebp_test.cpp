@@ -16,6 +16,7 @@
 
 std::string RealCwebp() { return CWEBP; }
 std::string RealDwebp() { return DWEBP; }
+bool RawsTriedHere() { return true; }
 
 namespace {
 
