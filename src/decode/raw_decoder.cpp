@@ -187,7 +187,8 @@ bool ReadRawFacts(const std::string& raw, PhotoFacts* facts, std::string* error)
   const PhotoFacts preview = JpegFactsOf(PreviewOf(libraw.get()));
   facts->preview = {preview.width, preview.height};
   facts->profile = preview.profile;
-  if (facts->profile.empty() && libraw->imgdata.color.ExifColorSpace == LIBRAW_COLORSPACE_AdobeRGB) {
+  if (facts->profile.empty() &&
+      libraw->imgdata.color.ExifColorSpace == LIBRAW_COLORSPACE_AdobeRGB) {
     facts->profile = AdobeRgbProfile();
   }
   return true;
@@ -208,8 +209,7 @@ bool DecodeRaw(const std::string& raw, Decoder rendering, int max_side, bool pla
   if (!DecodeJpeg(preview, max_side, planes_taken, room, image, error)) return false;
   // The copy's size is the raw's, whatever the camera embedded.
   const Size photo = DevelopedSize(raw);
-  const bool turned =
-      IsPreviewTurned({image->photo_width, image->photo_height}, photo);
+  const bool turned = IsPreviewTurned({image->photo_width, image->photo_height}, photo);
   image->photo_width = turned ? photo.height : photo.width;
   image->photo_height = turned ? photo.width : photo.height;
   return true;

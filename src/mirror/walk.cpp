@@ -93,8 +93,9 @@ void ReadVersions(const Tree& tree, Level* level) {
     level->statuses[i] = image.exists ? platform::PathStatus{true, image.folder, image.regular}
                                       : platform::StatusOf(platform::JoinPath(level->folder, name));
     // Only regular files: the others are not converted, or fail to be.
-    if (!image.regular || FateOf(name, level->statuses[i], level->top_level, recursive,
-                                 tree.options.names) != Fate::kConvert ||
+    if (!image.regular ||
+        FateOf(name, level->statuses[i], level->top_level, recursive, tree.options.names) !=
+            Fate::kConvert ||
         SharesJpegCopy(name, level->jpeg_copies)) {
       continue;
     }

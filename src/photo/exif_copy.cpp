@@ -89,7 +89,8 @@ void AddText(ExifData* data, ExifIfd ifd, ExifTag tag, const std::string& text) 
 void AddRational(ExifData* data, ExifTag tag, double value, uint32_t denominator) {
   if (!(value > 0) || value > 1e6) return;
   ExifRational rational{static_cast<uint32_t>(value * denominator + 0.5), denominator};
-  if (tag == EXIF_TAG_EXPOSURE_TIME && value < 1) rational = {1, static_cast<uint32_t>(1 / value + 0.5)};
+  if (tag == EXIF_TAG_EXPOSURE_TIME && value < 1)
+    rational = {1, static_cast<uint32_t>(1 / value + 0.5)};
   std::string bytes(8, '\0');
   exif_set_rational(reinterpret_cast<unsigned char*>(&bytes[0]), exif_data_get_byte_order(data),
                     rational);
@@ -178,7 +179,8 @@ std::string ExifOfCamera(const CameraFacts& camera) {
   unsigned char* saved = nullptr;
   unsigned int saved_size = 0;
   exif_data_save_data(data.get(), &saved, &saved_size);
-  std::string exif = saved != nullptr ? std::string(reinterpret_cast<char*>(saved), saved_size) : "";
+  std::string exif =
+      saved != nullptr ? std::string(reinterpret_cast<char*>(saved), saved_size) : "";
   std::free(saved);
   return exif;
 }

@@ -187,10 +187,14 @@ bool IsRawHead(const std::string& head) {
   if (IsTiff(head)) return true;
   // As LibRaw tells them apart, by their first bytes.
   static const std::string kStarts[] = {
-      "IIRO", "IIRS", "MMOR",                              // Olympus
-      std::string("IIU\0", 4),                            // Panasonic, Leica
-      "FUJIFILM", std::string("\0MRM", 4), "FOVb",        // Fujifilm, Minolta, Sigma
-      std::string("II\x1a\0\0\0HEAPCCDR", 14),         // Canon's CRW
+      "IIRO",
+      "IIRS",
+      "MMOR",                   // Olympus
+      std::string("IIU\0", 4),  // Panasonic, Leica
+      "FUJIFILM",
+      std::string("\0MRM", 4),
+      "FOVb",                                   // Fujifilm, Minolta, Sigma
+      std::string("II\x1a\0\0\0HEAPCCDR", 14),  // Canon's CRW
   };
   for (const std::string& start : kStarts) {
     if (head.compare(0, start.size(), start) == 0) return true;

@@ -13,7 +13,8 @@ void PlanRaw(const PhotoFacts& facts, Size copy, PhotoPlan* plan) {
   plan->orientation = facts.orientation;
   const Size stored{facts.width, facts.height};
   const bool turned = IsPreviewTurned(facts.preview, stored);
-  if (facts.preview != Size{} && Holds(facts.preview, turned ? Size{copy.height, copy.width} : copy)) {
+  if (facts.preview != Size{} &&
+      Holds(facts.preview, turned ? Size{copy.height, copy.width} : copy)) {
     plan->decoder = Decoder::kRawPreview;
     if (turned) plan->orientation = 1;
     if (facts.other_colours) {

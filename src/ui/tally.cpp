@@ -60,8 +60,8 @@ static std::string ImagesText(int images) {
 
 std::string DryRunLine(const Tally& tally, bool deletes) {
   std::string line = ImagesText(tally.to_convert + tally.kept + tally.sharing) +
-                     Thousands(tally.to_convert) +
-                     " to convert, " + Thousands(tally.kept) + " kept" + LeftOut(tally);
+                     Thousands(tally.to_convert) + " to convert, " + Thousands(tally.kept) +
+                     " kept" + LeftOut(tally);
   return deletes ? line + ", " + Thousands(tally.deleted) + " to delete" : line;
 }
 

@@ -369,14 +369,22 @@ Corners Shown(Corners stored, int orientation) {
   const Rgb tl = stored.top_left, tr = stored.top_right, bl = stored.bottom_left,
             br = stored.bottom_right;
   switch (orientation) {
-    case 2: return {tr, tl, br, bl};
-    case 3: return {br, bl, tr, tl};
-    case 4: return {bl, br, tl, tr};
-    case 5: return {tl, bl, tr, br};
-    case 6: return {bl, tl, br, tr};
-    case 7: return {br, tr, bl, tl};
-    case 8: return {tr, br, tl, bl};
-    default: return stored;
+    case 2:
+      return {tr, tl, br, bl};
+    case 3:
+      return {br, bl, tr, tl};
+    case 4:
+      return {bl, br, tl, tr};
+    case 5:
+      return {tl, bl, tr, br};
+    case 6:
+      return {bl, tl, br, tr};
+    case 7:
+      return {br, tr, bl, tl};
+    case 8:
+      return {tr, br, tl, bl};
+    default:
+      return stored;
   }
 }
 
@@ -389,10 +397,13 @@ TEST(RealEncoder, MakesTheCopyOfARawFromItsPreviewOrItsDevelopmentTurnedOnce) {
   // preview stored as the raw is shown already is not turned again.
   const Corners raw{kRed, kGreen, kBlue, kWhite}, preview{kWhite, kBlue, kGreen, kRed};
   auto drawn = [](Corners corners, int width, int height) {
-    return MakeJpeg(width, height, [=](int x, int y) {
-      return y < height / 2 ? (x < width / 2 ? corners.top_left : corners.top_right)
-                            : (x < width / 2 ? corners.bottom_left : corners.bottom_right);
-    }, true);
+    return MakeJpeg(
+        width, height,
+        [=](int x, int y) {
+          return y < height / 2 ? (x < width / 2 ? corners.top_left : corners.top_right)
+                                : (x < width / 2 ? corners.bottom_left : corners.bottom_right);
+        },
+        true);
   };
   struct Case {
     std::string name;
@@ -403,8 +414,8 @@ TEST(RealEncoder, MakesTheCopyOfARawFromItsPreviewOrItsDevelopmentTurnedOnce) {
   };
   std::vector<Case> cases;
   for (int orientation = 1; orientation <= 8; ++orientation) {
-    cases.push_back({"o" + std::to_string(orientation), orientation, drawn(preview, 64, 48), preview,
-                     true});
+    cases.push_back(
+        {"o" + std::to_string(orientation), orientation, drawn(preview, 64, 48), preview, true});
     cases.push_back({"developed" + std::to_string(orientation), orientation, "", raw, true});
   }
   cases.push_back({"small", 6, drawn(preview, 32, 24), raw, true});
@@ -449,9 +460,9 @@ TEST(RealEncoder, MakesARawsCopyOfTheSizeAskedOfWhatHoldsItAndNamesARawLibRawCan
   Workspace ws;
   ws.InstallEncoder(RealCwebp());
   ws.File("pics/preview.dng", dng(MakeJpeg(32, 24, [&](int x, int y) {
-    return y < 12 ? (x < 16 ? preview.top_left : preview.top_right)
-                  : (x < 16 ? preview.bottom_left : preview.bottom_right);
-  })));
+            return y < 12 ? (x < 16 ? preview.top_left : preview.top_right)
+                          : (x < 16 ? preview.bottom_left : preview.bottom_right);
+          })));
   ws.File("pics/half.dng", dng(""));
   // Its mosaic cut off: LibRaw says why it has no copy.
   const std::string whole = dng("");
@@ -479,10 +490,10 @@ TEST(RealEncoder, MakesTheCopyOfARawsAdobeRgbPreviewInSrgb) {
   double linear[3];
   for (int i = 0; i < 3; ++i) linear[i] = std::pow(adobe[i] / 255.0, 563.0 / 256);
   // Adobe RGB to XYZ, then XYZ to linear sRGB, both for D65.
-  const double to_xyz[3][3] = {{0.5767, 0.1856, 0.1882}, {0.2973, 0.6274, 0.0753},
-                               {0.0270, 0.0707, 0.9911}};
-  const double to_srgb[3][3] = {{3.2406, -1.5372, -0.4986}, {-0.9689, 1.8758, 0.0415},
-                                {0.0557, -0.2040, 1.0570}};
+  const double to_xyz[3][3] = {
+      {0.5767, 0.1856, 0.1882}, {0.2973, 0.6274, 0.0753}, {0.0270, 0.0707, 0.9911}};
+  const double to_srgb[3][3] = {
+      {3.2406, -1.5372, -0.4986}, {-0.9689, 1.8758, 0.0415}, {0.0557, -0.2040, 1.0570}};
   double xyz[3] = {}, srgb[3] = {};
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) xyz[i] += to_xyz[i][j] * linear[j];
@@ -492,8 +503,8 @@ TEST(RealEncoder, MakesTheCopyOfARawsAdobeRgbPreviewInSrgb) {
   }
   auto encoded = [](double v) {
     v = std::min(1.0, std::max(0.0, v));
-    return static_cast<int>(std::lround(
-        255 * (v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1 / 2.4) - 0.055)));
+    return static_cast<int>(
+        std::lround(255 * (v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1 / 2.4) - 0.055)));
   };
   DngSpec spec;
   spec.colour = Quadrants(64, 48);

@@ -322,10 +322,10 @@ TEST_F(RunTest, NamesTheRawsASubfolderLeavesOutApartFromItsOtherImages) {
   const std::string why =
       "': in a subfolder only names that end exactly in .png or .jpg are converted, and "
       "--all-photos converts every photo's";
-  EXPECT_EQ(BeforeResult(run),
-            "webpmirror: leaving out 1 image in '" + ws.At("pics/trip") + "', such as 'IMG_0003.JPG" +
-                why + "\nwebpmirror: leaving out 3 raw photos in '" + ws.At("pics/trip") +
-                "', such as 'IMG_0001.CR3" + why + "\n");
+  EXPECT_EQ(BeforeResult(run), "webpmirror: leaving out 1 image in '" + ws.At("pics/trip") +
+                                   "', such as 'IMG_0003.JPG" + why +
+                                   "\nwebpmirror: leaving out 3 raw photos in '" +
+                                   ws.At("pics/trip") + "', such as 'IMG_0001.CR3" + why + "\n");
   EXPECT_THAT(ResultOf(run.err), HasSubstr("4 left out by name"));
   EXPECT_TRUE(Started().empty());
 }
@@ -345,10 +345,10 @@ TEST_F(RunTest, AJpegMakesTheCopyOfTheRawOfItsNameWhateverTheOrderAndTheRawOnceA
     return started;
   };
   Outcome run = ws.RunWith({"--wait", "-a", "pics"}, "");
-  EXPECT_THAT(inputs(), ElementsAreArray({ws.At("pics/s/IMG_0001.JPG"),
-                                          ws.At("pics/s/IMG_0002.jpeg"),
-                                          ws.At("pics/s/IMG_0003.dng"), ws.At("pics/s/a.jpg"),
-                                          ws.At("pics/s/a.png")}));
+  EXPECT_THAT(inputs(),
+              ElementsAreArray({ws.At("pics/s/IMG_0001.JPG"), ws.At("pics/s/IMG_0002.jpeg"),
+                                ws.At("pics/s/IMG_0003.dng"), ws.At("pics/s/a.jpg"),
+                                ws.At("pics/s/a.png")}));
   EXPECT_THAT(ResultOf(run.err),
               StartsWith("webpmirror: 7 images: 4 converted, 0 kept, 1 without a copy, 2 sharing "
                          "their JPEG's copy; "));

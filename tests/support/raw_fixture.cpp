@@ -23,7 +23,9 @@ JpegSides JpegSize(const std::string& jpeg) {
   return sides;
 }
 
-std::string Two(uint32_t n) { return {static_cast<char>(n & 0xFF), static_cast<char>(n >> 8 & 0xFF)}; }
+std::string Two(uint32_t n) {
+  return {static_cast<char>(n & 0xFF), static_cast<char>(n >> 8 & 0xFF)};
+}
 std::string Four(uint32_t n) { return Two(n & 0xFFFF) + Two(n >> 16); }
 
 // A TIFF entry: its tag, type, count and the bytes of its values.
@@ -81,7 +83,8 @@ std::string Mosaic(const DngSpec& spec) {
   for (int y = 0; y < spec.height; ++y) {
     for (int x = 0; x < spec.width; ++x) {
       Rgb colour = spec.colour(x, y);
-      int level = y % 2 == 0 ? (x % 2 == 0 ? colour.r : colour.g) : (x % 2 == 0 ? colour.g : colour.b);
+      int level =
+          y % 2 == 0 ? (x % 2 == 0 ? colour.r : colour.g) : (x % 2 == 0 ? colour.g : colour.b);
       samples += Two(static_cast<uint32_t>(level) * 257);
     }
   }
@@ -124,7 +127,7 @@ std::string Header(const DngSpec& spec, uint32_t preview_at, uint32_t mosaic_at,
       Shorts(284, {1}),
       Shorts(33421, {2, 2}),
       Bytes(33422, std::string{0, 1, 1, 2}),  // RGGB
-      Long(50717, 65535),                      // WhiteLevel
+      Long(50717, 65535),                     // WhiteLevel
   };
   // The DNG's own tags: XYZ to the camera's colours is XYZ to linear
   // sRGB, so that the camera's colours are sRGB's; D65; white as it is.

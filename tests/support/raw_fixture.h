@@ -13,8 +13,8 @@ struct DngSpec {
   // Its colours as LibRaw develops them, in blocks of 2 x 2 pixels that
   // start at even places: its colour matrix is sRGB's own.
   std::function<Rgb(int, int)> colour;
-  int orientation = 1;   // its TIFF Orientation
-  std::string preview;   // a JPEG, in IFD0; "" for a raw without one
+  int orientation = 1;     // its TIFF Orientation
+  std::string preview;     // a JPEG, in IFD0; "" for a raw without one
   bool adobe_rgb = false;  // its EXIF says it was taken in Adobe RGB
   std::string taken = "2024:05:01 14:03:22";
 };
