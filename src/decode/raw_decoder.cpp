@@ -51,7 +51,7 @@ std::string Reason(int status) { return std::string("LibRaw: ") + libraw_strerro
 
 // LibRaw's own would print a raw cut short on the run's console; its
 // reason comes with the photo's name instead.
-void IgnoreDataError(void*, const char*, int) {}
+void IgnoreDataError(void* /*data*/, const char* /*file*/, int /*offset*/) {}
 
 // LibRaw, opened on raw (which must outlive it), set to leave the raw
 // stored as its sensor sees it: the turn is applied once, with the others.

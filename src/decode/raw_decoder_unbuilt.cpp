@@ -5,13 +5,14 @@ namespace {
 const char kNotBuilt[] = "raw photos are not read by this build";
 }  // namespace
 
-bool ReadRawFacts(const std::string&, PhotoFacts* facts, std::string* error) {
+bool ReadRawFacts(const std::string& /*raw*/, PhotoFacts* facts, std::string* error) {
   facts->format = PhotoFormat::kRaw;
   *error = kNotBuilt;
   return false;
 }
 
-bool DecodeRaw(const std::string&, Decoder, int, bool, Bytes*, Image*, std::string* error) {
+bool DecodeRaw(const std::string& /*raw*/, Decoder /*rendering*/, int /*max_side*/,
+               bool /*planes_taken*/, Bytes* /*room*/, Image* /*image*/, std::string* error) {
   *error = kNotBuilt;
   return false;
 }

@@ -146,7 +146,7 @@ std::string AdobeRgbProfile() {
   cmsUInt32Number size = 0;
   if (!profile || !cmsSaveProfileToMem(profile.get(), nullptr, &size)) return "";
   std::string bytes(size, '\0');
-  if (!cmsSaveProfileToMem(profile.get(), &bytes[0], &size)) return "";
+  if (!cmsSaveProfileToMem(profile.get(), bytes.data(), &size)) return "";
   return bytes;
 }
 

@@ -3,6 +3,7 @@
 #include <libexif/exif-data.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -88,11 +89,12 @@ void AddText(ExifData* data, ExifIfd ifd, ExifTag tag, const std::string& text) 
 // second, 1 / the nearest whole denominator, as cameras write them.
 void AddRational(ExifData* data, ExifTag tag, double value, uint32_t denominator) {
   if (!(value > 0) || value > 1e6) return;
-  ExifRational rational{static_cast<uint32_t>(value * denominator + 0.5), denominator};
-  if (tag == EXIF_TAG_EXPOSURE_TIME && value < 1)
-    rational = {1, static_cast<uint32_t>(1 / value + 0.5)};
+  ExifRational rational{static_cast<uint32_t>(std::lround(value * denominator)), denominator};
+  if (tag == EXIF_TAG_EXPOSURE_TIME && value < 1) {
+    rational = {1, static_cast<uint32_t>(std::lround(1 / value))};
+  }
   std::string bytes(8, '\0');
-  exif_set_rational(reinterpret_cast<unsigned char*>(&bytes[0]), exif_data_get_byte_order(data),
+  exif_set_rational(reinterpret_cast<unsigned char*>(bytes.data()), exif_data_get_byte_order(data),
                     rational);
   AddEntry(data, EXIF_IFD_EXIF, tag, EXIF_FORMAT_RATIONAL, 1, bytes);
 }
@@ -169,8 +171,8 @@ std::string ExifOfCamera(const CameraFacts& camera) {
   AddRational(data.get(), EXIF_TAG_FOCAL_LENGTH, camera.focal_length, 10);
   if (camera.iso >= 1 && camera.iso <= 65535) {
     std::string bytes(2, '\0');
-    exif_set_short(reinterpret_cast<unsigned char*>(&bytes[0]), EXIF_BYTE_ORDER_INTEL,
-                   static_cast<ExifShort>(camera.iso + 0.5));
+    exif_set_short(reinterpret_cast<unsigned char*>(bytes.data()), EXIF_BYTE_ORDER_INTEL,
+                   static_cast<ExifShort>(std::lround(camera.iso)));
     AddEntry(data.get(), EXIF_IFD_EXIF, EXIF_TAG_ISO_SPEED_RATINGS, EXIF_FORMAT_SHORT, 1, bytes);
   }
   bool any = false;

@@ -458,20 +458,12 @@ TEST(Photo, KnowsARawByItsFirstBytesAndNotAJpegThatHoldsThem) {
       {"an RW2", std::string("IIU\0\x18\0\0\0", 8), true},
       {"a RAF", "FUJIFILMCCD-RAW 0201", true},
       {"a CRW", std::string("II\x1a\0\0\0HEAPCCDR", 14), true},
-      {"a CR3",
-       std::string("\0\0\0\x18"
-                   "ftypcrx \0\0\0\x01",
-                   16),
-       true},
+      {"a CR3", std::string("\0\0\0\x18", 4) + "ftypcrx " + std::string("\0\0\0\x01", 4), true},
       {"an MRW", std::string("\0MRM\0\0", 6), true},
-      {"an X3F", "FOVb\0\0", true},
+      {"an X3F", std::string("FOVb\0\0", 6), true},
       {"an IIQ", std::string("IIII\x01\0\0\0", 8), true},
       {"a TIFF's byte order alone", "II", false},
-      {"a MP4",
-       std::string("\0\0\0\x18"
-                   "ftypisom\0\0\0\0",
-                   16),
-       false},
+      {"a MP4", std::string("\0\0\0\x18", 4) + "ftypisom" + std::string(4, '\0'), false},
       {"a GIF", "GIF89a", false},
   };
   for (const Case& c : cases) {

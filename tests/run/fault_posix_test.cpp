@@ -282,6 +282,8 @@ TEST_F(RunTest, AnUpdateAfterAFirstRunThatNeverEndedConvertsExactlyTheImagesWith
   for (int signal : {SIGINT, SIGKILL}) {
     SCOPED_TRACE(strsignal(signal));
     ws.File("quick");
+    // The copy the run before finished would say this one's is.
+    RemoveTree(ws.At(output(0)));
     auto finished_and_working = [&] {
       return parts() == bound && platform::VersionOf(ws.At(output(0))).exists;
     };

@@ -35,7 +35,7 @@ struct Entry {
   std::string values;
 };
 
-Entry Shorts(uint16_t tag, std::vector<uint32_t> values) {
+Entry Shorts(uint16_t tag, const std::vector<uint32_t>& values) {
   std::string bytes;
   for (uint32_t value : values) bytes += Two(value);
   return {tag, 3, static_cast<uint32_t>(values.size()), bytes};
@@ -48,7 +48,7 @@ Entry Bytes(uint16_t tag, const std::string& bytes) {
   return {tag, 1, static_cast<uint32_t>(bytes.size()), bytes};
 }
 // Rationals, signed (type 10) or not (5), of numerators over denominator.
-Entry Rationals(uint16_t tag, uint16_t type, std::vector<int32_t> numerators,
+Entry Rationals(uint16_t tag, uint16_t type, const std::vector<int32_t>& numerators,
                 uint32_t denominator) {
   std::string bytes;
   for (int32_t n : numerators) bytes += Four(static_cast<uint32_t>(n)) + Four(denominator);
