@@ -26,8 +26,9 @@ set(LIBEXIF_SOURCE_DIR "" CACHE PATH "libexif's source")
 set(LCMS2_SOURCE_DIR "" CACHE PATH "Little CMS's source")
 set(LIBDE265_SOURCE_DIR "" CACHE PATH "libde265's source")
 set(LIBHEIF_SOURCE_DIR "" CACHE PATH "libheif's source")
+set(LIBRAW_SOURCE_DIR "" CACHE PATH "LibRaw's source")
 foreach(folder LIBWEBP_SOURCE_DIR LIBJPEG_TURBO_SOURCE_DIR LIBEXIF_SOURCE_DIR LCMS2_SOURCE_DIR
-               LIBDE265_SOURCE_DIR LIBHEIF_SOURCE_DIR)
+               LIBDE265_SOURCE_DIR LIBHEIF_SOURCE_DIR LIBRAW_SOURCE_DIR)
   if(NOT ${folder})
     message(FATAL_ERROR "A Windows build needs ${folder}: see scripts/build-windows.sh")
   endif()
@@ -139,6 +140,20 @@ set_target_properties(
                   INTERFACE_COMPILE_DEFINITIONS LIBHEIF_STATIC_BUILD
                   INTERFACE_LINK_LIBRARIES de265)
 add_dependencies(heif libheif)
+
+# LibRaw's library is plain C++ files, the ones its Makefile.am lists; its
+# threads' build (no LIBRAW_NOTHREADS), without OpenMP, Jasper or Little CMS.
+file(READ ${LIBRAW_SOURCE_DIR}/Makefile.am LIBRAW_MAKEFILE)
+string(REGEX MATCH "lib_libraw_a_SOURCES =([^\n]|\\\n)*" LIBRAW_SOURCES "${LIBRAW_MAKEFILE}")
+string(REGEX MATCHALL "src/[^ \t\n\\]+\\.cpp" LIBRAW_FILES "${LIBRAW_SOURCES}")
+list(TRANSFORM LIBRAW_FILES PREPEND ${LIBRAW_SOURCE_DIR}/)
+add_library(raw STATIC ${LIBRAW_FILES})
+target_include_directories(raw SYSTEM PUBLIC ${LIBRAW_SOURCE_DIR})
+target_compile_definitions(raw PUBLIC LIBRAW_NODLL PRIVATE _USE_MATH_DEFINES)
+target_compile_options(raw PRIVATE -w)
+target_link_libraries(raw PUBLIC ws2_32)
+add_library(raw_library INTERFACE)
+target_link_libraries(raw_library INTERFACE raw)
 
 # libwebp's, made by the build of cwebp.exe (cwebp.cmake).
 set(LIBWEBP_BUILD ${CMAKE_BINARY_DIR}/libwebp-build)

@@ -27,17 +27,22 @@ if(WIN32)
     install(FILES ${LCMS2_SOURCE_DIR}/COPYING DESTINATION ${folder}/licenses/lcms2)
     install(FILES /usr/share/doc/libz-mingw-w64-dev/copyright DESTINATION ${folder}/licenses/zlib
             RENAME COPYING)
-    # LGPL 3: with their texts, the very sources built, as Debian ships
+    # LGPL: with their texts, the very sources built, as Debian ships
     # them beside the folder they were unpacked into (orig, Debian's
     # changes, and the .dsc that names both).
-    foreach(library LIBHEIF LIBDE265)
+    # LibRaw: LGPL 2.1 or CDDL 1.0, at the user's choice; the same.
+    install(FILES ${LIBRAW_SOURCE_DIR}/LICENSE.LGPL ${LIBRAW_SOURCE_DIR}/LICENSE.CDDL
+            DESTINATION ${folder}/licenses/libraw)
+    foreach(library LIBHEIF LIBDE265 LIBRAW)
       get_filename_component(unpacked ${${library}_SOURCE_DIR} NAME)
       string(REGEX REPLACE "-([^-]+)$" "_\\1" source_stem ${unpacked})
       get_filename_component(sources ${${library}_SOURCE_DIR} DIRECTORY)
       file(GLOB source_files ${sources}/${source_stem}.orig.tar.*
            ${sources}/${source_stem}-*.debian.tar.* ${sources}/${source_stem}-*.dsc)
       string(REGEX REPLACE "-[^-]+$" "" name ${unpacked})
-      install(FILES ${${library}_SOURCE_DIR}/COPYING ${source_files}
+      # COPYING; LibRaw's is COPYRIGHT, beside its two licences above.
+      file(GLOB licence ${${library}_SOURCE_DIR}/COPYING ${${library}_SOURCE_DIR}/COPYRIGHT)
+      install(FILES ${licence} ${source_files}
               DESTINATION ${folder}/licenses/${name})
     endforeach()
   endif()

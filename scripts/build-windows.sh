@@ -12,5 +12,6 @@ cmake -S . -B "build-win-$arch" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw.cmake -DMINGW
   -DLIBEXIF_SOURCE_DIR="$(scripts/fetch-source.sh libexif libexif-dev)" \
   -DLCMS2_SOURCE_DIR="$(scripts/fetch-source.sh lcms2 liblcms2-dev)" \
   -DLIBDE265_SOURCE_DIR="$(scripts/fetch-source.sh libde265 libde265-dev)" \
-  -DLIBHEIF_SOURCE_DIR="$(scripts/fetch-source.sh libheif libheif-dev)"
+  -DLIBHEIF_SOURCE_DIR="$(scripts/fetch-source.sh libheif libheif-dev)" \
+  -DLIBRAW_SOURCE_DIR="$(scripts/fetch-source.sh libraw libraw-dev)"
 cmake --build "build-win-$arch" -j "$(nproc)"

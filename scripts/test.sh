@@ -43,6 +43,10 @@ else
 fi
 echo "machine: $(nproc) processors, $(df -h --output=avail . | tail -n 1 | tr -d ' ') free here, 32-bit programs run $way"
 step "build: native" scripts/build.sh
+# Real raws, for the suites: the test data in Debian's source of exiv2.
+step "fetch: real raws (exiv2's test data)" scripts/fetch-source.sh exiv2 exiv2 >/dev/null
+REAL_RAWS="$(scripts/fetch-source.sh exiv2 exiv2)/test/data"
+export REAL_RAWS
 # The slowest check, on the processor time that the suites leave idle
 # while they wait on encoders, the Windows suite's too: a process of the
 # idle class runs only where nothing else wants the processor. Beside the

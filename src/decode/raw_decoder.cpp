@@ -49,15 +49,25 @@ class DevelopingShare {
 
 std::string Reason(int status) { return std::string("LibRaw: ") + libraw_strerror(status); }
 
-// LibRaw's own would print a raw cut short on the run's console; its
-// reason comes with the photo's name instead.
+// Where LibRaw reads past the end of a raw cut short, or meets data it
+// cannot decode, it says so here, instead of on the run's console, and
+// fills in the rest itself: data is a bool, set.
+void NoteDataError(void* data, const char* /*file*/, int /*offset*/) {
+  *static_cast<bool*>(data) = true;
+}
 void IgnoreDataError(void* /*data*/, const char* /*file*/, int /*offset*/) {}
 
-// LibRaw, opened on raw (which must outlive it), set to leave the raw
-// stored as its sensor sees it: the turn is applied once, with the others.
-std::unique_ptr<LibRaw> Open(const std::string& raw, std::string* error) {
+// LibRaw, opened on raw (which must outlive it, as data_error must), set
+// to leave the raw stored as its sensor sees it: the turn is applied once,
+// with the others. A data error sets *data_error.
+std::unique_ptr<LibRaw> Open(const std::string& raw, std::string* error,
+                             bool* data_error = nullptr) {
   auto libraw = std::make_unique<LibRaw>();
-  libraw->set_dataerror_handler(IgnoreDataError, nullptr);
+  if (data_error != nullptr) {
+    libraw->set_dataerror_handler(NoteDataError, data_error);
+  } else {
+    libraw->set_dataerror_handler(IgnoreDataError, nullptr);
+  }
   libraw->imgdata.params.user_flip = 0;
   libraw->imgdata.params.max_raw_memory_mb = static_cast<unsigned>(kMostDevelopingBytes >> 20);
   int status = libraw->open_buffer(const_cast<char*>(raw.data()), raw.size());
@@ -76,12 +86,15 @@ Size DevelopedSize(const std::string& raw) {
   return {libraw->imgdata.sizes.iwidth, libraw->imgdata.sizes.iheight};
 }
 
-// The preview's JPEG file: "" where there is none, or one of another kind.
+// The preview's JPEG file: "" where there is none, one of another kind, or
+// one that does not end as a JPEG does.
 std::string PreviewOf(LibRaw* libraw) {
   if (libraw->unpack_thumb() != LIBRAW_SUCCESS) return "";
   const libraw_thumbnail_t& thumbnail = libraw->imgdata.thumbnail;
   if (thumbnail.tformat != LIBRAW_THUMBNAIL_JPEG || thumbnail.thumb == nullptr) return "";
-  return std::string(thumbnail.thumb, thumbnail.tlength);
+  std::string preview(thumbnail.thumb, thumbnail.tlength);
+  const size_t tail = std::min(preview.size(), kJpegTailBytes);
+  return EndsJpeg(preview.substr(preview.size() - tail)) ? preview : "";
 }
 
 // A time LibRaw made of the raw's own with mktime, back as EXIF writes it.
@@ -124,9 +137,18 @@ uint64_t DevelopingBytes(const std::string& raw, const LibRaw& libraw, Size size
          uint64_t{8 + 3 + 3} * size.width * size.height;
 }
 
+// Whether raw ends before its preview, which LibRaw finds past its end:
+// it was cut short after its header, as a transfer that stopped leaves it.
+bool EndsBeforeItsPreview(const std::string& raw) {
+  std::string error;
+  std::unique_ptr<LibRaw> libraw = Open(raw, &error);
+  return libraw && libraw->unpack_thumb() == LIBRAW_IO_ERROR;
+}
+
 bool Develop(const std::string& raw, bool half_size, Bytes* room, Image* image,
              std::string* error) {
-  std::unique_ptr<LibRaw> libraw = Open(raw, error);
+  bool data_error = false;
+  std::unique_ptr<LibRaw> libraw = Open(raw, error, &data_error);
   if (!libraw) return false;
   const Size photo = DevelopedSize(raw);
   const Size size = half_size ? Size{(photo.width + 1) / 2, (photo.height + 1) / 2} : photo;
@@ -151,6 +173,7 @@ bool Develop(const std::string& raw, bool half_size, Bytes* room, Image* image,
     *error = Reason(status);
     return false;
   }
+  image->cut_short = data_error || EndsBeforeItsPreview(raw);
   const int colours = developed->colors;
   if (developed->type != LIBRAW_IMAGE_BITMAP || developed->bits != 8 ||
       (colours != 1 && colours != 3) || developed->width > kMostSide ||

@@ -1,4 +1,5 @@
 // Runs the built program with the real cwebp on real images.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <errno.h>
@@ -8,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <vector>
 
 #include "files.h"
 #include "harness.h"
@@ -16,7 +19,6 @@
 
 std::string RealCwebp() { return CWEBP; }
 std::string RealDwebp() { return DWEBP; }
-bool RawsTriedHere() { return true; }
 
 namespace {
 
@@ -56,6 +58,46 @@ TEST(RealEncoder, ConvertsTheSampleImagesIntoTheMirrorTree) {
   Pixels shown = ReadPpm(ReadBytes(ppm));
   EXPECT_EQ(shown.width, 48);
   EXPECT_EQ(shown.height, 64);
+}
+
+TEST(RealEncoder, MakesCopiesOfRealRawsOrNamesWhyNotAndNeverCrashes) {
+  // Raws no one here made: exiv2's test data (Debian's source of it, its
+  // folder in REAL_RAWS), pruned by exiv2 and broken on purpose to find
+  // bugs. An iPhone 12 Pro's DNG, 4032 x 3024 turned by its Orientation 6,
+  // is cut off before its preview: a copy of LibRaw's rendering, named as
+  // cut short. Every other one is named with why it has no copy.
+  const char* folder = std::getenv("REAL_RAWS");
+  if (folder == nullptr) GTEST_SKIP() << "REAL_RAWS names no folder of exiv2's test data";
+  const std::vector<std::string> suffixes = {".dng", ".cr2", ".cr3", ".crw", ".nef", ".arw",
+                                             ".raf", ".orf", ".rw2", ".pef", ".srw", ".mrw"};
+  Workspace ws;
+  ws.InstallEncoder(CWEBP);
+  std::vector<std::string> raws;
+  for (const DirEntry& entry : ListAll(folder)) {
+    size_t dot = entry.name.rfind('.');
+    std::string suffix = dot == std::string::npos ? "" : entry.name.substr(dot);
+    std::transform(suffix.begin(), suffix.end(), suffix.begin(), ::tolower);
+    if (std::find(suffixes.begin(), suffixes.end(), suffix) == suffixes.end()) continue;
+    ws.File("raws/" + entry.name, ReadBytes(platform::JoinPath(folder, entry.name)));
+    raws.push_back(entry.name);
+  }
+  ASSERT_THAT(raws, ::testing::Contains("IMG_1361.dng"));
+  Outcome run = ws.RunWith({"--quiet", "raws"}, "");
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  for (const std::string& raw : raws) {
+    const std::string quoted = "'" + ws.At("raws/" + raw) + "'";
+    if (raw == "IMG_1361.dng") {
+      EXPECT_THAT(run.err, ::testing::HasSubstr(quoted + " is cut short"));
+      continue;
+    }
+    EXPECT_THAT(run.err, ::testing::HasSubstr(quoted + " has no copy: ")) << raw;
+  }
+  std::string ppm = ws.At("../iphone.ppm");
+  RunAndWaitAll({DWEBP, ws.At("raws_lin/raws/IMG_1361.webp"), "-ppm", "-o", ppm}, ws.work(), "");
+  Pixels shown = ReadPpm(ReadBytes(ppm));
+  EXPECT_EQ(shown.width, 3024);
+  EXPECT_EQ(shown.height, 4032);
+  EXPECT_THAT(ListAll(ws.At("raws_lin")), ::testing::SizeIs(2)) << "a picture or part file left";
 }
 
 TEST(RealEncoder, TypicalRun) {

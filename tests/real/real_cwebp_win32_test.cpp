@@ -27,7 +27,6 @@ std::string Tool(const std::string& name) {
 
 std::string RealCwebp() { return Tool("cwebp"); }
 std::string RealDwebp() { return Tool("dwebp"); }
-bool RawsTriedHere() { return false; }
 
 namespace {
 

@@ -8,8 +8,4 @@
 std::string RealCwebp();
 std::string RealDwebp();
 
-// Whether the program reads raw photos here: the Windows build does not
-// have LibRaw yet.
-bool RawsTriedHere();
-
 #endif  // WEBPMIRROR_TESTS_REAL_ENCODER_H_

@@ -74,10 +74,7 @@ TEST(RealEncoder, CopiesCarryTheirPhotosDatesAndCameraAndTimeButNotWhereTheyWere
   dng.colour = [](int, int) { return Rgb{90, 90, 90}; };
   dng.orientation = 6;
   dng.taken = "2024:07:14 18:30:05";
-  if (RawsTriedHere()) {
-    photos.push_back(
-        {"raw.dng", MakeDng(dng), "48", "64", "Raw One", "2024:07:14 18:30:05", false});
-  }
+  photos.push_back({"raw.dng", MakeDng(dng), "48", "64", "Raw One", "2024:07:14 18:30:05", false});
   Workspace ws;
   ws.InstallEncoder(RealCwebp());
   for (const Photo& photo : photos) ws.File("pics/" + photo.name, photo.bytes);
@@ -88,9 +85,9 @@ TEST(RealEncoder, CopiesCarryTheirPhotosDatesAndCameraAndTimeButNotWhereTheyWere
   const std::string nothing_sound(
       "MM\0\x2a\0\0\0\x08\0\x01\x01\x0f\0\x02\0\0\0\x06\0\0\x0f\xa0\0\0\0\0", 26);
   ws.File("pics/broken.jpg", WithExif(plain, nothing_sound));
-  std::vector<std::string> names = {"upright.jpg", "s/camera.png", "portrait.heic", "long.jpg",
-                                    "gap.jpg",     "none.jpg",     "broken.jpg"};
-  if (RawsTriedHere()) names.push_back("raw.dng");
+  const std::vector<std::string> names = {"upright.jpg", "s/camera.png", "portrait.heic",
+                                          "long.jpg",    "gap.jpg",      "none.jpg",
+                                          "broken.jpg",  "raw.dng"};
   for (const std::string& name : names) SetModified(ws.At("pics/" + name), -3600);
   auto copy_of = [](const std::string& name) {
     return "pics_lin/pics/" + name.substr(0, name.rfind('.')) + ".webp";

@@ -389,7 +389,6 @@ Corners Shown(Corners stored, int orientation) {
 }
 
 TEST(RealEncoder, MakesTheCopyOfARawFromItsPreviewOrItsDevelopmentTurnedOnce) {
-  if (!RawsTriedHere()) GTEST_SKIP() << "raws are not tried here";
   // A 64 x 48 raw that LibRaw develops into red, green, blue and white
   // quadrants; its camera's preview is drawn turned half round, so that
   // each copy shows which one it was made of. A preview at least the
@@ -445,7 +444,6 @@ TEST(RealEncoder, MakesTheCopyOfARawFromItsPreviewOrItsDevelopmentTurnedOnce) {
 }
 
 TEST(RealEncoder, MakesARawsCopyOfTheSizeAskedOfWhatHoldsItAndNamesARawLibRawCannotRead) {
-  if (!RawsTriedHere()) GTEST_SKIP() << "raws are not tried here";
   // --max-size 24 of a 64 x 48 raw: 24 x 18, turned by 6 into 18 x 24. A
   // 32 x 24 preview (drawn turned half round, as above) holds it; without
   // one, half the raw (32 x 24) does.
@@ -482,7 +480,6 @@ TEST(RealEncoder, MakesARawsCopyOfTheSizeAskedOfWhatHoldsItAndNamesARawLibRawCan
 }
 
 TEST(RealEncoder, MakesTheCopyOfARawsAdobeRgbPreviewInSrgb) {
-  if (!RawsTriedHere()) GTEST_SKIP() << "raws are not tried here";
   // A camera set to Adobe RGB says so in its EXIF only. Its level 128, 200,
   // 64 is, by Adobe RGB (1998)'s gamma of 563/256 and primaries and by
   // sRGB's, the sRGB level spelled out below.
