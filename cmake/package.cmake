@@ -86,6 +86,7 @@ every encoder, and its exit status tells whether every image has its copy.")
   set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
   # The C++ runtime, as dpkg-shlibdeps finds it, and the encoder the run starts.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS webp)
+  # cwebp; Ghostscript's CMYK profile, for CMYK photos that carry none.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "webp, libgs-common")
 endif()
 include(CPack)

@@ -17,11 +17,12 @@ grep -aq '<activeCodePage [^>]*>UTF-8</activeCodePage>' "$app/webpmirror.exe" ||
 file "$app/README.txt" | grep -q 'with CRLF line terminators' || fail "README.txt has no CRLF"
 for doc in LICENSE libwebp/COPYING libwebp/PATENTS licenses/libjpeg-turbo/LICENSE.md \
   licenses/libjpeg-turbo/README.ijg licenses/libexif/COPYING licenses/lcms2/COPYING \
-  licenses/zlib/COPYING licenses/libheif/COPYING licenses/libde265/COPYING; do
+  licenses/zlib/COPYING licenses/libheif/COPYING licenses/libde265/COPYING \
+  licenses/libraw/COPYRIGHT licenses/libraw/LICENSE.LGPL licenses/libraw/LICENSE.CDDL; do
   [ -s "$app/$doc" ] || fail "no $doc"
 done
 # The LGPL's libraries with the sources they were built from.
-for library in libheif libde265; do
+for library in libheif libde265 libraw; do
   for part in orig.tar.gz debian.tar.xz dsc; do
     compgen -G "$app/licenses/$library/${library}_*$part" >/dev/null || fail "no $library's $part"
   done

@@ -42,6 +42,9 @@ struct Image {
   // The photo's EXIF block, "Exif\0\0" and TIFF, for a decoder that finds
   // it apart from the photo's first bytes: a HEIF's Exif item.
   std::string exif;
+  // Instead, pixels holds CMYK inks, four bytes each, as the photo stores
+  // them.
+  bool cmyk = false;
   // Its data ended before the image did: the rest is the decoder's own.
   bool cut_short = false;
 };

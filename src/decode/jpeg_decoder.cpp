@@ -33,15 +33,18 @@ bool DecodeJpeg(const std::string& jpeg, int max_side, bool planes_taken, Bytes*
     *error = "too large for this 32-bit program's memory";
     return false;
   }
+  // Its inks as stored: the colour step makes them sRGB.
+  image->cmyk = colours == TJCS_CMYK || colours == TJCS_YCCK;
   // The copies of photos at their own size stay what they have been; the
   // encoder reads planes of a WebP file's size at most.
-  image->yuv = planes_taken && eighths < 8 && subsampling == TJSAMP_420 && scaled_w % 2 == 0 &&
-               scaled_h % 2 == 0 && scaled_w <= kMostSide && scaled_h <= kMostSide;
+  image->yuv = !image->cmyk && planes_taken && eighths < 8 && subsampling == TJSAMP_420 &&
+               scaled_w % 2 == 0 && scaled_h % 2 == 0 && scaled_w <= kMostSide &&
+               scaled_h <= kMostSide;
   image->width = scaled_w;
   image->height = scaled_h;
   image->photo_width = w;
   image->photo_height = h;
-  image->channels = 3;
+  image->channels = image->cmyk ? 4 : 3;
   // A warning (a file cut short, say) still gives the pixels the encoder
   // would have read. At a scale, its own size picks it.
   int status = 0;
@@ -53,9 +56,9 @@ bool DecodeJpeg(const std::string& jpeg, int max_side, bool planes_taken, Bytes*
     status =
         tjDecompressToYUVPlanes(decoder.get(), bytes, size, planes, scaled_w, nullptr, scaled_h, 0);
   } else {
-    image->pixels = Room(room, size_t{3} * scaled_w * scaled_h);
+    image->pixels = Room(room, size_t{1} * image->channels * scaled_w * scaled_h);
     status = tjDecompress2(decoder.get(), bytes, size, image->pixels, scaled_w, 0, scaled_h,
-                           TJPF_RGB, 0);
+                           image->cmyk ? TJPF_CMYK : TJPF_RGB, 0);
   }
   if (status != 0 && tjGetErrorCode(decoder.get()) != TJERR_WARNING) {
     *error = tjGetErrorStr2(decoder.get());

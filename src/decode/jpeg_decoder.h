@@ -6,7 +6,8 @@
 
 #include "image.h"
 
-// Decodes jpeg, the whole file, into *image as RGB, in room: at the least
+// Decodes jpeg, the whole file, into *image as RGB (a CMYK or YCCK one as
+// its CMYK inks), in room: at the least
 // of libjpeg-turbo's scales that still gives the size of its copy, its
 // longest side at most max_side (0: none asked), whose own pixels average
 // those of the photo. Scaled, and with planes_taken (its colours are

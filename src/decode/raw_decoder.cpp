@@ -1,6 +1,9 @@
 #include "raw_decoder.h"
 
 #include <libraw/libraw.h>
+#ifdef _OPENMP
+#include <omp.h>
+#endif
 
 #include <algorithm>
 #include <condition_variable>
@@ -18,7 +21,7 @@ namespace {
 
 // What the developments at once hold together: one alone may hold more,
 // up to what LibRaw is let allocate; a 32-bit process has room for 1 GB.
-const uint64_t kMostDevelopingBytes = sizeof(void*) >= 8 ? uint64_t{4} << 30 : uint64_t{1} << 30;
+const uint64_t kMostDevelopingBytes = sizeof(void*) >= 8 ? uint64_t{2} << 30 : uint64_t{1} << 30;
 
 std::mutex developing_mutex;
 std::condition_variable developing_ended;
@@ -163,6 +166,11 @@ bool Develop(const std::string& raw, bool half_size, Bytes* room, Image* image,
   params.output_color = 1;  // sRGB
   params.output_bps = 8;
   DevelopingShare share(bytes);
+#ifdef _OPENMP
+  // Pictures are made on as many threads as there are processors to use:
+  // LibRaw's own OpenMP threads, as many again for each, would only contend.
+  omp_set_num_threads(1);
+#endif
   int status = libraw->unpack();
   if (status == LIBRAW_SUCCESS) status = libraw->dcraw_process();
   libraw_processed_image_t* made = nullptr;
@@ -188,11 +196,12 @@ bool Develop(const std::string& raw, bool half_size, Bytes* room, Image* image,
   image->channels = 3;
   const size_t count = size_t{1} * image->width * image->height;
   image->pixels = Room(room, count * 3);
-  for (size_t i = 0; i < count; ++i) {
-    for (int channel = 0; channel < 3; ++channel) {
-      image->pixels[3 * i + channel] = developed->data[colours * i + (colours == 3 ? channel : 0)];
-    }
+  if (colours == 3) {
+    std::copy(developed->data, developed->data + count * 3, image->pixels);
+    return true;
   }
+  // A monochrome camera's grey.
+  for (size_t i = 0; i < count; ++i) std::fill_n(image->pixels + 3 * i, 3, developed->data[i]);
   return true;
 }
 
@@ -207,9 +216,16 @@ bool ReadRawFacts(const std::string& raw, PhotoFacts* facts, std::string* error)
   const Size developed = DevelopedSize(raw);
   facts->width = developed.width;
   facts->height = developed.height;
-  const PhotoFacts preview = JpegFactsOf(PreviewOf(libraw.get()));
-  facts->preview = {preview.width, preview.height};
-  facts->profile = preview.profile;
+  // The size its IFD gives the preview, where it does; else the preview's
+  // own, where raw holds it.
+  const libraw_thumbnail_t& thumbnail = libraw->imgdata.thumbnail;
+  if (thumbnail.tlength > 0 && thumbnail.twidth > 0 && thumbnail.theight > 0) {
+    facts->preview = {thumbnail.twidth, thumbnail.theight};
+  } else {
+    const PhotoFacts preview = JpegFactsOf(PreviewOf(libraw.get()));
+    facts->preview = {preview.width, preview.height};
+    facts->profile = preview.profile;
+  }
   if (facts->profile.empty() &&
       libraw->imgdata.color.ExifColorSpace == LIBRAW_COLORSPACE_AdobeRGB) {
     facts->profile = AdobeRgbProfile();
@@ -225,13 +241,17 @@ bool DecodeRaw(const std::string& raw, Decoder rendering, int max_side, bool pla
   std::unique_ptr<LibRaw> libraw = Open(raw, error);
   if (!libraw) return false;
   const std::string preview = PreviewOf(libraw.get());
-  if (preview.empty()) {
-    *error = "LibRaw finds no JPEG preview in it";
-    return false;
-  }
-  if (!DecodeJpeg(preview, max_side, planes_taken, room, image, error)) return false;
-  // The copy's size is the raw's, whatever the camera embedded.
   const Size photo = DevelopedSize(raw);
+  // A preview its IFD promised that is no whole JPEG, or not as large as
+  // it said: the raw is developed.
+  if (preview.empty() || !DecodeJpeg(preview, max_side, planes_taken, room, image, error) ||
+      !PreviewHolds({image->photo_width, image->photo_height}, photo, max_side)) {
+    error->clear();
+    *image = Image{};
+    return Develop(raw, RawDevelopment(photo, max_side) == Decoder::kRawHalfSize, room, image,
+                   error);
+  }
+  // The copy's size is the raw's, whatever the camera embedded.
   const bool turned = IsPreviewTurned({image->photo_width, image->photo_height}, photo);
   image->photo_width = turned ? photo.height : photo.width;
   image->photo_height = turned ? photo.width : photo.height;

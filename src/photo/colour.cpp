@@ -150,6 +150,24 @@ std::string AdobeRgbProfile() {
   return bytes;
 }
 
+bool ConvertCmykToSrgb(const std::string& profile, bool inverted, const uint8_t* cmyk, size_t count,
+                       uint8_t* rgb) {
+  Profile from(cmsOpenProfileFromMem(profile.data(), static_cast<cmsUInt32Number>(profile.size())));
+  if (!from || cmsGetColorSpace(from.get()) != cmsSigCmykData) return false;
+  Profile srgb(cmsCreate_sRGBProfile());
+  Transform transform(cmsCreateTransform(from.get(), inverted ? TYPE_CMYK_8_REV : TYPE_CMYK_8,
+                                         srgb.get(), TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC, 0));
+  if (!transform) return false;
+  // A million pixels a call: its count is 32 bits.
+  const size_t kStep = size_t{1} << 20;
+  for (size_t done = 0; done < count; done += kStep) {
+    size_t now = count - done < kStep ? count - done : kStep;
+    cmsDoTransform(transform.get(), cmyk + done * 4, rgb + done * 3,
+                   static_cast<cmsUInt32Number>(now));
+  }
+  return true;
+}
+
 bool ConvertToSrgb(const ColourSpace& colours, uint8_t* pixels, size_t count, int channels) {
   Transform transform = ToSrgb(colours, channels);
   if (!transform) return false;

@@ -26,6 +26,13 @@ bool NeedsConverting(const ColourSpace& colours);
 // camera set to them, whose EXIF only names them.
 std::string AdobeRgbProfile();
 
+// Converts count CMYK pixels, four bytes each (inks from 0, none, to 255;
+// stored inverted where inverted says), in the colours of profile, a CMYK
+// one, into rgb, three bytes each, in sRGB. False when profile cannot be
+// used.
+bool ConvertCmykToSrgb(const std::string& profile, bool inverted, const uint8_t* cmyk, size_t count,
+                       uint8_t* rgb);
+
 // Converts count pixels of channels bytes each (3: RGB; 4: RGB then an
 // alpha, which stays) from colours to sRGB, in place. False when the
 // colours cannot be used.

@@ -70,6 +70,9 @@ PhotoFacts JpegFactsOf(const std::string& head) {
     if (frame && payload.size() >= 5) {
       facts.height = ByteAt(payload, 1) << 8 | ByteAt(payload, 2);
       facts.width = ByteAt(payload, 3) << 8 | ByteAt(payload, 4);
+      facts.cmyk = payload.size() >= 6 && ByteAt(payload, 5) == 4;
+    } else if (marker == 0xEE && payload.compare(0, 5, "Adobe") == 0) {
+      facts.inverted = true;
     } else if (marker == 0xE1 && exif.empty() && payload.compare(0, 6, kExifHeader) == 0) {
       exif = payload;
     } else if (marker == 0xE2 && payload.size() > kIccHeader.size() + 2 &&

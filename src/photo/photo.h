@@ -36,6 +36,10 @@ struct PhotoFacts {
   // A JPEG whose last bytes are not the end of its image (EndsJpeg): cut
   // short, or with data of its own after the image.
   bool unended = false;
+  // A JPEG of four components: CMYK, or YCCK, which libjpeg makes CMYK;
+  // its profile is a CMYK one. With Adobe's APP14 segment, as Photoshop
+  // writes them, its inks are stored inverted.
+  bool cmyk = false, inverted = false;
   // A raw's largest embedded JPEG preview as stored, {0, 0} for none; its
   // profile, or Adobe RGB's where its EXIF says so, is the one above.
   Size preview{};

@@ -7,28 +7,36 @@ namespace {
 // Whether a picture of size, as stored, holds a copy of copy, as stored.
 bool Holds(Size size, Size copy) { return size.width >= copy.width && size.height >= copy.height; }
 
-void PlanRaw(const PhotoFacts& facts, Size copy, PhotoPlan* plan) {
+void PlanRaw(const PhotoFacts& facts, PhotoPlan* plan) {
   plan->handing = Handing::kPicture;
   plan->encoder_reads = false;
   plan->orientation = facts.orientation;
   const Size stored{facts.width, facts.height};
-  const bool turned = IsPreviewTurned(facts.preview, stored);
-  if (facts.preview != Size{} &&
-      Holds(facts.preview, turned ? Size{copy.height, copy.width} : copy)) {
+  if (PreviewHolds(facts.preview, stored, plan->max_side)) {
     plan->decoder = Decoder::kRawPreview;
-    if (turned) plan->orientation = 1;
+    if (IsPreviewTurned(facts.preview, stored)) plan->orientation = 1;
     if (facts.other_colours) {
       plan->colour = ColourChange::kFromProfile;
       plan->profile = facts.profile;
     }
     return;
   }
-  // LibRaw's half size rounds up.
-  const Size half{(stored.width + 1) / 2, (stored.height + 1) / 2};
-  plan->decoder = Holds(half, copy) ? Decoder::kRawHalfSize : Decoder::kRawDeveloped;
+  plan->decoder = RawDevelopment(stored, plan->max_side);
 }
 
 }  // namespace
+
+bool PreviewHolds(Size preview, Size stored, int max_side) {
+  const Size copy = CopySize(stored, max_side);
+  const bool turned = IsPreviewTurned(preview, stored);
+  return preview != Size{} && Holds(preview, turned ? Size{copy.height, copy.width} : copy);
+}
+
+Decoder RawDevelopment(Size stored, int max_side) {
+  // LibRaw's half size rounds up.
+  const Size half{(stored.width + 1) / 2, (stored.height + 1) / 2};
+  return Holds(half, CopySize(stored, max_side)) ? Decoder::kRawHalfSize : Decoder::kRawDeveloped;
+}
 
 PhotoPlan PlanOf(const PhotoFacts& facts, int max_side) {
   PhotoPlan plan;
@@ -45,17 +53,25 @@ PhotoPlan PlanOf(const PhotoFacts& facts, int max_side) {
       break;
     case PhotoFormat::kJpeg:
       // The encoder reads no JPEG cut short; libjpeg-turbo shows what is there.
-      if (facts.orientation == 1 && !facts.other_colours && !smaller && !facts.unended) break;
+      if (facts.orientation == 1 && !facts.other_colours && !smaller && !facts.unended &&
+          !facts.cmyk) {
+        break;
+      }
       plan.handing = Handing::kPicture;
       plan.decoder = Decoder::kJpeg;
       plan.orientation = facts.orientation;
-      if (facts.other_colours) {
+      if (facts.cmyk) {
+        plan.colour = ColourChange::kFromCmyk;
+        plan.profile = facts.profile;
+        plan.inverted = facts.inverted;
+        plan.encoder_reads = false;
+      } else if (facts.other_colours) {
         plan.colour = ColourChange::kFromProfile;
         plan.profile = facts.profile;
       }
       break;
     case PhotoFormat::kRaw:
-      PlanRaw(facts, CopySize(stored, max_side), &plan);
+      PlanRaw(facts, &plan);
       break;
     case PhotoFormat::kPng:
       if (facts.other_colours) plan.handing = Handing::kWithProfile;

@@ -28,6 +28,7 @@ enum class ColourChange {
   kNone,         // the pixels are sRGB's
   kFromProfile,  // from the profile in the photo's facts
   kAsDecoded,    // from what the decoder finds in the photo: a HEIF's ICC or nclx
+  kFromCmyk,     // CMYK inks, through the profile (none: the system's CMYK one)
 };
 
 struct PhotoPlan {
@@ -35,7 +36,8 @@ struct PhotoPlan {
   Decoder decoder = Decoder::kNone;  // for a picture
   int orientation = 1;               // the turn a picture is given, as EXIF numbers them
   ColourChange colour = ColourChange::kNone;
-  std::string profile;  // for kFromProfile
+  std::string profile;    // for kFromProfile and kFromCmyk
+  bool inverted = false;  // for kFromCmyk: the inks are stored inverted
   // Where no picture can be made, whether the encoder may still read the
   // photo as stored: it reads a JPEG, not a HEIF.
   bool encoder_reads = true;
@@ -45,8 +47,8 @@ struct PhotoPlan {
   Size resize;
 };
 
-// A JPEG stored turned, in other colours than sRGB or unended (cut short)
-// becomes a picture;
+// A JPEG stored turned, in other colours than sRGB, in CMYK (which the
+// encoder cannot read) or unended (cut short) becomes a picture;
 // a PNG in other colours keeps its profile, which the encoder reads with
 // its pixels; a HEIF is always a picture, turned and coloured by what its
 // decoder finds (its EXIF Orientation repeats its own transforms and is
@@ -59,5 +61,14 @@ struct PhotoPlan {
 // raw is, unless it is stored turned already; in its profile's colours),
 // else developed at half size where that is, else at its whole size.
 PhotoPlan PlanOf(const PhotoFacts& facts, int max_side);
+
+// Whether a raw's preview of size preview holds the copy of the raw, of
+// size stored as LibRaw develops it, for max_side: both ways, as the
+// preview stands (IsPreviewTurned).
+bool PreviewHolds(Size preview, Size stored, int max_side);
+
+// How a raw of size stored (as LibRaw develops it) is developed for a copy
+// of max_side: at half size where that still holds the copy, else whole.
+Decoder RawDevelopment(Size stored, int max_side);
 
 #endif  // WEBPMIRROR_PLAN_H_

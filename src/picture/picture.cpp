@@ -31,6 +31,7 @@ bool IsDigits(const std::string& text) {
 // the threads that make pictures at once take those faults in turn.
 struct Pixels {
   Bytes rgb, stored, shown;
+  Bytes converted;  // a CMYK photo's pixels in sRGB
 };
 std::mutex kept_mutex;
 std::vector<std::unique_ptr<Pixels>> kept;
@@ -106,6 +107,27 @@ bool Decode(const std::string& path, const PhotoPlan& plan, Bytes* room, Image* 
   }
 }
 
+// A CMYK image's inks made sRGB, through the photo's profile or the
+// system's CMYK one, in pixels' room.
+bool FromCmyk(const PhotoPlan& plan, Pixels* pixels, Image* image, std::string* error) {
+  std::string profile = plan.colour == ColourChange::kFromCmyk ? plan.profile : "";
+  const std::string system_profile = platform::CmykProfilePath();
+  if (profile.empty()) {
+    profile = platform::ReadRegularStart(system_profile, platform::VersionOf(system_profile).size);
+  }
+  const size_t count = size_t{1} * image->width * image->height;
+  uint8_t* rgb = Room(&pixels->converted, count * 3);
+  if (!ConvertCmykToSrgb(profile, plan.inverted, image->pixels, count, rgb)) {
+    *error = plan.profile.empty() ? "no CMYK profile to show it in at '" + system_profile + "'"
+                                  : "its CMYK profile cannot be used";
+    return false;
+  }
+  image->pixels = rgb;
+  image->channels = 3;
+  image->cmyk = false;
+  return true;
+}
+
 // An RGB image, or one of planes already, turned by orientation into file
 // as the encoder's raw YUV.
 bool WriteYuv(const Image& image, int orientation, platform::HeldFile* file, Pixels* pixels,
@@ -153,6 +175,7 @@ bool WritePicture(const std::string& path, const PhotoPlan& plan, const std::str
   if (!Decode(path, plan, &pixels->rgb, &image, &picture->error)) return false;
   picture->exif = std::move(image.exif);
   picture->cut_short = image.cut_short;
+  if (image.cmyk && !FromCmyk(plan, pixels, &image, &picture->error)) return false;
   // The plan knows a profile to be converted; a decoder's colours are
   // looked at now.
   if (plan.colour == ColourChange::kFromProfile) image.colours = ColourSpace{plan.profile};
@@ -227,10 +250,13 @@ PhotoFacts FactsOf(const std::string& path) {
   }
   if (facts.format == PhotoFormat::kRaw) {
     std::string error;
-    // A TIFF that is no raw goes to the encoder, which reads TIFF; another
-    // raw's reason is LibRaw's, when it is decoded.
-    if (!ReadRawFacts(platform::ReadRegularStart(path, platform::VersionOf(path).size), &facts,
-                      &error) &&
+    // Most raws say all of it in their first bytes; the others are read
+    // whole. A TIFF that is no raw goes to the encoder, which reads TIFF;
+    // another raw's reason is LibRaw's, when it is decoded.
+    if (!ReadRawFacts(head, &facts, &error) &&
+        (head.size() < read ||
+         !ReadRawFacts(platform::ReadRegularStart(path, platform::VersionOf(path).size), &facts,
+                       &error)) &&
         IsTiff(head)) {
       facts.format = PhotoFormat::kOther;
     }

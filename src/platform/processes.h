@@ -29,6 +29,10 @@ bool CanRun(const std::string& path, std::string* error);
 // cannot be found.
 std::string ProgramFolder();
 
+// The CMYK profile of photos in CMYK that carry none: Ghostscript's, as
+// Debian installs it; on Windows the one beside the program.
+std::string CmykProfilePath();
+
 // The first program called name that can be started in a folder of the PATH
 // variable, as a full path; "" for none. Empty and relative entries are
 // passed over: they would name the working directory or a folder below it.

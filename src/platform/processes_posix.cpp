@@ -112,6 +112,8 @@ std::string ProgramFolder() {
   return folder.substr(0, folder.rfind('/'));
 }
 
+std::string CmykProfilePath() { return "/usr/share/color/icc/ghostscript/default_cmyk.icc"; }
+
 std::string FindOnPath(const std::string& name) {
   const char* value = getenv("PATH");
   std::string folders = value == nullptr ? "" : value;

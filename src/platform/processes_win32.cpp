@@ -86,6 +86,8 @@ std::string ProgramFolder() {
   return slash == std::string::npos ? "" : program.substr(0, slash);
 }
 
+std::string CmykProfilePath() { return JoinPath(ProgramFolder(), "default_cmyk.icc"); }
+
 // "C:\x" or "\\server\share": the others depend on the working directory
 // or its drive.
 static bool IsAbsolute(const std::string& folder) {

@@ -474,6 +474,24 @@ TEST(Photo, KnowsARawByItsFirstBytesAndNotAJpegThatHoldsThem) {
   EXPECT_EQ(PhotoFactsOf(WithExif(Jpeg(), "IIII")).format, PhotoFormat::kJpeg);
 }
 
+TEST(Photo, KnowsACmykJpegAndWhetherItsInksAreInvertedAndPlansItsColours) {
+  // Photoshop's: four components and Adobe's APP14 segment.
+  const std::string cmyk = MakeCmykJpeg(8, 8, [](int, int) { return Cmyk{255, 0, 0, 0}; });
+  PhotoFacts facts = JpegFactsOf(cmyk);
+  EXPECT_TRUE(facts.cmyk);
+  EXPECT_TRUE(facts.inverted);
+  EXPECT_FALSE(JpegFactsOf(Jpeg()).cmyk);
+  // The encoder reads no CMYK: a picture, through the photo's profile or,
+  // without one, the system's CMYK one.
+  PhotoPlan plan = PlanOf(facts, 0);
+  EXPECT_EQ(plan.handing, Handing::kPicture);
+  EXPECT_EQ(plan.decoder, Decoder::kJpeg);
+  EXPECT_EQ(plan.colour, ColourChange::kFromCmyk);
+  EXPECT_TRUE(plan.inverted);
+  EXPECT_EQ(plan.profile, "");
+  EXPECT_FALSE(plan.encoder_reads);
+}
+
 TEST(Plan, MakesARawsCopyOfItsPreviewWhereThatIsLargeEnoughElseDevelopsIt) {
   // A 6000 x 4000 raw, stored as its sensor sees it, turned by 6. Its
   // copy is the developed raw's size, or --max-size's: a preview at least

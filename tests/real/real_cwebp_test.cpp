@@ -100,6 +100,34 @@ TEST(RealEncoder, MakesCopiesOfRealRawsOrNamesWhyNotAndNeverCrashes) {
   EXPECT_THAT(ListAll(ws.At("raws_lin")), ::testing::SizeIs(2)) << "a picture or part file left";
 }
 
+TEST(RealEncoder, MakesTheCopyOfACmykJpegInSrgbThroughTheSystemsCmykProfile) {
+  // Inks on paper, through Ghostscript's CMYK profile, which Debian
+  // installs (the Windows build has none: it needs the photo's own).
+  // None is the paper's white; black ink alone, near black;
+  // cyan alone, far more green and blue than red; yellow alone, far more
+  // red and green than blue.
+  Workspace ws;
+  ws.InstallEncoder(CWEBP);
+  ws.File("pics/print.jpg", MakeCmykJpeg(64, 16, [](int x, int) {
+            return x < 16   ? Cmyk{}
+                   : x < 32 ? Cmyk{0, 0, 0, 255}
+                   : x < 48 ? Cmyk{255, 0, 0, 0}
+                            : Cmyk{0, 0, 255, 0};
+          }));
+  Outcome run = ws.RunWith({"--quality", "90", "--wait", "pics"}, "");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  std::string ppm = ws.At("../print.ppm");
+  RunAndWaitAll({DWEBP, ws.At("pics_lin/pics/print.webp"), "-ppm", "-o", ppm}, ws.work(), "");
+  Pixels shown = ReadPpm(ReadBytes(ppm));
+  ASSERT_EQ(shown.width, 64);
+  const Rgb paper = shown.At(8, 8), black = shown.At(24, 8), cyan = shown.At(40, 8),
+            yellow = shown.At(56, 8);
+  EXPECT_GT(std::min({paper.r, paper.g, paper.b}), 235) << paper;
+  EXPECT_LT(std::max({black.r, black.g, black.b}), 80) << black;
+  EXPECT_GT(std::min(cyan.g, cyan.b), cyan.r + 60) << cyan;
+  EXPECT_GT(std::min(yellow.r, yellow.g), yellow.b + 60) << yellow;
+}
+
 TEST(RealEncoder, TypicalRun) {
   Workspace ws;
   ws.InstallEncoder(CWEBP);

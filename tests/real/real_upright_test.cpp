@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <utility>
@@ -392,8 +393,9 @@ TEST(RealEncoder, MakesTheCopyOfARawFromItsPreviewOrItsDevelopmentTurnedOnce) {
   // A 64 x 48 raw that LibRaw develops into red, green, blue and white
   // quadrants; its camera's preview is drawn turned half round, so that
   // each copy shows which one it was made of. A preview at least the
-  // copy's size makes it, turned as the raw is; a smaller one does not; a
-  // preview stored as the raw is shown already is not turned again.
+  // copy's size makes it, turned as the raw is; a smaller one, or one
+  // that is no whole JPEG, does not; a preview stored as the raw is shown
+  // already is not turned again.
   const Corners raw{kRed, kGreen, kBlue, kWhite}, preview{kWhite, kBlue, kGreen, kRed};
   auto drawn = [](Corners corners, int width, int height) {
     return MakeJpeg(
@@ -418,6 +420,9 @@ TEST(RealEncoder, MakesTheCopyOfARawFromItsPreviewOrItsDevelopmentTurnedOnce) {
     cases.push_back({"developed" + std::to_string(orientation), orientation, "", raw, true});
   }
   cases.push_back({"small", 6, drawn(preview, 32, 24), raw, true});
+  // Its IFD says 64 x 48, but the JPEG is cut off: the raw is developed.
+  const std::string whole = drawn(preview, 64, 48);
+  cases.push_back({"broken", 6, whole.substr(0, whole.size() / 2), raw, true});
   cases.push_back({"standing", 6, drawn(Shown(preview, 6), 48, 64), Shown(preview, 6), false});
   Workspace ws;
   ws.InstallEncoder(RealCwebp());

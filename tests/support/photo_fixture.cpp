@@ -34,6 +34,26 @@ std::string MakeJpeg(int width, int height, const std::function<Rgb(int, int)>& 
   return bytes;
 }
 
+std::string MakeCmykJpeg(int width, int height, const std::function<Cmyk(int, int)>& inks) {
+  std::vector<unsigned char> pixels;
+  pixels.reserve(size_t{4} * width * height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      Cmyk c = inks(x, y);
+      for (int ink : {c.c, c.m, c.y, c.k}) pixels.push_back(static_cast<unsigned char>(255 - ink));
+    }
+  }
+  // libjpeg writes Adobe's segment with CMYK, as TurboJPEG asks for YCCK.
+  tjhandle encoder = tjInitCompress();
+  unsigned char* jpeg = nullptr;
+  unsigned long size = 0;
+  tjCompress2(encoder, pixels.data(), width, 0, height, TJPF_CMYK, &jpeg, &size, TJSAMP_444, 95, 0);
+  std::string bytes(reinterpret_cast<char*>(jpeg), size);
+  tjFree(jpeg);
+  tjDestroy(encoder);
+  return bytes;
+}
+
 static std::string Segment(int marker, const std::string& payload) {
   size_t length = payload.size() + 2;
   return std::string{'\xFF', static_cast<char>(marker), static_cast<char>(length >> 8),

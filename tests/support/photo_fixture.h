@@ -18,6 +18,16 @@ std::ostream& operator<<(std::ostream& out, const Rgb& colour);
 std::string MakeJpeg(int width, int height, const std::function<Rgb(int, int)>& colour,
                      bool subsampled = false);
 
+// Inks of cyan, magenta, yellow and black, from 0 (none) to 255.
+struct Cmyk {
+  int c = 0, m = 0, y = 0, k = 0;
+};
+
+// A width x height CMYK JPEG of quality 95, each pixel inks(x, y), as
+// Photoshop writes them: YCCK with Adobe's APP14 segment, the inks stored
+// inverted.
+std::string MakeCmykJpeg(int width, int height, const std::function<Cmyk(int, int)>& inks);
+
 // The same JPEG with an APP1 "Exif" segment first, holding tiff.
 std::string WithExif(const std::string& jpeg, const std::string& tiff);
 
