@@ -8,9 +8,15 @@
 if(NOT WIN32)
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(PHOTO_LIBRARIES REQUIRED IMPORTED_TARGET libturbojpeg libexif lcms2 zlib
-                    libheif libwebpmux)
+                    libwebpmux)
   add_library(photo_libraries INTERFACE)
   target_link_libraries(photo_libraries INTERFACE PkgConfig::PHOTO_LIBRARIES)
+  # libheif is loaded when the first HEIF photo is met (heif_library.h):
+  # its headers only, and the dynamic linker's calls.
+  pkg_check_modules(LIBHEIF REQUIRED libheif)
+  add_library(heif_library INTERFACE)
+  target_include_directories(heif_library INTERFACE ${LIBHEIF_INCLUDE_DIRS})
+  target_link_libraries(heif_library INTERFACE ${CMAKE_DL_LIBS})
   pkg_check_modules(LIBRAW REQUIRED IMPORTED_TARGET libraw_r)
   add_library(raw_library INTERFACE)
   target_link_libraries(raw_library INTERFACE PkgConfig::LIBRAW)
@@ -173,4 +179,6 @@ add_library(webp_demux INTERFACE)
 target_link_libraries(webp_demux INTERFACE webpdemux)
 
 add_library(photo_libraries INTERFACE)
-target_link_libraries(photo_libraries INTERFACE turbojpeg exif lcms2 zlib heif webpmux)
+target_link_libraries(photo_libraries INTERFACE turbojpeg exif lcms2 zlib webpmux)
+add_library(heif_library INTERFACE)
+target_link_libraries(heif_library INTERFACE heif)

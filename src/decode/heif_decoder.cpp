@@ -1,49 +1,57 @@
 #include "heif_decoder.h"
 
-#include <libheif/heif.h>
 #include <turbojpeg.h>
 
 #include <algorithm>
 #include <memory>
 
 #include "exif_copy.h"
+#include "heif_library.h"
 #include "turbojpeg_handle.h"
 
 namespace {
 
+// Each holds the library that made what it frees.
 struct ContextFreer {
-  void operator()(heif_context* context) const { heif_context_free(context); }
+  const HeifLibrary* heif;
+  void operator()(heif_context* context) const { heif->heif_context_free(context); }
 };
 struct HandleReleaser {
-  void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
+  const HeifLibrary* heif;
+  void operator()(heif_image_handle* handle) const { heif->heif_image_handle_release(handle); }
 };
 struct ImageReleaser {
-  void operator()(heif_image* image) const { heif_image_release(image); }
+  const HeifLibrary* heif;
+  void operator()(heif_image* image) const { heif->heif_image_release(image); }
 };
 struct OptionsFreer {
-  void operator()(heif_decoding_options* options) const { heif_decoding_options_free(options); }
+  const HeifLibrary* heif;
+  void operator()(heif_decoding_options* options) const {
+    heif->heif_decoding_options_free(options);
+  }
 };
 
 // What the photo says of its colours: a profile, or nclx; none is sRGB.
-ColourSpace ColoursOf(heif_image_handle* handle) {
+ColourSpace ColoursOf(const HeifLibrary& heif, heif_image_handle* handle) {
   ColourSpace colours;
-  switch (heif_image_handle_get_color_profile_type(handle)) {
+  switch (heif.heif_image_handle_get_color_profile_type(handle)) {
     case heif_color_profile_type_prof:
     case heif_color_profile_type_rICC: {
-      std::string profile(heif_image_handle_get_raw_color_profile_size(handle), '\0');
+      std::string profile(heif.heif_image_handle_get_raw_color_profile_size(handle), '\0');
       if (!profile.empty() &&
-          heif_image_handle_get_raw_color_profile(handle, profile.data()).code == heif_error_Ok) {
+          heif.heif_image_handle_get_raw_color_profile(handle, profile.data()).code ==
+              heif_error_Ok) {
         colours.profile = profile;
       }
       break;
     }
     case heif_color_profile_type_nclx: {
       heif_color_profile_nclx* nclx = nullptr;
-      if (heif_image_handle_get_nclx_color_profile(handle, &nclx).code == heif_error_Ok) {
+      if (heif.heif_image_handle_get_nclx_color_profile(handle, &nclx).code == heif_error_Ok) {
         colours.primaries = nclx->color_primaries;
         colours.transfer = nclx->transfer_characteristics;
       }
-      heif_nclx_color_profile_free(nclx);
+      heif.heif_nclx_color_profile_free(nclx);
       break;
     }
     default:
@@ -55,12 +63,12 @@ ColourSpace ColoursOf(heif_image_handle* handle) {
 // The primary image's Exif item as a photo's EXIF block: the item says
 // where in it the TIFF header is. "" for none, or one that points past
 // its end.
-std::string ExifOf(heif_image_handle* handle) {
+std::string ExifOf(const HeifLibrary& heif, heif_image_handle* handle) {
   heif_item_id id = 0;
-  if (heif_image_handle_get_list_of_metadata_block_IDs(handle, "Exif", &id, 1) < 1) return "";
-  std::string item(heif_image_handle_get_metadata_size(handle, id), '\0');
+  if (heif.heif_image_handle_get_list_of_metadata_block_IDs(handle, "Exif", &id, 1) < 1) return "";
+  std::string item(heif.heif_image_handle_get_metadata_size(handle, id), '\0');
   if (item.size() < 4 ||
-      heif_image_handle_get_metadata(handle, id, item.data()).code != heif_error_Ok) {
+      heif.heif_image_handle_get_metadata(handle, id, item.data()).code != heif_error_Ok) {
     return "";
   }
   const auto byte = [&item](size_t at) {
@@ -76,27 +84,29 @@ std::string ExifOf(heif_image_handle* handle) {
 
 // Whether libheif's planes of the photo are JPEG's YCbCr: BT.601's matrix
 // in full range, which it takes where the photo says nothing.
-bool IsJpegYcbcr(heif_image_handle* handle) {
+bool IsJpegYcbcr(const HeifLibrary& heif, heif_image_handle* handle) {
   heif_color_profile_nclx* nclx = nullptr;
   // An error may come with the code points it could not name, to be freed.
-  heif_image_handle_get_nclx_color_profile(handle, &nclx);
+  heif.heif_image_handle_get_nclx_color_profile(handle, &nclx);
   if (nclx == nullptr) return true;
   bool jpeg = (nclx->matrix_coefficients == heif_matrix_coefficients_ITU_R_BT_601_6 ||
                nclx->matrix_coefficients == heif_matrix_coefficients_ITU_R_BT_470_6_System_B_G) &&
               nclx->full_range_flag != 0;
-  heif_nclx_color_profile_free(nclx);
+  heif.heif_nclx_color_profile_free(nclx);
   return jpeg;
 }
 
 // The photo's planes as libheif decodes them, 8 bits and 4:2:0, its size
 // even both ways: as they are where its colours are sRGB's, else made RGB
 // by TurboJPEG, faster than libheif's own conversion.
-bool DecodePlanes(heif_image_handle* handle, Bytes* room, Image* image, std::string* error) {
-  std::unique_ptr<heif_decoding_options, OptionsFreer> options(heif_decoding_options_alloc());
+bool DecodePlanes(const HeifLibrary& heif, heif_image_handle* handle, Bytes* room, Image* image,
+                  std::string* error) {
+  std::unique_ptr<heif_decoding_options, OptionsFreer> options(heif.heif_decoding_options_alloc(),
+                                                               OptionsFreer{&heif});
   heif_image* made = nullptr;
   heif_error status =
-      heif_decode_image(handle, &made, heif_colorspace_YCbCr, heif_chroma_420, options.get());
-  std::unique_ptr<heif_image, ImageReleaser> decoded(made);
+      heif.heif_decode_image(handle, &made, heif_colorspace_YCbCr, heif_chroma_420, options.get());
+  std::unique_ptr<heif_image, ImageReleaser> decoded(made, ImageReleaser{&heif});
   if (status.code != heif_error_Ok) {
     *error = status.message;
     return false;
@@ -105,9 +115,10 @@ bool DecodePlanes(heif_image_handle* handle, Bytes* room, Image* image, std::str
   const unsigned char* planes[3];
   int strides[3], widths[3], heights[3];
   for (int plane = 0; plane < 3; ++plane) {
-    planes[plane] = heif_image_get_plane_readonly(decoded.get(), kChannels[plane], &strides[plane]);
-    widths[plane] = heif_image_get_width(decoded.get(), kChannels[plane]);
-    heights[plane] = heif_image_get_height(decoded.get(), kChannels[plane]);
+    planes[plane] =
+        heif.heif_image_get_plane_readonly(decoded.get(), kChannels[plane], &strides[plane]);
+    widths[plane] = heif.heif_image_get_width(decoded.get(), kChannels[plane]);
+    heights[plane] = heif.heif_image_get_height(decoded.get(), kChannels[plane]);
     if (planes[plane] == nullptr) {
       *error = "libheif gave no pixels";
       return false;
@@ -147,8 +158,12 @@ bool DecodePlanes(heif_image_handle* handle, Bytes* room, Image* image, std::str
 
 }  // namespace
 
-bool DecodeHeif(const std::string& heif, Bytes* room, Image* image, std::string* error) {
-  std::unique_ptr<heif_context, ContextFreer> context(heif_context_alloc());
+bool DecodeHeif(const std::string& photo, Bytes* room, Image* image, std::string* error) {
+  const HeifLibrary* library = LoadHeif(error);
+  if (library == nullptr) return false;
+  const HeifLibrary& heif = *library;
+  std::unique_ptr<heif_context, ContextFreer> context(heif.heif_context_alloc(),
+                                                      ContextFreer{&heif});
   if (!context) {
     *error = "cannot start libheif";
     return false;
@@ -157,24 +172,24 @@ bool DecodeHeif(const std::string& heif, Bytes* room, Image* image, std::string*
   // Its limit is on each side of every image it reads, overlays' and
   // grids' too: at JPEG's own 65500, one file of a kilobyte has it
   // allocate gigabytes, so a HEIF panorama has no copy.
-  heif_context_set_maximum_image_size_limit(context.get(), kMostSide);
-  heif_error status =
-      heif_context_read_from_memory_without_copy(context.get(), heif.data(), heif.size(), nullptr);
+  heif.heif_context_set_maximum_image_size_limit(context.get(), kMostSide);
+  heif_error status = heif.heif_context_read_from_memory_without_copy(context.get(), photo.data(),
+                                                                      photo.size(), nullptr);
   heif_image_handle* primary = nullptr;
   if (status.code == heif_error_Ok) {
-    status = heif_context_get_primary_image_handle(context.get(), &primary);
+    status = heif.heif_context_get_primary_image_handle(context.get(), &primary);
   }
-  std::unique_ptr<heif_image_handle, HandleReleaser> handle(primary);
+  std::unique_ptr<heif_image_handle, HandleReleaser> handle(primary, HandleReleaser{&heif});
   if (status.code != heif_error_Ok) {
     *error = status.message;
     return false;
   }
   // As stored and as shown: a crop only makes it smaller, a turn swaps them.
-  const int width = heif_image_handle_get_width(handle.get());
-  const int height = heif_image_handle_get_height(handle.get());
+  const int width = heif.heif_image_handle_get_width(handle.get());
+  const int height = heif.heif_image_handle_get_height(handle.get());
   if (width > kMostSide || height > kMostSide ||
-      heif_image_handle_get_ispe_width(handle.get()) > kMostSide ||
-      heif_image_handle_get_ispe_height(handle.get()) > kMostSide) {
+      heif.heif_image_handle_get_ispe_width(handle.get()) > kMostSide ||
+      heif.heif_image_handle_get_ispe_height(handle.get()) > kMostSide) {
     *error = "larger than a WebP file can be";
     return false;
   }
@@ -182,31 +197,33 @@ bool DecodeHeif(const std::string& heif, Bytes* room, Image* image, std::string*
     *error = "too large for this 32-bit program's memory";
     return false;
   }
-  const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
-  const bool deep = heif_image_handle_get_luma_bits_per_pixel(handle.get()) > 8 ||
-                    heif_image_handle_get_chroma_bits_per_pixel(handle.get()) > 8;
-  image->colours = ColoursOf(handle.get());
-  image->exif = ExifOf(handle.get());
-  if (!alpha && !deep && width % 2 == 0 && height % 2 == 0 && IsJpegYcbcr(handle.get())) {
-    return DecodePlanes(handle.get(), room, image, error);
+  const bool alpha = heif.heif_image_handle_has_alpha_channel(handle.get()) != 0;
+  const bool deep = heif.heif_image_handle_get_luma_bits_per_pixel(handle.get()) > 8 ||
+                    heif.heif_image_handle_get_chroma_bits_per_pixel(handle.get()) > 8;
+  image->colours = ColoursOf(heif, handle.get());
+  image->exif = ExifOf(heif, handle.get());
+  if (!alpha && !deep && width % 2 == 0 && height % 2 == 0 && IsJpegYcbcr(heif, handle.get())) {
+    return DecodePlanes(heif, handle.get(), room, image, error);
   }
   heif_chroma chroma =
       deep ? (alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
            : (alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
-  std::unique_ptr<heif_decoding_options, OptionsFreer> options(heif_decoding_options_alloc());
+  std::unique_ptr<heif_decoding_options, OptionsFreer> options(heif.heif_decoding_options_alloc(),
+                                                               OptionsFreer{&heif});
   heif_image* made = nullptr;
-  status = heif_decode_image(handle.get(), &made, heif_colorspace_RGB, chroma, options.get());
-  std::unique_ptr<heif_image, ImageReleaser> decoded(made);
+  status = heif.heif_decode_image(handle.get(), &made, heif_colorspace_RGB, chroma, options.get());
+  std::unique_ptr<heif_image, ImageReleaser> decoded(made, ImageReleaser{&heif});
   if (status.code != heif_error_Ok) {
     *error = status.message;
     return false;
   }
   int stride = 0;
   const uint8_t* rows =
-      heif_image_get_plane_readonly(decoded.get(), heif_channel_interleaved, &stride);
-  const int bits = heif_image_get_bits_per_pixel_range(decoded.get(), heif_channel_interleaved);
-  image->width = heif_image_get_width(decoded.get(), heif_channel_interleaved);
-  image->height = heif_image_get_height(decoded.get(), heif_channel_interleaved);
+      heif.heif_image_get_plane_readonly(decoded.get(), heif_channel_interleaved, &stride);
+  const int bits =
+      heif.heif_image_get_bits_per_pixel_range(decoded.get(), heif_channel_interleaved);
+  image->width = heif.heif_image_get_width(decoded.get(), heif_channel_interleaved);
+  image->height = heif.heif_image_get_height(decoded.get(), heif_channel_interleaved);
   if (rows == nullptr || image->width > kMostSide || image->height > kMostSide) {
     *error = "libheif gave no pixels";
     return false;
