@@ -1,10 +1,5 @@
 #include "raw_decoder.h"
 
-#include <libraw/libraw.h>
-#ifdef _OPENMP
-#include <omp.h>
-#endif
-
 #include <algorithm>
 #include <condition_variable>
 #include <cstdint>
@@ -15,6 +10,7 @@
 #include "colour.h"
 #include "exif_copy.h"
 #include "jpeg_decoder.h"
+#include "raw_library.h"
 #include "upright.h"
 
 namespace {
@@ -50,7 +46,16 @@ class DevelopingShare {
   uint64_t bytes_;
 };
 
-std::string Reason(int status) { return std::string("LibRaw: ") + libraw_strerror(status); }
+// LibRaw's data for one raw, closed with it.
+struct Closer {
+  const RawLibrary* library;
+  void operator()(libraw_data_t* data) const { library->libraw_close(data); }
+};
+using RawData = std::unique_ptr<libraw_data_t, Closer>;
+
+std::string Reason(const RawLibrary& library, int status) {
+  return std::string("LibRaw: ") + library.libraw_strerror(status);
+}
 
 // Where LibRaw reads past the end of a raw cut short, or meets data it
 // cannot decode, it says so here, instead of on the run's console, and
@@ -63,37 +68,41 @@ void IgnoreDataError(void* /*data*/, const char* /*file*/, int /*offset*/) {}
 // LibRaw, opened on raw (which must outlive it, as data_error must), set
 // to leave the raw stored as its sensor sees it: the turn is applied once,
 // with the others. A data error sets *data_error.
-std::unique_ptr<LibRaw> Open(const std::string& raw, std::string* error,
-                             bool* data_error = nullptr) {
-  auto libraw = std::make_unique<LibRaw>();
-  if (data_error != nullptr) {
-    libraw->set_dataerror_handler(NoteDataError, data_error);
-  } else {
-    libraw->set_dataerror_handler(IgnoreDataError, nullptr);
+RawData Open(const RawLibrary& library, const std::string& raw, std::string* error,
+             bool* data_error = nullptr) {
+  RawData libraw(library.libraw_init(0), Closer{&library});
+  if (!libraw) {
+    *error = "cannot start LibRaw";
+    return nullptr;
   }
-  libraw->imgdata.params.user_flip = 0;
-  libraw->imgdata.params.max_raw_memory_mb = static_cast<unsigned>(kMostDevelopingBytes >> 20);
-  int status = libraw->open_buffer(const_cast<char*>(raw.data()), raw.size());
+  if (data_error != nullptr) {
+    library.libraw_set_dataerror_handler(libraw.get(), NoteDataError, data_error);
+  } else {
+    library.libraw_set_dataerror_handler(libraw.get(), IgnoreDataError, nullptr);
+  }
+  libraw->params.user_flip = 0;
+  libraw->params.max_raw_memory_mb = static_cast<unsigned>(kMostDevelopingBytes >> 20);
+  int status = library.libraw_open_buffer(libraw.get(), const_cast<char*>(raw.data()), raw.size());
   if (status != LIBRAW_SUCCESS) {
-    *error = Reason(status);
+    *error = Reason(library, status);
     return nullptr;
   }
   return libraw;
 }
 
 // The size that LibRaw develops raw at, as stored; {0, 0} when it cannot.
-Size DevelopedSize(const std::string& raw) {
+Size DevelopedSize(const RawLibrary& library, const std::string& raw) {
   std::string error;
-  std::unique_ptr<LibRaw> libraw = Open(raw, &error);
-  if (!libraw || libraw->adjust_sizes_info_only() != LIBRAW_SUCCESS) return {};
-  return {libraw->imgdata.sizes.iwidth, libraw->imgdata.sizes.iheight};
+  RawData libraw = Open(library, raw, &error);
+  if (!libraw || library.libraw_adjust_sizes_info_only(libraw.get()) != LIBRAW_SUCCESS) return {};
+  return {libraw->sizes.iwidth, libraw->sizes.iheight};
 }
 
 // The preview's JPEG file: "" where there is none, one of another kind, or
 // one that does not end as a JPEG does.
-std::string PreviewOf(LibRaw* libraw) {
-  if (libraw->unpack_thumb() != LIBRAW_SUCCESS) return "";
-  const libraw_thumbnail_t& thumbnail = libraw->imgdata.thumbnail;
+std::string PreviewOf(const RawLibrary& library, libraw_data_t* libraw) {
+  if (library.libraw_unpack_thumb(libraw) != LIBRAW_SUCCESS) return "";
+  const libraw_thumbnail_t& thumbnail = libraw->thumbnail;
   if (thumbnail.tformat != LIBRAW_THUMBNAIL_JPEG || thumbnail.thumb == nullptr) return "";
   std::string preview(thumbnail.thumb, thumbnail.tlength);
   const size_t tail = std::min(preview.size(), kJpegTailBytes);
@@ -133,55 +142,53 @@ std::string ExifOf(const libraw_data_t& data) {
 // bits each, four of them a pixel where the raw has no mosaic) and its
 // image of four 16-bit samples a pixel, then the 8-bit RGB it gives and
 // the copy of it here.
-uint64_t DevelopingBytes(const std::string& raw, const LibRaw& libraw, Size size) {
-  const libraw_image_sizes_t& sizes = libraw.imgdata.sizes;
-  const uint64_t samples = libraw.imgdata.idata.filters != 0 ? 2 : 8;
+uint64_t DevelopingBytes(const std::string& raw, const libraw_data_t& libraw, Size size) {
+  const libraw_image_sizes_t& sizes = libraw.sizes;
+  const uint64_t samples = libraw.idata.filters != 0 ? 2 : 8;
   return raw.size() + samples * sizes.raw_width * sizes.raw_height +
          uint64_t{8 + 3 + 3} * size.width * size.height;
 }
 
 // Whether raw ends before its preview, which LibRaw finds past its end:
 // it was cut short after its header, as a transfer that stopped leaves it.
-bool EndsBeforeItsPreview(const std::string& raw) {
+bool EndsBeforeItsPreview(const RawLibrary& library, const std::string& raw) {
   std::string error;
-  std::unique_ptr<LibRaw> libraw = Open(raw, &error);
-  return libraw && libraw->unpack_thumb() == LIBRAW_IO_ERROR;
+  RawData libraw = Open(library, raw, &error);
+  return libraw && library.libraw_unpack_thumb(libraw.get()) == LIBRAW_IO_ERROR;
 }
 
-bool Develop(const std::string& raw, bool half_size, Bytes* room, Image* image,
-             std::string* error) {
+bool Develop(const RawLibrary& library, const std::string& raw, bool half_size, Bytes* room,
+             Image* image, std::string* error) {
   bool data_error = false;
-  std::unique_ptr<LibRaw> libraw = Open(raw, error, &data_error);
+  RawData libraw = Open(library, raw, error, &data_error);
   if (!libraw) return false;
-  const Size photo = DevelopedSize(raw);
+  const Size photo = DevelopedSize(library, raw);
   const Size size = half_size ? Size{(photo.width + 1) / 2, (photo.height + 1) / 2} : photo;
   const uint64_t bytes = DevelopingBytes(raw, *libraw, size);
   if (sizeof(void*) < 8 && bytes > kMostDevelopingBytes) {
     *error = "too large for this 32-bit program's memory";
     return false;
   }
-  libraw_output_params_t& params = libraw->imgdata.params;
+  libraw_output_params_t& params = libraw->params;
   params.half_size = half_size ? 1 : 0;
   params.use_camera_wb = 1;
   params.output_color = 1;  // sRGB
   params.output_bps = 8;
   DevelopingShare share(bytes);
-#ifdef _OPENMP
   // Pictures are made on as many threads as there are processors to use:
   // LibRaw's own OpenMP threads, as many again for each, would only contend.
-  omp_set_num_threads(1);
-#endif
-  int status = libraw->unpack();
-  if (status == LIBRAW_SUCCESS) status = libraw->dcraw_process();
+  if (library.omp_set_num_threads != nullptr) library.omp_set_num_threads(1);
+  int status = library.libraw_unpack(libraw.get());
+  if (status == LIBRAW_SUCCESS) status = library.libraw_dcraw_process(libraw.get());
   libraw_processed_image_t* made = nullptr;
-  if (status == LIBRAW_SUCCESS) made = libraw->dcraw_make_mem_image(&status);
-  std::unique_ptr<libraw_processed_image_t, void (*)(libraw_processed_image_t*)> developed(
-      made, LibRaw::dcraw_clear_mem);
+  if (status == LIBRAW_SUCCESS) made = library.libraw_dcraw_make_mem_image(libraw.get(), &status);
+  std::unique_ptr<libraw_processed_image_t, decltype(library.libraw_dcraw_clear_mem)> developed(
+      made, library.libraw_dcraw_clear_mem);
   if (status != LIBRAW_SUCCESS || !developed) {
-    *error = Reason(status);
+    *error = Reason(library, status);
     return false;
   }
-  image->cut_short = data_error || EndsBeforeItsPreview(raw);
+  image->cut_short = data_error || EndsBeforeItsPreview(library, raw);
   const int colours = developed->colors;
   if (developed->type != LIBRAW_IMAGE_BITMAP || developed->bits != 8 ||
       (colours != 1 && colours != 3) || developed->width > kMostSide ||
@@ -208,26 +215,27 @@ bool Develop(const std::string& raw, bool half_size, Bytes* room, Image* image,
 }  // namespace
 
 bool ReadRawFacts(const std::string& raw, PhotoFacts* facts, std::string* error) {
-  std::unique_ptr<LibRaw> libraw = Open(raw, error);
+  const RawLibrary* library = LoadRaw(error);
+  if (library == nullptr) return false;
+  RawData libraw = Open(*library, raw, error);
   if (!libraw) return false;
   facts->format = PhotoFormat::kRaw;
-  facts->orientation = OrientationOfFlip(libraw->imgdata.sizes.flip);
-  facts->exif = ExifOf(libraw->imgdata);
-  const Size developed = DevelopedSize(raw);
+  facts->orientation = OrientationOfFlip(libraw->sizes.flip);
+  facts->exif = ExifOf(*libraw);
+  const Size developed = DevelopedSize(*library, raw);
   facts->width = developed.width;
   facts->height = developed.height;
   // The size its IFD gives the preview, where it does; else the preview's
   // own, where raw holds it.
-  const libraw_thumbnail_t& thumbnail = libraw->imgdata.thumbnail;
+  const libraw_thumbnail_t& thumbnail = libraw->thumbnail;
   if (thumbnail.tlength > 0 && thumbnail.twidth > 0 && thumbnail.theight > 0) {
     facts->preview = {thumbnail.twidth, thumbnail.theight};
   } else {
-    const PhotoFacts preview = JpegFactsOf(PreviewOf(libraw.get()));
+    const PhotoFacts preview = JpegFactsOf(PreviewOf(*library, libraw.get()));
     facts->preview = {preview.width, preview.height};
     facts->profile = preview.profile;
   }
-  if (facts->profile.empty() &&
-      libraw->imgdata.color.ExifColorSpace == LIBRAW_COLORSPACE_AdobeRGB) {
+  if (facts->profile.empty() && libraw->color.ExifColorSpace == LIBRAW_COLORSPACE_AdobeRGB) {
     facts->profile = AdobeRgbProfile();
   }
   return true;
@@ -235,21 +243,23 @@ bool ReadRawFacts(const std::string& raw, PhotoFacts* facts, std::string* error)
 
 bool DecodeRaw(const std::string& raw, Decoder rendering, int max_side, bool planes_taken,
                Bytes* room, Image* image, std::string* error) {
+  const RawLibrary* library = LoadRaw(error);
+  if (library == nullptr) return false;
   if (rendering != Decoder::kRawPreview) {
-    return Develop(raw, rendering == Decoder::kRawHalfSize, room, image, error);
+    return Develop(*library, raw, rendering == Decoder::kRawHalfSize, room, image, error);
   }
-  std::unique_ptr<LibRaw> libraw = Open(raw, error);
+  RawData libraw = Open(*library, raw, error);
   if (!libraw) return false;
-  const std::string preview = PreviewOf(libraw.get());
-  const Size photo = DevelopedSize(raw);
+  const std::string preview = PreviewOf(*library, libraw.get());
+  const Size photo = DevelopedSize(*library, raw);
   // A preview its IFD promised that is no whole JPEG, or not as large as
   // it said: the raw is developed.
   if (preview.empty() || !DecodeJpeg(preview, max_side, planes_taken, room, image, error) ||
       !PreviewHolds({image->photo_width, image->photo_height}, photo, max_side)) {
     error->clear();
     *image = Image{};
-    return Develop(raw, RawDevelopment(photo, max_side) == Decoder::kRawHalfSize, room, image,
-                   error);
+    return Develop(*library, raw, RawDevelopment(photo, max_side) == Decoder::kRawHalfSize, room,
+                   image, error);
   }
   // The copy's size is the raw's, whatever the camera embedded.
   const bool turned = IsPreviewTurned({image->photo_width, image->photo_height}, photo);
