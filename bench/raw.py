@@ -18,7 +18,7 @@ in interleaved rounds, each into a fresh folder; wall time until the last
 process has ended. --memory: the peak resident memory of webpmirror (and
 of its encoder) on one raw of each kind, and on a 100-megapixel raw
 (11648x8736, as Fujifilm's GFX 100 writes them) without a preview, at its
-whole size.
+whole size, drawn as a gradient.
 """
 import argparse
 import concurrent.futures
@@ -237,9 +237,9 @@ def memory(program):
     if not os.path.exists(large):
         os.makedirs(os.path.dirname(large), exist_ok=True)
         width, height = 11648, 8736
-        rgb = subprocess.run(["convert", "-seed", "300", "-size", "%dx%d" % (width, height),
-                              "plasma:fractal", "-depth", "8", "rgb:-"], check=True,
-                             capture_output=True).stdout
+        # A gradient: a plasma of this size takes ImageMagick a quarter hour.
+        rgb = subprocess.run(["convert", "-size", "%dx%d" % (width, height), "gradient:red-blue",
+                              "-depth", "8", "rgb:-"], check=True, capture_output=True).stdout
         with open(large + ".tmp", "wb") as f:
             f.write(dng(width, height, mosaic_of(rgb, width, height), b""))
         os.rename(large + ".tmp", large)

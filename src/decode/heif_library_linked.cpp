@@ -2,8 +2,12 @@
 #include "heif_library.h"
 
 const HeifLibrary* LoadHeif(std::string* /*error*/) {
-#define WEBPMIRROR_HEIF_ADDRESS(name) &::name,
-  static const HeifLibrary linked = {WEBPMIRROR_HEIF_FUNCTIONS(WEBPMIRROR_HEIF_ADDRESS)};
+  static const HeifLibrary linked = [] {
+    HeifLibrary library{};
+#define WEBPMIRROR_HEIF_ADDRESS(name) library.name = &::name;
+    WEBPMIRROR_HEIF_FUNCTIONS(WEBPMIRROR_HEIF_ADDRESS)
 #undef WEBPMIRROR_HEIF_ADDRESS
+    return library;
+  }();
   return &linked;
 }

@@ -25,6 +25,8 @@ Loaded Load() {
   }
   WEBPMIRROR_HEIF_FUNCTIONS(WEBPMIRROR_HEIF_TAKE)
 #undef WEBPMIRROR_HEIF_TAKE
+  // Never closed: the library stays loaded for the rest of the run.
+  // cppcheck-suppress resourceLeak
   return loaded;
 }
 

@@ -114,6 +114,7 @@ std::string TimeText(time_t taken) {
   if (taken <= 0) return "";
   static std::mutex local_time_mutex;  // localtime's result is shared
   std::lock_guard<std::mutex> lock(local_time_mutex);
+  // cppcheck-suppress localtimeCalled
   const std::tm* local = std::localtime(&taken);
   char text[32];
   if (local == nullptr || std::strftime(text, sizeof text, "%Y:%m:%d %H:%M:%S", local) == 0) {
@@ -145,7 +146,8 @@ std::string ExifOf(const libraw_data_t& data) {
 uint64_t DevelopingBytes(const std::string& raw, const libraw_data_t& libraw, Size size) {
   const libraw_image_sizes_t& sizes = libraw.sizes;
   const uint64_t samples = libraw.idata.filters != 0 ? 2 : 8;
-  return raw.size() + samples * sizes.raw_width * sizes.raw_height +
+  const uint64_t file = raw.size();
+  return file + samples * sizes.raw_width * sizes.raw_height +
          uint64_t{8 + 3 + 3} * size.width * size.height;
 }
 
