@@ -61,6 +61,13 @@ else
   cp sample/photos/lighthouse.jpg "$photos/lighthouse.jpg"
   cp tests/images/linear.jpg "$photos/linear.jpg"
   cp sample/photos/pier.heic "$photos/pier.heic"
+  # A raw without a preview, 64 x 48 of one grey, which LibRaw develops.
+  python3 - "$photos/camera.dng" <<'PYTHON'
+import runpy, sys
+raw = runpy.run_path("bench/raw.py")
+rgb = bytes([120, 120, 120]) * (64 * 48)
+open(sys.argv[1], "wb").write(raw["dng"](64, 48, raw["mosaic_of"](rgb, 64, 48), b""))
+PYTHON
 fi
 # --max-size: each copy at most 16 pixels a side: a PNG the encoder
 # resizes (64 x 48 to 16 x 12) and, where pictures are tried, a JPEG
@@ -84,14 +91,17 @@ no_program_lines "$try/windows.err"
 if [ "$pictures" = no ]; then
   expect_outputs "$app/photos_lin/photos" 4
 else
-  expect_outputs "$app/photos_lin/photos" 7
+  expect_outputs "$app/photos_lin/photos" 8
   # The lighthouse stands upright, 48 x 64, and so does the pier, 48 x 32,
-  # read by the HEIF decoder built into webpmirror.exe; the colour (128, 64, 200) of
+  # read by the HEIF decoder built into webpmirror.exe; the raw is
+  # developed by its LibRaw; the colour (128, 64, 200) of
   # linear light is sRGB's (188, 137, 229), within the encoder's losses.
   dwebp -quiet "$app/photos_lin/photos/lighthouse.webp" -ppm -o "$try/upright.ppm"
   [ "$(sed -n 2p "$try/upright.ppm")" = "48 64" ] || fail "the lighthouse is not upright"
   dwebp -quiet "$app/photos_lin/photos/pier.webp" -ppm -o "$try/upright.ppm"
   [ "$(sed -n 2p "$try/upright.ppm")" = "48 32" ] || fail "the pier is not upright"
+  dwebp -quiet "$app/photos_lin/photos/camera.webp" -ppm -o "$try/raw.ppm"
+  [ "$(sed -n 2p "$try/raw.ppm")" = "64 48" ] || fail "the raw's copy is not 64 x 48"
   dwebp -quiet "$app/photos_lin/photos/linear.webp" -ppm -o "$try/colours.ppm"
   header=$(head -n 3 "$try/colours.ppm" | wc -c)
   read -r r g b < <(od -An -tu1 -j $((header + (16 * 32 + 16) * 3)) -N 3 "$try/colours.ppm")
