@@ -28,18 +28,37 @@ TEST(NameRules, SuffixFromFirstDotStemBeforeIt) {
 
 TEST(NameRules, ANearMissIsAPhotosSuffixButExactlyPngOrJpg) {
   // Converted in a subfolder: exactly ".png" or ".jpg" after the first dot.
-  // A near miss would be, but for case, or is ".jpeg", ".heic", ".heif" or
-  // ".hif" in any case.
+  // A near miss would be, but for case, or is ".jpeg", ".heic", ".heif",
+  // ".hif" or a raw's in any case.
   struct Case {
     const char* name;
     bool near_miss;
   } cases[] = {
-      {"a.png", false},   {"a.jpg", false},        {"IMG_0001.JPG", true}, {"a.PNG", true},
-      {"a.Jpg", true},    {"a.jpeg", true},        {"a.JPEG", true},       {"a.gif", false},
-      {"a.b.PNG", false}, {"a.png.JPG", false},    {"noext", false},       {"a.jpe", false},
-      {"a.Ã©png", false}, {"IMG_0001.HEIC", true}, {"a.heif", true},       {"a.Hif", true},
+      {"a.png", false},       {"a.jpg", false},        {"IMG_0001.JPG", true}, {"a.PNG", true},
+      {"a.Jpg", true},        {"a.jpeg", true},        {"a.JPEG", true},       {"a.gif", false},
+      {"a.b.PNG", false},     {"a.png.JPG", false},    {"noext", false},       {"a.jpe", false},
+      {"a.Ã©png", false},     {"IMG_0001.HEIC", true}, {"a.heif", true},       {"a.Hif", true},
+      {"IMG_0001.CR3", true}, {"DSC_0002.nef", true},  {"a.Dng", true},        {"a.raw.txt", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsNearMiss(c.name), c.near_miss) << c.name;
+}
+
+TEST(NameRules, AllPhotosTakesEveryPhotosLastSuffixInAnyCaseRawsAmongThem) {
+  struct Case {
+    const char* name;
+    bool converted, raw, jpeg;
+  } cases[] = {
+      {"IMG_0001.JPG", true, false, true},   {"a.jpeg", true, false, true},
+      {"IMG_0001.CR3", true, true, false},   {"a.b.ARW", true, true, false},
+      {"DSC_1.nef", true, true, false},      {"a.RAF", true, true, false},
+      {"a.dng.txt", false, false, false},    {"cr2", false, false, false},
+      {"IMG_0002.HEIC", true, false, false}, {"a.png", true, false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsConverted(c.name, NameRule::kAllPhotos), c.converted) << c.name;
+    EXPECT_EQ(IsRawName(c.name), c.raw) << c.name;
+    EXPECT_EQ(IsJpegName(c.name), c.jpeg) << c.name;
+  }
 }
 
 class InFolder : public ::testing::Test {
