@@ -136,6 +136,14 @@ std::string ExifOf(const libraw_data_t& data) {
   camera.f_number = data.other.aperture;
   camera.focal_length = data.other.focal_len;
   camera.iso = data.other.iso_speed;
+  const libraw_gps_info_t& gps = data.other.parsed_gps;
+  camera.located = gps.gpsparsed != 0;
+  std::copy(std::begin(gps.latitude), std::end(gps.latitude), std::begin(camera.latitude));
+  std::copy(std::begin(gps.longitude), std::end(gps.longitude), std::begin(camera.longitude));
+  camera.latitude_ref = gps.latref;
+  camera.longitude_ref = gps.longref;
+  camera.altitude = gps.altitude;
+  camera.below_sea = gps.altref == 1;
   return ExifOfCamera(camera);
 }
 

@@ -99,6 +99,39 @@ void AddRational(ExifData* data, ExifTag tag, double value, uint32_t denominator
   AddEntry(data, EXIF_IFD_EXIF, tag, EXIF_FORMAT_RATIONAL, 1, bytes);
 }
 
+// values as rationals of denominator in the GPS IFD of data.
+void AddGpsRationals(ExifData* data, ExifTag tag, const double* values, size_t count,
+                     uint32_t denominator) {
+  std::string bytes(8 * count, '\0');
+  for (size_t i = 0; i < count; ++i) {
+    if (!(values[i] >= 0) || values[i] > 1e6) return;
+    exif_set_rational(reinterpret_cast<unsigned char*>(bytes.data()) + 8 * i,
+                      exif_data_get_byte_order(data),
+                      {static_cast<uint32_t>(std::lround(values[i] * denominator)), denominator});
+  }
+  AddEntry(data, EXIF_IFD_GPS, tag, EXIF_FORMAT_RATIONAL, static_cast<unsigned>(count), bytes);
+}
+
+// The GPS IFD of where camera says it was, as cameras write it.
+void AddLocation(ExifData* data, const CameraFacts& camera) {
+  const bool north_south = camera.latitude_ref == 'N' || camera.latitude_ref == 'S';
+  const bool east_west = camera.longitude_ref == 'E' || camera.longitude_ref == 'W';
+  if (!camera.located || !north_south || !east_west) return;
+  AddEntry(data, EXIF_IFD_GPS, static_cast<ExifTag>(EXIF_TAG_GPS_VERSION_ID), EXIF_FORMAT_BYTE, 4,
+           std::string("\2\2\0\0", 4));
+  AddText(data, EXIF_IFD_GPS, static_cast<ExifTag>(EXIF_TAG_GPS_LATITUDE_REF),
+          std::string(1, camera.latitude_ref));
+  AddGpsRationals(data, static_cast<ExifTag>(EXIF_TAG_GPS_LATITUDE), camera.latitude, 3, 10000);
+  AddText(data, EXIF_IFD_GPS, static_cast<ExifTag>(EXIF_TAG_GPS_LONGITUDE_REF),
+          std::string(1, camera.longitude_ref));
+  AddGpsRationals(data, static_cast<ExifTag>(EXIF_TAG_GPS_LONGITUDE), camera.longitude, 3, 10000);
+  if (camera.altitude > 0) {
+    AddEntry(data, EXIF_IFD_GPS, static_cast<ExifTag>(EXIF_TAG_GPS_ALTITUDE_REF), EXIF_FORMAT_BYTE,
+             1, std::string(1, camera.below_sea ? '\1' : '\0'));
+    AddGpsRationals(data, static_cast<ExifTag>(EXIF_TAG_GPS_ALTITUDE), &camera.altitude, 1, 100);
+  }
+}
+
 // Takes out of data what choice does not keep; whether anything is left.
 bool KeepOnly(ExifData* data, ExifChoice choice) {
   bool kept = false;
@@ -175,6 +208,7 @@ std::string ExifOfCamera(const CameraFacts& camera) {
                    static_cast<ExifShort>(std::lround(camera.iso)));
     AddEntry(data.get(), EXIF_IFD_EXIF, EXIF_TAG_ISO_SPEED_RATINGS, EXIF_FORMAT_SHORT, 1, bytes);
   }
+  AddLocation(data.get(), camera);
   bool any = false;
   for (ExifContent* content : data->ifd) any = any || content->count > 0;
   if (!any) return "";

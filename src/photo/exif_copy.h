@@ -39,10 +39,18 @@ struct CameraFacts {
   std::string taken;  // as EXIF writes a time: "2024:05:01 14:03:22"; "" unknown
   // Seconds, the f-number, millimetres, ISO: 0 unknown.
   double exposure = 0, f_number = 0, focal_length = 0, iso = 0;
+  // Where, as its GPS IFD says: degrees, minutes and seconds north ('N')
+  // or south ('S'), east ('E') or west ('W'); metres above the sea, or
+  // below it.
+  bool located = false;
+  double latitude[3] = {}, longitude[3] = {}, altitude = 0;
+  char latitude_ref = 0, longitude_ref = 0;
+  bool below_sea = false;
 };
 
 // The EXIF block of a photo ("Exif\0\0", then TIFF) that says what camera
-// says, made by libexif: "" where it says nothing.
+// says, made by libexif, its location in the GPS IFD: "" where it says
+// nothing.
 std::string ExifOfCamera(const CameraFacts& camera);
 
 // The EXIF of a copy as a photo's block: "Exif\0\0" before it.

@@ -191,6 +191,22 @@ TEST(ExifCopy, SaysWhatLibRawReadsOfARawsCameraAsEachTagHoldsIt) {
                     EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_ORIGINAL),
             "2024:05:01 14:03:22");
   EXPECT_EQ(ExifOfCamera(CameraFacts{}), "") << "a raw that says nothing";
+  // Where, only when asked for.
+  camera.located = true;
+  camera.latitude_ref = 'N';
+  camera.longitude_ref = 'W';
+  const double latitude[3] = {51, 30, 26.4}, longitude[3] = {0, 7, 39};
+  std::copy(latitude, latitude + 3, camera.latitude);
+  std::copy(longitude, longitude + 3, camera.longitude);
+  const std::string located = ExifOfCamera(camera);
+  EXPECT_EQ(TagText(located, EXIF_IFD_GPS, EXIF_TAG_GPS_LATITUDE), "51.0000, 30.0000, 26.4000");
+  EXPECT_EQ(TagText(located, EXIF_IFD_GPS, EXIF_TAG_GPS_LONGITUDE_REF), "W");
+  EXPECT_EQ(TagText(AsPhotoExif(CopyExif(located, ExifChoice::kWithLocation, {60, 40})),
+                    EXIF_IFD_GPS, EXIF_TAG_GPS_LATITUDE_REF),
+            "N");
+  EXPECT_EQ(TagText(AsPhotoExif(CopyExif(located, ExifChoice::kWithoutLocation, {60, 40})),
+                    EXIF_IFD_GPS, EXIF_TAG_GPS_LATITUDE_REF),
+            "");
 }
 
 }  // namespace

@@ -41,7 +41,6 @@ TEST(RealEncoder, CopiesCarryTheirPhotosDatesAndCameraAndTimeButNotWhereTheyWere
   struct Photo {
     std::string name, bytes;
     const char *width, *height, *model, *taken;
-    bool located = true;  // its EXIF says where
   };
   std::vector<Photo> photos = {
       {"upright.jpg",
@@ -69,12 +68,14 @@ TEST(RealEncoder, CopiesCarryTheirPhotosDatesAndCameraAndTimeButNotWhereTheyWere
                     "32", "Canon EOS R6", "2024:07:14 18:30:05"});
   photos.push_back({"gap.jpg", AfterFirstSegment(camera, "junk"), "16", "32", "Canon EOS R6",
                     "2024:07:14 18:30:05"});
-  // A raw, its EXIF read by LibRaw, turned by 6 as the JPEG is.
+  // A raw, its EXIF read by LibRaw, turned by 6 as the JPEG is, and where
+  // it was taken.
   DngSpec dng;
   dng.colour = [](int, int) { return Rgb{90, 90, 90}; };
   dng.orientation = 6;
   dng.taken = "2024:07:14 18:30:05";
-  photos.push_back({"raw.dng", MakeDng(dng), "48", "64", "Raw One", "2024:07:14 18:30:05", false});
+  dng.located = true;
+  photos.push_back({"raw.dng", MakeDng(dng), "48", "64", "Raw One", "2024:07:14 18:30:05"});
   Workspace ws;
   ws.InstallEncoder(RealCwebp());
   for (const Photo& photo : photos) ws.File("pics/" + photo.name, photo.bytes);
@@ -113,8 +114,7 @@ TEST(RealEncoder, CopiesCarryTheirPhotosDatesAndCameraAndTimeButNotWhereTheyWere
       EXPECT_EQ(TagText(exif, EXIF_IFD_EXIF, EXIF_TAG_PIXEL_Y_DIMENSION), photo.height);
       EXPECT_EQ(TagText(exif, EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_ORIGINAL), photo.taken);
       EXPECT_EQ(TagText(exif, EXIF_IFD_0, EXIF_TAG_MODEL), photo.model);
-      EXPECT_EQ(!TagText(exif, EXIF_IFD_GPS, EXIF_TAG_GPS_LATITUDE_REF).empty(),
-                c.location && photo.located);
+      EXPECT_EQ(!TagText(exif, EXIF_IFD_GPS, EXIF_TAG_GPS_LATITUDE_REF).empty(), c.location);
     }
     for (const char* name : {"none.jpg", "broken.jpg"}) {
       std::string exif;

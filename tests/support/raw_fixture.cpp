@@ -113,6 +113,13 @@ std::string Header(const DngSpec& spec, uint32_t preview_at, uint32_t mosaic_at,
     exif.push_back(Shorts(40961, {1}));
   }
   const uint32_t exif_at = AppendIfd(&file, exif);
+  const uint32_t gps_at = spec.located
+                              ? AppendIfd(&file, {{0, 1, 4, std::string{2, 2, 0, 0}},
+                                                  Text(1, "N"),
+                                                  Rationals(2, 5, {510000, 300000, 264000}, 10000),
+                                                  Text(3, "W"),
+                                                  Rationals(4, 5, {0, 70000, 390000}, 10000)})
+                              : 0;
 
   std::vector<Entry> raw = {
       Long(256, static_cast<uint32_t>(spec.width)),
@@ -144,6 +151,7 @@ std::string Header(const DngSpec& spec, uint32_t preview_at, uint32_t mosaic_at,
       Rationals(50728, 5, {1, 1, 1}, 1),
       Shorts(50778, {21}),
   };
+  if (spec.located) dng.push_back(Long(34853, gps_at));
   uint32_t ifd0 = 0;
   if (spec.preview.empty()) {
     raw.push_back(Long(254, 0));

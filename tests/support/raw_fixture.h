@@ -17,6 +17,8 @@ struct DngSpec {
   std::string preview;     // a JPEG, in IFD0; "" for a raw without one
   bool adobe_rgb = false;  // its EXIF says it was taken in Adobe RGB
   std::string taken = "2024:05:01 14:03:22";
+  // Its GPS IFD says where: 51° 30' 26.4" N, 0° 7' 39" W.
+  bool located = false;
 };
 
 // The DNG file of spec, little-endian, by Testmaker's camera "Raw One",
