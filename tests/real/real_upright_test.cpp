@@ -412,6 +412,7 @@ TEST(RealEncoder, MakesTheCopyOfARawFromItsPreviewOrItsDevelopmentTurnedOnce) {
     std::string preview;
     Corners made_of;
     bool turned;
+    std::string thumbnail = "";
   };
   std::vector<Case> cases;
   for (int orientation = 1; orientation <= 8; ++orientation) {
@@ -424,6 +425,11 @@ TEST(RealEncoder, MakesTheCopyOfARawFromItsPreviewOrItsDevelopmentTurnedOnce) {
   const std::string whole = drawn(preview, 64, 48);
   cases.push_back({"broken", 6, whole.substr(0, whole.size() / 2), raw, true});
   cases.push_back({"standing", 6, drawn(Shown(preview, 6), 48, 64), Shown(preview, 6), false});
+  // Two previews, the second in IFD1, drawn as the raw is: LibRaw takes the
+  // largest, whichever IFD holds it.
+  cases.push_back({"two", 1, drawn(preview, 64, 48), preview, true, drawn(raw, 16, 12)});
+  cases.push_back(
+      {"two-small-first", 1, drawn(raw, 16, 12), preview, true, drawn(preview, 64, 48)});
   Workspace ws;
   ws.InstallEncoder(RealCwebp());
   for (const Case& c : cases) {
@@ -431,6 +437,7 @@ TEST(RealEncoder, MakesTheCopyOfARawFromItsPreviewOrItsDevelopmentTurnedOnce) {
     dng.colour = Quadrants(64, 48);
     dng.orientation = c.orientation;
     dng.preview = c.preview;
+    dng.thumbnail = c.thumbnail;
     ws.File("pics/" + c.name + ".dng", MakeDng(dng));
   }
   Outcome run = ws.RunWith({"--quality", "90", "--wait", "pics"}, "");

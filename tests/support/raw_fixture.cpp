@@ -55,8 +55,9 @@ Entry Rationals(uint16_t tag, uint16_t type, const std::vector<int32_t>& numerat
   return {tag, type, static_cast<uint32_t>(numerators.size()), bytes};
 }
 
-// Appends an IFD of entries to file, its values after it; its offset.
-uint32_t AppendIfd(std::string* file, std::vector<Entry> entries) {
+// Appends an IFD of entries to file, its values after it, and next, the
+// offset of the IFD after it (0: none); its offset.
+uint32_t AppendIfd(std::string* file, std::vector<Entry> entries, uint32_t next = 0) {
   if (file->size() % 2 != 0) *file += '\0';
   std::sort(entries.begin(), entries.end(),
             [](const Entry& a, const Entry& b) { return a.tag < b.tag; });
@@ -73,7 +74,7 @@ uint32_t AppendIfd(std::string* file, std::vector<Entry> entries) {
     values += entry.values;
     if (values.size() % 2 != 0) values += '\0';
   }
-  *file += head + Four(0) + values;
+  *file += head + Four(next) + values;
   return at;
 }
 
@@ -91,10 +92,27 @@ std::string Mosaic(const DngSpec& spec) {
   return samples;
 }
 
-// The header and IFDs of spec's DNG, its preview and mosaic at the offsets
-// given: the IFDs come first, as cameras write them.
-std::string Header(const DngSpec& spec, uint32_t preview_at, uint32_t mosaic_at,
-                   uint32_t mosaic_size) {
+// A JPEG preview's IFD: of jpeg, at offset at.
+std::vector<Entry> PreviewIfd(const std::string& jpeg, uint32_t at) {
+  const JpegSides sides = JpegSize(jpeg);
+  return {
+      Long(254, 1),  // a preview
+      Long(256, static_cast<uint32_t>(sides.width)),
+      Long(257, static_cast<uint32_t>(sides.height)),
+      Shorts(258, {8, 8, 8}),
+      Shorts(259, {7}),
+      Shorts(262, {6}),
+      Long(273, at),
+      Shorts(277, {3}),
+      Long(278, static_cast<uint32_t>(sides.height)),
+      Long(279, static_cast<uint32_t>(jpeg.size())),
+  };
+}
+
+// The header and IFDs of spec's DNG, its preview, thumbnail and mosaic at
+// the offsets given: the IFDs come first, as cameras write them.
+std::string Header(const DngSpec& spec, uint32_t preview_at, uint32_t thumbnail_at,
+                   uint32_t mosaic_at, uint32_t mosaic_size) {
   std::string file = "II" + Two(42) + Four(0);
 
   std::vector<Entry> exif = {
@@ -160,22 +178,12 @@ std::string Header(const DngSpec& spec, uint32_t preview_at, uint32_t mosaic_at,
   } else {
     raw.push_back(Long(254, 0));
     const uint32_t raw_at = AppendIfd(&file, raw);
-    const JpegSides preview = JpegSize(spec.preview);
-    std::vector<Entry> first = {
-        Long(254, 1),  // a preview
-        Long(256, static_cast<uint32_t>(preview.width)),
-        Long(257, static_cast<uint32_t>(preview.height)),
-        Shorts(258, {8, 8, 8}),
-        Shorts(259, {7}),
-        Shorts(262, {6}),
-        Long(273, preview_at),
-        Shorts(277, {3}),
-        Long(278, static_cast<uint32_t>(preview.height)),
-        Long(279, static_cast<uint32_t>(spec.preview.size())),
-        Long(330, raw_at),
-    };
+    const uint32_t ifd1 =
+        spec.thumbnail.empty() ? 0 : AppendIfd(&file, PreviewIfd(spec.thumbnail, thumbnail_at));
+    std::vector<Entry> first = PreviewIfd(spec.preview, preview_at);
+    first.push_back(Long(330, raw_at));
     first.insert(first.end(), dng.begin(), dng.end());
-    ifd0 = AppendIfd(&file, first);
+    ifd0 = AppendIfd(&file, first, ifd1);
   }
   file.replace(4, 4, Four(ifd0));
   return file;
@@ -187,11 +195,15 @@ std::string MakeDng(const DngSpec& spec) {
   const std::string mosaic = Mosaic(spec);
   const auto size = static_cast<uint32_t>(mosaic.size());
   // Offsets change no IFD's size.
-  const auto preview_at = static_cast<uint32_t>((Header(spec, 0, 0, size).size() + 1) / 2 * 2);
-  const auto mosaic_at = static_cast<uint32_t>((preview_at + spec.preview.size() + 1) / 2 * 2);
-  std::string file = Header(spec, preview_at, mosaic_at, size);
+  auto even = [](size_t at) { return static_cast<uint32_t>((at + 1) / 2 * 2); };
+  const uint32_t preview_at = even(Header(spec, 0, 0, 0, size).size());
+  const uint32_t thumbnail_at = even(preview_at + spec.preview.size());
+  const uint32_t mosaic_at = even(thumbnail_at + spec.thumbnail.size());
+  std::string file = Header(spec, preview_at, thumbnail_at, mosaic_at, size);
   file.resize(preview_at, '\0');
   file += spec.preview;
+  file.resize(thumbnail_at, '\0');
+  file += spec.thumbnail;
   file.resize(mosaic_at, '\0');
   return file + mosaic;
 }

@@ -15,6 +15,7 @@ struct DngSpec {
   std::function<Rgb(int, int)> colour;
   int orientation = 1;     // its TIFF Orientation
   std::string preview;     // a JPEG, in IFD0; "" for a raw without one
+  std::string thumbnail;   // with a preview, a second JPEG, in IFD1; "" for none
   bool adobe_rgb = false;  // its EXIF says it was taken in Adobe RGB
   std::string taken = "2024:05:01 14:03:22";
   // Its GPS IFD says where: 51° 30' 26.4" N, 0° 7' 39" W.
