@@ -412,7 +412,7 @@ TEST(RealEncoder, MakesTheCopyOfARawFromItsPreviewOrItsDevelopmentTurnedOnce) {
     std::string preview;
     Corners made_of;
     bool turned;
-    std::string thumbnail = "";
+    std::string thumbnail{};  // none
   };
   std::vector<Case> cases;
   for (int orientation = 1; orientation <= 8; ++orientation) {
