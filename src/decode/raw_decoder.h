@@ -9,20 +9,22 @@
 #include "photo.h"
 #include "plan.h"
 
-// Fills the facts of the raw photo raw, the whole file, as LibRaw reads
-// them: its size as developed (as stored: its flip not applied), its
-// orientation, its largest JPEG preview's size and colours, and its EXIF
-// (the camera, the time and the exposure). False with *error set, LibRaw's
-// reason, when LibRaw cannot read it.
+// Fills the facts of the raw photo raw, the whole file or its first bytes,
+// as LibRaw reads them: its size as developed (as stored: its flip not
+// applied), its orientation, its largest JPEG preview's size and colours,
+// and its EXIF (the camera, the time, the exposure and where). False with
+// *error set, LibRaw's reason, when LibRaw cannot read it.
 bool ReadRawFacts(const std::string& raw, PhotoFacts* facts, std::string* error);
 
 // Decodes raw into *image as RGB, in room, as rendering says: its preview,
 // decoded as any JPEG is (max_side and planes_taken as DecodeJpeg takes
 // them), or the raw developed by LibRaw with the camera's white balance
-// into sRGB, at half or at its whole size. Its photo size is the raw's as
-// developed, turned as the preview is. False with *error set when LibRaw
-// cannot read or develop it, or this program has no room for it, which is
-// found before it is developed.
+// into sRGB, at half or at its whole size (as a preview that is no whole
+// JPEG, or smaller than the copy, is). Its photo size is the raw's as
+// developed, turned as the preview is; cut_short where LibRaw met the
+// file's end in its data or before its preview. False with *error set
+// when LibRaw cannot read or develop it, or this program has no room for
+// it, which is found before it is developed.
 bool DecodeRaw(const std::string& raw, Decoder rendering, int max_side, bool planes_taken,
                Bytes* room, Image* image, std::string* error);
 
