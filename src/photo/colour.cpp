@@ -135,8 +135,8 @@ bool NeedsConverting(const ColourSpace& colours) {
 }
 
 std::string AdobeRgbProfile() {
-  // Its primaries and white, and a gamma of 563/256, as Adobe's
-  // specification gives them.
+  // Its primaries and white, and a gamma of 563/256, as Adobe publishes
+  // them for Adobe RGB (1998).
   std::unique_ptr<cmsToneCurve, CurveFreer> curve(cmsBuildGamma(nullptr, 563.0 / 256));
   if (!curve) return "";
   cmsToneCurve* curves[3] = {curve.get(), curve.get(), curve.get()};

@@ -70,7 +70,7 @@ TEST(RealEncoder, CopiesCarryTheirPhotosDatesAndCameraAndTimeButNotWhereTheyWere
                     "2024:07:14 18:30:05"});
   // A raw, its EXIF read by LibRaw, turned by 6 as the JPEG is, and where
   // it was taken.
-  DngSpec dng;
+  DngShape dng;
   dng.colour = [](int, int) { return Rgb{90, 90, 90}; };
   dng.orientation = 6;
   dng.taken = "2024:07:14 18:30:05";

@@ -433,7 +433,7 @@ TEST(RealEncoder, MakesTheCopyOfARawFromItsPreviewOrItsDevelopmentTurnedOnce) {
   Workspace ws;
   ws.InstallEncoder(RealCwebp());
   for (const Case& c : cases) {
-    DngSpec dng;
+    DngShape dng;
     dng.colour = Quadrants(64, 48);
     dng.orientation = c.orientation;
     dng.preview = c.preview;
@@ -461,11 +461,11 @@ TEST(RealEncoder, MakesARawsCopyOfTheSizeAskedOfWhatHoldsItAndNamesARawLibRawCan
   // one, half the raw (32 x 24) does.
   const Corners raw{kRed, kGreen, kBlue, kWhite}, preview{kWhite, kBlue, kGreen, kRed};
   auto dng = [](const std::string& preview_jpeg) {
-    DngSpec spec;
-    spec.colour = Quadrants(64, 48);
-    spec.orientation = 6;
-    spec.preview = preview_jpeg;
-    return MakeDng(spec);
+    DngShape shape;
+    shape.colour = Quadrants(64, 48);
+    shape.orientation = 6;
+    shape.preview = preview_jpeg;
+    return MakeDng(shape);
   };
   Workspace ws;
   ws.InstallEncoder(RealCwebp());
@@ -515,13 +515,13 @@ TEST(RealEncoder, MakesTheCopyOfARawsAdobeRgbPreviewInSrgb) {
     return static_cast<int>(
         std::lround(255 * (v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1 / 2.4) - 0.055)));
   };
-  DngSpec spec;
-  spec.colour = Quadrants(64, 48);
-  spec.preview = MakeJpeg(64, 48, [&](int, int) { return Rgb{adobe[0], adobe[1], adobe[2]}; });
-  spec.adobe_rgb = true;
+  DngShape shape;
+  shape.colour = Quadrants(64, 48);
+  shape.preview = MakeJpeg(64, 48, [&](int, int) { return Rgb{adobe[0], adobe[1], adobe[2]}; });
+  shape.adobe_rgb = true;
   Workspace ws;
   ws.InstallEncoder(RealCwebp());
-  ws.File("pics/adobe.dng", MakeDng(spec));
+  ws.File("pics/adobe.dng", MakeDng(shape));
   Outcome run = ws.RunWith({"--quality", "90", "--wait", "pics"}, "");
   EXPECT_EQ(run.exit_code, 0) << run.err;
   Rgb shown = Decoded(ws, "pics_lin/pics/adobe.webp").At(32, 24);

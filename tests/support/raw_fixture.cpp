@@ -79,11 +79,11 @@ uint32_t AppendIfd(std::string* file, std::vector<Entry> entries, uint32_t next 
 }
 
 // The sensor's samples, 16 bits each, in the RGGB mosaic.
-std::string Mosaic(const DngSpec& spec) {
+std::string Mosaic(const DngShape& shape) {
   std::string samples;
-  for (int y = 0; y < spec.height; ++y) {
-    for (int x = 0; x < spec.width; ++x) {
-      Rgb colour = spec.colour(x, y);
+  for (int y = 0; y < shape.height; ++y) {
+    for (int x = 0; x < shape.width; ++x) {
+      Rgb colour = shape.colour(x, y);
       int level =
           y % 2 == 0 ? (x % 2 == 0 ? colour.r : colour.g) : (x % 2 == 0 ? colour.g : colour.b);
       samples += Two(static_cast<uint32_t>(level) * 257);
@@ -109,9 +109,9 @@ std::vector<Entry> PreviewIfd(const std::string& jpeg, uint32_t at) {
   };
 }
 
-// The header and IFDs of spec's DNG, its preview, thumbnail and mosaic at
+// The header and IFDs of shape's DNG, its preview, thumbnail and mosaic at
 // the offsets given: the IFDs come first, as cameras write them.
-std::string Header(const DngSpec& spec, uint32_t preview_at, uint32_t thumbnail_at,
+std::string Header(const DngShape& shape, uint32_t preview_at, uint32_t thumbnail_at,
                    uint32_t mosaic_at, uint32_t mosaic_size) {
   std::string file = "II" + Two(42) + Four(0);
 
@@ -119,10 +119,10 @@ std::string Header(const DngSpec& spec, uint32_t preview_at, uint32_t thumbnail_
       Rationals(33434, 5, {1}, 250),  // ExposureTime
       Rationals(33437, 5, {28}, 10),  // FNumber
       Shorts(34855, {400}),           // ISOSpeedRatings
-      Text(36867, spec.taken),        // DateTimeOriginal
+      Text(36867, shape.taken),       // DateTimeOriginal
       Rationals(37386, 5, {50}, 1),   // FocalLength
   };
-  if (spec.adobe_rgb) {
+  if (shape.adobe_rgb) {
     // As cameras say it: ColorSpace "uncalibrated", interoperability "R03".
     uint32_t interop = AppendIfd(&file, {Text(1, "R03"), {2, 7, 4, "0100"}});
     exif.push_back(Shorts(40961, {0xFFFF}));
@@ -131,7 +131,7 @@ std::string Header(const DngSpec& spec, uint32_t preview_at, uint32_t thumbnail_
     exif.push_back(Shorts(40961, {1}));
   }
   const uint32_t exif_at = AppendIfd(&file, exif);
-  const uint32_t gps_at = spec.located
+  const uint32_t gps_at = shape.located
                               ? AppendIfd(&file, {{0, 1, 4, std::string{2, 2, 0, 0}},
                                                   Text(1, "N"),
                                                   Rationals(2, 5, {510000, 300000, 264000}, 10000),
@@ -140,14 +140,14 @@ std::string Header(const DngSpec& spec, uint32_t preview_at, uint32_t thumbnail_
                               : 0;
 
   std::vector<Entry> raw = {
-      Long(256, static_cast<uint32_t>(spec.width)),
-      Long(257, static_cast<uint32_t>(spec.height)),
+      Long(256, static_cast<uint32_t>(shape.width)),
+      Long(257, static_cast<uint32_t>(shape.height)),
       Shorts(258, {16}),
       Shorts(259, {1}),
       Shorts(262, {32803}),  // a colour filter array
       Long(273, mosaic_at),
       Shorts(277, {1}),
-      Long(278, static_cast<uint32_t>(spec.height)),
+      Long(278, static_cast<uint32_t>(shape.height)),
       Long(279, mosaic_size),
       Shorts(284, {1}),
       Shorts(33421, {2, 2}),
@@ -159,8 +159,8 @@ std::string Header(const DngSpec& spec, uint32_t preview_at, uint32_t thumbnail_
   std::vector<Entry> dng = {
       Text(271, "Testmaker"),
       Text(272, "Raw One"),
-      Shorts(274, {static_cast<uint32_t>(spec.orientation)}),
-      Text(306, spec.taken),
+      Shorts(274, {static_cast<uint32_t>(shape.orientation)}),
+      Text(306, shape.taken),
       Long(34665, exif_at),
       Bytes(50706, std::string{1, 4, 0, 0}),
       Bytes(50707, std::string{1, 1, 0, 0}),
@@ -169,9 +169,9 @@ std::string Header(const DngSpec& spec, uint32_t preview_at, uint32_t thumbnail_
       Rationals(50728, 5, {1, 1, 1}, 1),
       Shorts(50778, {21}),
   };
-  if (spec.located) dng.push_back(Long(34853, gps_at));
+  if (shape.located) dng.push_back(Long(34853, gps_at));
   uint32_t ifd0 = 0;
-  if (spec.preview.empty()) {
+  if (shape.preview.empty()) {
     raw.push_back(Long(254, 0));
     raw.insert(raw.end(), dng.begin(), dng.end());
     ifd0 = AppendIfd(&file, raw);
@@ -179,8 +179,8 @@ std::string Header(const DngSpec& spec, uint32_t preview_at, uint32_t thumbnail_
     raw.push_back(Long(254, 0));
     const uint32_t raw_at = AppendIfd(&file, raw);
     const uint32_t ifd1 =
-        spec.thumbnail.empty() ? 0 : AppendIfd(&file, PreviewIfd(spec.thumbnail, thumbnail_at));
-    std::vector<Entry> first = PreviewIfd(spec.preview, preview_at);
+        shape.thumbnail.empty() ? 0 : AppendIfd(&file, PreviewIfd(shape.thumbnail, thumbnail_at));
+    std::vector<Entry> first = PreviewIfd(shape.preview, preview_at);
     first.push_back(Long(330, raw_at));
     first.insert(first.end(), dng.begin(), dng.end());
     ifd0 = AppendIfd(&file, first, ifd1);
@@ -191,19 +191,19 @@ std::string Header(const DngSpec& spec, uint32_t preview_at, uint32_t thumbnail_
 
 }  // namespace
 
-std::string MakeDng(const DngSpec& spec) {
-  const std::string mosaic = Mosaic(spec);
+std::string MakeDng(const DngShape& shape) {
+  const std::string mosaic = Mosaic(shape);
   const auto size = static_cast<uint32_t>(mosaic.size());
   // Offsets change no IFD's size.
   auto even = [](size_t at) { return static_cast<uint32_t>((at + 1) / 2 * 2); };
-  const uint32_t preview_at = even(Header(spec, 0, 0, 0, size).size());
-  const uint32_t thumbnail_at = even(preview_at + spec.preview.size());
-  const uint32_t mosaic_at = even(thumbnail_at + spec.thumbnail.size());
-  std::string file = Header(spec, preview_at, thumbnail_at, mosaic_at, size);
+  const uint32_t preview_at = even(Header(shape, 0, 0, 0, size).size());
+  const uint32_t thumbnail_at = even(preview_at + shape.preview.size());
+  const uint32_t mosaic_at = even(thumbnail_at + shape.thumbnail.size());
+  std::string file = Header(shape, preview_at, thumbnail_at, mosaic_at, size);
   file.resize(preview_at, '\0');
-  file += spec.preview;
+  file += shape.preview;
   file.resize(thumbnail_at, '\0');
-  file += spec.thumbnail;
+  file += shape.thumbnail;
   file.resize(mosaic_at, '\0');
   return file + mosaic;
 }

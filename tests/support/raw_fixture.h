@@ -8,7 +8,7 @@
 
 #include "photo_fixture.h"
 
-struct DngSpec {
+struct DngShape {
   int width = 64, height = 48;  // the raw, as its sensor sees it: even both ways
   // Its colours as LibRaw develops them, in blocks of 2 x 2 pixels that
   // start at even places: its colour matrix is sRGB's own.
@@ -22,8 +22,8 @@ struct DngSpec {
   bool located = false;
 };
 
-// The DNG file of spec, little-endian, by Testmaker's camera "Raw One",
+// The DNG file of shape, little-endian, by Testmaker's camera "Raw One",
 // taken at 1/250 s, f/2.8, ISO 400 and 50 mm.
-std::string MakeDng(const DngSpec& spec);
+std::string MakeDng(const DngShape& shape);
 
 #endif  // WEBPMIRROR_TESTS_RAW_FIXTURE_H_
