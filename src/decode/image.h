@@ -47,6 +47,13 @@ struct Image {
   bool cmyk = false;
   // Its data ended before the image did: the rest is the decoder's own.
   bool cut_short = false;
+  // The turn it is shown with, as EXIF numbers them, where its decoder
+  // knows better than the plan (a raw's, by what it was made of); 0: the
+  // plan's.
+  int orientation = 0;
+  // What its copy is made of in place of the photo, where that is not the
+  // photo itself, said as the run names it; "" where it is.
+  std::string stand_in;
 };
 
 // Whether a process whose pointers are pointer_bytes long has room for a

@@ -149,14 +149,14 @@ std::string ExifOf(const libraw_data_t& data) {
 
 // What developing raw at size takes: the file, LibRaw's raw samples (16
 // bits each, four of them a pixel where the raw has no mosaic) and its
-// image of four 16-bit samples a pixel, then the 8-bit RGB it gives and
-// the copy of it here.
+// image of four 16-bit samples a pixel, then the 8-bit RGB it gives. Its
+// raw samples and image are freed before that is copied here, and the
+// file once it is developed.
 uint64_t DevelopingBytes(const std::string& raw, const libraw_data_t& libraw, Size size) {
   const libraw_image_sizes_t& sizes = libraw.sizes;
   const uint64_t samples = libraw.idata.filters != 0 ? 2 : 8;
   const uint64_t file = raw.size();
-  return file + samples * sizes.raw_width * sizes.raw_height +
-         uint64_t{8 + 3 + 3} * size.width * size.height;
+  return file + samples * sizes.raw_width * sizes.raw_height + uint64_t{8 + 3} * size.width * size.height;
 }
 
 // Whether raw ends before its preview, which LibRaw finds past its end:
@@ -167,18 +167,21 @@ bool EndsBeforeItsPreview(const RawLibrary& library, const std::string& raw) {
   return libraw && library.libraw_unpack_thumb(libraw.get()) == LIBRAW_IO_ERROR;
 }
 
-bool Develop(const RawLibrary& library, const std::string& raw, bool half_size, Bytes* room,
+// Develops *raw, which it empties once LibRaw has read all it needs of
+// it, as DecodeRaw says.
+bool Develop(const RawLibrary& library, std::string* raw, bool half_size, Bytes* room,
              Image* image, std::string* error) {
   bool data_error = false;
-  RawData libraw = Open(library, raw, error, &data_error);
+  RawData libraw = Open(library, *raw, error, &data_error);
   if (!libraw) return false;
-  const Size photo = DevelopedSize(library, raw);
+  const Size photo = DevelopedSize(library, *raw);
   const Size size = half_size ? Size{(photo.width + 1) / 2, (photo.height + 1) / 2} : photo;
-  const uint64_t bytes = DevelopingBytes(raw, *libraw, size);
+  const uint64_t bytes = DevelopingBytes(*raw, *libraw, size);
   if (sizeof(void*) < 8 && bytes > kMostDevelopingBytes) {
     *error = "too large for this 32-bit program's memory";
     return false;
   }
+  image->orientation = OrientationOfFlip(libraw->sizes.flip);
   libraw_output_params_t& params = libraw->params;
   params.half_size = half_size ? 1 : 0;
   params.use_camera_wb = 1;
@@ -190,15 +193,24 @@ bool Develop(const RawLibrary& library, const std::string& raw, bool half_size, 
   if (library.omp_set_num_threads != nullptr) library.omp_set_num_threads(1);
   int status = library.libraw_unpack(libraw.get());
   if (status == LIBRAW_SUCCESS) status = library.libraw_dcraw_process(libraw.get());
-  libraw_processed_image_t* made = nullptr;
-  if (status == LIBRAW_SUCCESS) made = library.libraw_dcraw_make_mem_image(libraw.get(), &status);
+  if (status != LIBRAW_SUCCESS) {
+    *error = Reason(library, status);
+    return false;
+  }
+  // Read whole now (a Phase One's corrections are read from it as it is
+  // processed): the file goes before the RGB is made.
+  image->cut_short = data_error || EndsBeforeItsPreview(library, *raw);
+  library.libraw_recycle_datastream(libraw.get());
+  std::string().swap(*raw);
+  libraw_processed_image_t* made = library.libraw_dcraw_make_mem_image(libraw.get(), &status);
   std::unique_ptr<libraw_processed_image_t, decltype(library.libraw_dcraw_clear_mem)> developed(
       made, library.libraw_dcraw_clear_mem);
   if (status != LIBRAW_SUCCESS || !developed) {
     *error = Reason(library, status);
     return false;
   }
-  image->cut_short = data_error || EndsBeforeItsPreview(library, raw);
+  // Its raw samples and image, the most of its memory, before the copy.
+  library.libraw_recycle(libraw.get());
   const int colours = developed->colors;
   if (developed->type != LIBRAW_IMAGE_BITMAP || developed->bits != 8 ||
       (colours != 1 && colours != 3) || developed->width > kMostSide ||
@@ -219,6 +231,41 @@ bool Develop(const RawLibrary& library, const std::string& raw, bool half_size, 
   }
   // A monochrome camera's grey.
   for (size_t i = 0; i < count; ++i) std::fill_n(image->pixels + 3 * i, 3, developed->data[i]);
+  return true;
+}
+
+// Decodes raw's JPEG preview, as DecodeRaw says, at most its own size;
+// false where it has none, or one that is no whole JPEG.
+bool DecodePreview(const RawLibrary& library, const std::string& raw, int max_side,
+                   bool planes_taken, Bytes* room, Image* image) {
+  std::string error;
+  RawData libraw = Open(library, raw, &error);
+  if (!libraw) return false;
+  const std::string preview = PreviewOf(library, libraw.get());
+  if (preview.empty() || !DecodeJpeg(preview, max_side, planes_taken, room, image, &error)) {
+    *image = Image{};
+    return false;
+  }
+  // One whose sides run the other way than the raw's is stored turned.
+  const Size stored{libraw->sizes.iwidth, libraw->sizes.iheight};
+  const bool turned = IsPreviewTurned({image->photo_width, image->photo_height}, stored);
+  image->orientation = turned ? 1 : OrientationOfFlip(libraw->sizes.flip);
+  return true;
+}
+
+// Decodes raw's largest preview in place of its development, which failed
+// for reason, and says so in image's stand_in; false with *error set to
+// that reason where it has none.
+bool DecodeStandIn(const RawLibrary& library, const std::string& raw, int max_side,
+                   bool planes_taken, const std::string& reason, Bytes* room, Image* image,
+                   std::string* error) {
+  *image = Image{};
+  if (!DecodePreview(library, raw, max_side, planes_taken, room, image)) {
+    *error = reason;
+    return false;
+  }
+  image->stand_in = "LibRaw cannot develop it (" + reason + "): its copy is its camera's preview of " +
+                    std::to_string(image->photo_width) + "x" + std::to_string(image->photo_height);
   return true;
 }
 
@@ -251,29 +298,33 @@ bool ReadRawFacts(const std::string& raw, PhotoFacts* facts, std::string* error)
   return true;
 }
 
-bool DecodeRaw(const std::string& raw, Decoder rendering, int max_side, bool planes_taken,
-               Bytes* room, Image* image, std::string* error) {
+bool DecodeRaw(std::string raw, Decoder rendering, int max_side, bool planes_taken, Bytes* room,
+               Image* image, std::string* error) {
   const RawLibrary* library = LoadRaw(error);
   if (library == nullptr) return false;
-  if (rendering != Decoder::kRawPreview) {
-    return Develop(*library, raw, rendering == Decoder::kRawHalfSize, room, image, error);
-  }
-  RawData libraw = Open(*library, raw, error);
-  if (!libraw) return false;
-  const std::string preview = PreviewOf(*library, libraw.get());
-  const Size photo = DevelopedSize(*library, raw);
-  // A preview its IFD promised that is no whole JPEG, or not as large as
-  // it said: the raw is developed.
-  if (preview.empty() || !DecodeJpeg(preview, max_side, planes_taken, room, image, error) ||
-      !PreviewHolds({image->photo_width, image->photo_height}, photo, max_side)) {
-    error->clear();
+  if (rendering == Decoder::kRawPreview) {
+    const Size photo = DevelopedSize(*library, raw);
+    // A preview its IFD promised that is no whole JPEG, or not as large as
+    // it said: the raw is developed.
+    if (DecodePreview(*library, raw, max_side, planes_taken, room, image) &&
+        PreviewHolds({image->photo_width, image->photo_height}, photo, max_side)) {
+      // The copy's size is the raw's, whatever the camera embedded.
+      const bool turned = IsPreviewTurned({image->photo_width, image->photo_height}, photo);
+      image->photo_width = turned ? photo.height : photo.width;
+      image->photo_height = turned ? photo.width : photo.height;
+      return true;
+    }
     *image = Image{};
-    return Develop(*library, raw, RawDevelopment(photo, max_side) == Decoder::kRawHalfSize, room,
-                   image, error);
+    rendering = RawDevelopment(photo, max_side);
   }
-  // The copy's size is the raw's, whatever the camera embedded.
-  const bool turned = IsPreviewTurned({image->photo_width, image->photo_height}, photo);
-  image->photo_width = turned ? photo.height : photo.width;
-  image->photo_height = turned ? photo.width : photo.height;
-  return true;
+  std::string reason;
+  if (Develop(*library, &raw, rendering == Decoder::kRawHalfSize, room, image, &reason)) {
+    return true;
+  }
+  // Read and not developed: its camera's own rendering is the copy there is.
+  if (raw.empty()) {
+    *error = reason;
+    return false;
+  }
+  return DecodeStandIn(*library, raw, max_side, planes_taken, reason, room, image, error);
 }

@@ -16,16 +16,19 @@
 // *error set, LibRaw's reason, when LibRaw cannot read it.
 bool ReadRawFacts(const std::string& raw, PhotoFacts* facts, std::string* error);
 
-// Decodes raw into *image as RGB, in room, as rendering says: its preview,
-// decoded as any JPEG is (max_side and planes_taken as DecodeJpeg takes
-// them), or the raw developed by LibRaw with the camera's white balance
-// into sRGB, at half or at its whole size (as a preview that is no whole
-// JPEG, or smaller than the copy, is). Its photo size is the raw's as
-// developed, turned as the preview is; cut_short where LibRaw met the
-// file's end in its data or before its preview. False with *error set
-// when LibRaw cannot read or develop it, or this program has no room for
-// it, which is found before it is developed.
-bool DecodeRaw(const std::string& raw, Decoder rendering, int max_side, bool planes_taken,
-               Bytes* room, Image* image, std::string* error);
+// Decodes raw, the whole file, into *image as RGB, in room, as rendering
+// says: its preview, decoded as any JPEG is (max_side and planes_taken as
+// DecodeJpeg takes them), or the raw developed by LibRaw with the camera's
+// white balance into sRGB, at half or at its whole size (as a preview
+// that is no whole JPEG, or smaller than the copy, is). Its photo size is
+// the raw's as developed, turned as the preview is, and its orientation
+// the raw's or, for a preview stored turned, none; cut_short where LibRaw
+// met the file's end in its data or before its preview. A raw that LibRaw
+// reads but cannot develop (a compression it does not know, data it calls
+// broken, more than this program has room for) is its largest preview, at
+// most that preview's size, and says so in stand_in. False with *error set,
+// LibRaw's reason, when it has no such preview or LibRaw cannot read it.
+bool DecodeRaw(std::string raw, Decoder rendering, int max_side, bool planes_taken, Bytes* room,
+               Image* image, std::string* error);
 
 #endif  // WEBPMIRROR_RAW_DECODER_H_

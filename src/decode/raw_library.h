@@ -16,6 +16,8 @@
   F(libraw_dcraw_process)           \
   F(libraw_init)                    \
   F(libraw_open_buffer)             \
+  F(libraw_recycle)                 \
+  F(libraw_recycle_datastream)      \
   F(libraw_set_dataerror_handler)   \
   F(libraw_strerror)                \
   F(libraw_unpack)                  \

@@ -140,6 +140,7 @@ void Encoders::StartPictured(bool all) {
       if (picture.cut_short) {
         Report("'" + done.input + "' is cut short: its copy shows only what is there");
       }
+      if (!picture.stand_in.empty()) Report("'" + done.input + "': " + picture.stand_in);
       NoteScaled(done.input, picture.photo, picture.copy, done.plan.max_side);
       const std::string& exif = picture.exif.empty() ? done.photo_exif : picture.exif;
       Launch(done.input, done.output, ReadingOf(picture), done.quality,

@@ -9,35 +9,12 @@ std::string SuffixOf(const std::string& name) {
 
 std::string StemOf(const std::string& name) { return name.substr(0, name.find('.')); }
 
-std::string Lowered(std::string name) {
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
-  return name;
-}
-
-// A name's last suffix, ASCII capitals made small: "" for none.
-static std::string LastSuffix(const std::string& name) {
-  size_t dot = name.rfind('.');
-  return dot == std::string::npos ? "" : Lowered(name.substr(dot));
-}
-
-static bool IsRawSuffix(const std::string& lowered) {
-  static const char* const kRaws[] = {
-      ".dng", ".cr2", ".cr3", ".crw", ".nef", ".nrw", ".arw", ".sr2", ".srf", ".raf",
-      ".orf", ".rw2", ".rwl", ".raw", ".pef", ".srw", ".3fr", ".fff", ".iiq", ".erf",
-      ".mrw", ".mos", ".mef", ".x3f", ".kdc", ".dcr", ".dcs", ".k25", ".gpr", ".cap"};
-  return std::any_of(std::begin(kRaws), std::end(kRaws),
-                     [&lowered](const char* raw) { return lowered == raw; });
-}
-
 static bool IsPhotoSuffix(const std::string& lowered) {
   static const char* const kPhotos[] = {".jpg", ".jpeg", ".png", ".heic", ".heif", ".hif"};
   return IsRawSuffix(lowered) ||
          std::any_of(std::begin(kPhotos), std::end(kPhotos),
                      [&lowered](const char* photo) { return lowered == photo; });
 }
-
-bool IsRawName(const std::string& name) { return IsRawSuffix(LastSuffix(name)); }
 
 bool IsJpegName(const std::string& name) {
   const std::string suffix = LastSuffix(name);

@@ -7,25 +7,18 @@
 #include <vector>
 
 #include "files.h"
+#include "photo_names.h"
 
 // A name's suffix runs from its first "." to its end; its stem is what comes
 // before that "." (the whole name when it has none).
 std::string SuffixOf(const std::string& name);
 std::string StemOf(const std::string& name);
 
-// A name with its ASCII capitals made small, as names are compared in any
-// case: a byte of a longer UTF-8 character is never one.
-std::string Lowered(std::string name);
-
 // Which names of a subfolder are photos to convert.
 enum class NameRule {
   kExact,      // a suffix of exactly ".png" or ".jpg"
   kAllPhotos,  // a last suffix of .jpg, .jpeg, .png, .heic, .heif, .hif or a raw's, in any case
 };
-
-// Whether a name's last suffix is a raw photo's, in any case: .dng, .cr2,
-// .cr3, .nef, .arw, .raf, .orf, .rw2 and the others that LibRaw reads.
-bool IsRawName(const std::string& name);
 
 // Whether a name's last suffix is a JPEG's, in any case: .jpg or .jpeg.
 bool IsJpegName(const std::string& name);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "colour.h"
@@ -13,6 +14,7 @@
 #include "heif_decoder.h"
 #include "image.h"
 #include "jpeg_decoder.h"
+#include "photo_names.h"
 #include "png_writer.h"
 #include "processes.h"
 #include "raw_decoder.h"
@@ -101,7 +103,7 @@ bool Decode(const std::string& path, const PhotoPlan& plan, Bytes* room, Image* 
     case Decoder::kRawPreview:
     case Decoder::kRawHalfSize:
     case Decoder::kRawDeveloped:
-      return DecodeRaw(photo, plan.decoder, plan.max_side, planes_taken, room, image, error);
+      return DecodeRaw(std::move(photo), plan.decoder, plan.max_side, planes_taken, room, image, error);
     default:
       return DecodeJpeg(photo, plan.max_side, planes_taken, room, image, error);
   }
@@ -175,6 +177,7 @@ bool WritePicture(const std::string& path, const PhotoPlan& plan, const std::str
   if (!Decode(path, plan, &pixels->rgb, &image, &picture->error)) return false;
   picture->exif = std::move(image.exif);
   picture->cut_short = image.cut_short;
+  picture->stand_in = std::move(image.stand_in);
   if (image.cmyk && !FromCmyk(plan, pixels, &image, &picture->error)) return false;
   // The plan knows a profile to be converted; a decoder's colours are
   // looked at now.
@@ -187,7 +190,8 @@ bool WritePicture(const std::string& path, const PhotoPlan& plan, const std::str
     picture->error = "its colour profile cannot be used";
     return false;
   }
-  const bool swaps = SwapsSides(plan.orientation);
+  const int orientation = image.orientation != 0 ? image.orientation : plan.orientation;
+  const bool swaps = SwapsSides(orientation);
   picture->width = swaps ? image.height : image.width;
   picture->height = swaps ? image.width : image.height;
   picture->photo = swaps ? Size{image.photo_height, image.photo_width}
@@ -198,8 +202,8 @@ bool WritePicture(const std::string& path, const PhotoPlan& plan, const std::str
   auto file = std::make_shared<platform::HeldFile>();
   if (!file->Make(picture->path, &picture->error)) return false;
   bool written = picture->png
-                     ? WriteTurnedPng(image, plan.orientation, file.get(), pixels, &picture->error)
-                     : WriteYuv(image, plan.orientation, file.get(), pixels, &picture->error);
+                     ? WriteTurnedPng(image, orientation, file.get(), pixels, &picture->error)
+                     : WriteYuv(image, orientation, file.get(), pixels, &picture->error);
   if (written) picture->file = file;
   return written;
 }
@@ -248,18 +252,23 @@ PhotoFacts FactsOf(const std::string& path) {
     head = platform::ReadRegularStart(path, read);
     facts = PhotoFactsOf(head);
   }
+  // A name that says raw is LibRaw's alone, whatever its first bytes but
+  // a photo's that another reader knows: LibRaw knows headerless raws by
+  // their size.
+  const bool named_raw = IsRawName(path);
+  if (named_raw && facts.format == PhotoFormat::kOther) facts.format = PhotoFormat::kRaw;
   if (facts.format == PhotoFormat::kRaw) {
     std::string error;
-    // Most raws say all of it in their first bytes; the others are read
-    // whole. A TIFF that is no raw goes to the encoder, which reads TIFF;
-    // another raw's reason is LibRaw's, when it is decoded.
-    if (!ReadRawFacts(head, &facts, &error) &&
-        (head.size() < read ||
-         !ReadRawFacts(platform::ReadRegularStart(path, platform::VersionOf(path).size), &facts,
-                       &error)) &&
-        IsTiff(head)) {
-      facts.format = PhotoFormat::kOther;
+    // Most raws say all of it in their first bytes, a TIFF that is no raw
+    // too: it goes to the encoder, which reads TIFF, unless its name says
+    // raw. Those others are read whole; LibRaw's reason for one it cannot
+    // read is given when it is decoded.
+    bool read_by_libraw = ReadRawFacts(head, &facts, &error);
+    if (!read_by_libraw && head.size() == read && (named_raw || !IsTiff(head))) {
+      read_by_libraw = ReadRawFacts(
+          platform::ReadRegularStart(path, platform::VersionOf(path).size), &facts, &error);
     }
+    if (!read_by_libraw && IsTiff(head) && !named_raw) facts.format = PhotoFormat::kOther;
   }
   if (facts.format == PhotoFormat::kJpeg) {
     facts.unended =

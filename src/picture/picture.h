@@ -29,6 +29,7 @@ struct Picture {
   Size copy{};             // what the encoder makes of the picture
   std::string exif;        // the photo's, where its decoder found it: a HEIF's
   bool cut_short = false;  // the photo ends before its image: the rest is the decoder's
+  std::string stand_in;    // what it is made of in place of the photo (Image's)
 };
 
 // Pictures are raw YUV 4:2:0, which cwebp reads with its own code, on both

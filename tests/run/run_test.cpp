@@ -5,7 +5,9 @@
 #include <functional>
 
 #include "files.h"
+#include "photo_names.h"
 #include "processes.h"
+#include "raw_fixture.h"
 #include "run_fixture.h"
 
 namespace {
@@ -333,21 +335,34 @@ TEST_F(RunTest, NamesTheRawsASubfolderLeavesOutApartFromItsOtherImages) {
 TEST_F(RunTest, AJpegMakesTheCopyOfTheRawOfItsNameWhateverTheOrderAndTheRawOnceAlone) {
   // A camera's RAW+JPEG: the raw listed before its JPEG, after it, and one
   // alone; a PNG and a JPEG of one name still clash, as they always did.
+  // The raws are LibRaw's, and their encoders read pictures of them.
+  DngShape grey;
+  grey.colour = [](int, int) { return Rgb{128, 128, 128}; };
+  const std::string raw = MakeDng(grey);
   for (const char* name : {"IMG_0001.CR3", "IMG_0001.JPG", "IMG_0002.jpeg", "IMG_0002.RAF",
                            "IMG_0003.dng", "a.jpg", "a.png"}) {
-    ws.File(std::string("pics/s/") + name);
-    SetModified(ws.At(std::string("pics/s/") + name), -3600);
+    const std::string path = std::string("pics/s/") + name;
+    if (IsRawName(name)) {
+      ws.File(path, raw);
+    } else {
+      ws.File(path);
+    }
+    SetModified(ws.At(path), -3600);
   }
   SetModified(ws.At("pics/s/IMG_0001.CR3"), -7200);
+  // The photos the encoders read as stored, and "a picture" for each raw's.
   auto inputs = [this] {
     std::vector<std::string> started;
-    for (const std::vector<std::string>& call : Started()) started.push_back(call[3]);
+    for (const std::vector<std::string>& call : Started()) {
+      started.push_back(call[3] == "-s" ? "a picture" : call[3]);
+    }
     return started;
   };
-  Outcome run = ws.RunWith({"--wait", "-a", "pics"}, "");
+  // The fake encoder's copies are no WebP files to put a raw's EXIF in.
+  Outcome run = ws.RunWith({"--wait", "-a", "--strip", "pics"}, "");
   EXPECT_THAT(inputs(),
               ElementsAreArray({ws.At("pics/s/IMG_0001.JPG"), ws.At("pics/s/IMG_0002.jpeg"),
-                                ws.At("pics/s/IMG_0003.dng"), ws.At("pics/s/a.jpg"),
+                                std::string("a picture"), ws.At("pics/s/a.jpg"),
                                 ws.At("pics/s/a.png")}));
   EXPECT_THAT(ResultOf(run.err),
               StartsWith("webpmirror: 7 images: 4 converted, 0 kept, 1 without a copy, 2 sharing "
@@ -357,9 +372,7 @@ TEST_F(RunTest, AJpegMakesTheCopyOfTheRawOfItsNameWhateverTheOrderAndTheRawOnceA
   RemoveTree(ws.At("pics/s/IMG_0001.JPG"));
   ws.ForgetRecords();
   Outcome update = ws.RunWith({"--wait", "-a", "--update", "--delete", "pics"}, "");
-  EXPECT_THAT(inputs(), Contains(ws.At("pics/s/IMG_0001.CR3")));
-  EXPECT_THAT(inputs(), Not(Contains(ws.At("pics/s/IMG_0002.RAF"))));
-  EXPECT_THAT(inputs(), Not(Contains(ws.At("pics/s/IMG_0002.jpeg")))) << "its copy is up to date";
+  EXPECT_THAT(inputs(), ElementsAreArray({"a picture"})) << "the lone raw's alone";
   EXPECT_THAT(ResultOf(update.err), HasSubstr("1 sharing its JPEG's copy"));
   EXPECT_THAT(ResultOf(update.err), HasSubstr(", 0 deleted"));
   EXPECT_TRUE(platform::StatusOf(ws.At("pics_lin/pics/s/IMG_0002.webp")).regular);

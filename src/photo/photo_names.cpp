@@ -1,0 +1,25 @@
+#include "photo_names.h"
+
+#include <algorithm>
+
+std::string Lowered(std::string name) {
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
+  return name;
+}
+
+std::string LastSuffix(const std::string& name) {
+  size_t dot = name.rfind('.');
+  return dot == std::string::npos ? "" : Lowered(name.substr(dot));
+}
+
+bool IsRawSuffix(const std::string& suffix) {
+  static const char* const kRaws[] = {
+      ".dng", ".cr2", ".cr3", ".crw", ".nef", ".nrw", ".arw", ".sr2", ".srf", ".raf",
+      ".orf", ".rw2", ".rwl", ".raw", ".pef", ".srw", ".3fr", ".fff", ".iiq", ".erf",
+      ".mrw", ".mos", ".mef", ".x3f", ".kdc", ".dcr", ".dcs", ".k25", ".gpr", ".cap"};
+  return std::any_of(std::begin(kRaws), std::end(kRaws),
+                     [&suffix](const char* raw) { return suffix == raw; });
+}
+
+bool IsRawName(const std::string& name) { return IsRawSuffix(LastSuffix(name)); }
