@@ -48,9 +48,14 @@ bool SortedNames(const std::string& folder, std::vector<std::string>* names) {
 bool DeleteGoneFolder(Deletion* deletion, const std::string& folder) {
   // Unlisted, they would hold it; a live run's stay, and so does it.
   if (!deletion->dry_run) RemoveLeftParts(folder);
-  std::vector<std::string> names;
-  if (!SortedNames(folder, &names)) return false;
-  bool emptied = true;
+  std::vector<std::string> names, every_name;
+  std::string error;
+  if (!SortedNames(folder, &names) || !platform::ListEveryName(folder, &every_name, &error)) {
+    return false;
+  }
+  // A hidden entry, a NAS's thumbnails (QNAP's .@__thumb) as any other,
+  // holds it, as a system folder does.
+  bool emptied = every_name.size() == names.size();
   for (const std::string& name : names) {
     if (platform::Interrupted()) return false;
     std::string path = platform::JoinPath(folder, name);

@@ -12,7 +12,8 @@
 // keys), and the mirror folders of the entries gone from it: their copies
 // and the part files of ended runs, then the folders in them that hold
 // only copies, and then themselves when nothing else is left in them;
-// nothing in a system folder (IsSystemFolder). In a dry run says on
+// nothing in a system folder (IsSystemFolder), and no folder that holds
+// a hidden entry. In a dry run says on
 // standard output what it would delete. Notices each deletion, reports
 // each failure; stops at an interrupt. How many it deleted (would delete).
 int DeleteStrays(const std::string& mirror, const std::vector<std::string>& names,

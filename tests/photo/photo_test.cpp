@@ -16,6 +16,7 @@
 #include "photo_fixture.h"
 #include "picture.h"
 #include "plan.h"
+#include "raw_fixture.h"
 #include "upright.h"
 
 namespace {
@@ -472,6 +473,50 @@ TEST(Photo, KnowsARawByItsFirstBytesAndNotAJpegThatHoldsThem) {
   }
   // A JPEG's header may hold a raw's first bytes anywhere: it stays a JPEG.
   EXPECT_EQ(PhotoFactsOf(WithExif(Jpeg(), "IIII")).format, PhotoFormat::kJpeg);
+}
+
+// A little-endian TIFF of one strip of width x 1 grey pixels, as scanners
+// and editors write them: no raw in it.
+std::string PlainTiff(int width) {
+  auto two = [](int n) { return std::string{static_cast<char>(n & 0xFF), static_cast<char>(n >> 8)}; };
+  auto four = [&two](int n) { return two(n & 0xFFFF) + two(n >> 16); };
+  auto entry = [&](int tag, int type, int value) {
+    return two(tag) + two(type) + four(1) + (type == 3 ? two(value) + two(0) : four(value));
+  };
+  std::string tiff = std::string("II*\0", 4) + four(8) + two(8) + entry(256, 4, width) +
+                     entry(257, 4, 1) + entry(258, 3, 8) + entry(259, 3, 1) + entry(262, 3, 1) +
+                     entry(273, 4, 8 + 2 + 8 * 12 + 4) + entry(278, 4, 1) + entry(279, 4, width) +
+                     four(0);
+  return tiff + std::string(static_cast<size_t>(width), '\x80');
+}
+
+TEST(Photo, ANameThatSaysRawIsLibRawsAloneAndAHeaderlessRawIsKnownByItsSize) {
+  Workspace ws;
+  // LibRaw's table knows a Kodak C603's headerless 640x480 raw by its
+  // 460,800 bytes; what they begin with no reader knows.
+  std::string headerless(460800, '\0');
+  for (size_t i = 0; i < headerless.size(); ++i) headerless[i] = static_cast<char>(i * 7 % 251 + 1);
+  DngShape grey;
+  grey.colour = [](int, int) { return Rgb{128, 128, 128}; };
+  struct Case {
+    std::string name, bytes;
+    PhotoFormat format;
+    int width;
+  } cases[] = {
+      {"scan.tif", PlainTiff(64), PhotoFormat::kOther, 0},  // the encoder reads TIFF
+      {"scan.dng", PlainTiff(64), PhotoFormat::kRaw, 0},    // LibRaw says why not
+      {"DSC_0001.NEF", "no raw at all", PhotoFormat::kRaw, 0},
+      {"kodak.RAW", headerless, PhotoFormat::kRaw, 640},
+      {"kodak.bin", headerless, PhotoFormat::kOther, 0},
+      {"IMG_0001.dng", MakeDng(grey), PhotoFormat::kRaw, 64},
+      {"IMG_0002.DNG", Jpeg(), PhotoFormat::kJpeg, 16},  // its own reader knows it
+  };
+  for (const Case& c : cases) {
+    ws.File(c.name, c.bytes);
+    PhotoFacts facts = FactsOf(ws.At(c.name));
+    EXPECT_EQ(facts.format, c.format) << c.name;
+    EXPECT_EQ(facts.width, c.width) << c.name;
+  }
 }
 
 TEST(Photo, KnowsACmykJpegAndWhetherItsInksAreInvertedAndPlansItsColours) {

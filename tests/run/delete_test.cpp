@@ -87,4 +87,22 @@ TEST_F(RunTest, RecursiveLeavesOutTheFoldersANasKeepsBesidePhotosAndDeleteNothin
   EXPECT_FALSE(platform::StatusOf(ws.At("pics_lin/pics/#recycle")).read);
 }
 
+TEST_F(RunTest, DeleteLeavesTheMirrorOfAGoneFolderThatHoldsAHiddenEntryWithoutAWord) {
+  // QNAP's thumbnails of the copies, hidden where dot names are, in the
+  // mirror of a folder since deleted.
+  ws.File("pics/a.jpg");
+  ws.File("pics_lin/pics/gone/b.webp", "a copy");
+  ws.File("pics_lin/pics/gone/.@__thumb/b.webp.jpg", "the NAS's");
+  Outcome dry = ws.RunWith({"-n", "--delete", "pics"}, "");
+  EXPECT_THAT(dry.out, HasSubstr("delete '" + ws.At("pics_lin/pics/gone/b.webp") + "'\n"));
+  EXPECT_THAT(dry.out, Not(HasSubstr("delete folder")));
+  for (int round = 0; round < 2; ++round) {
+    Outcome run = ws.RunWith({"--delete", "--wait", "pics"}, "");
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_THAT(run.err, Not(HasSubstr("cannot delete"))) << "round " << round;
+  }
+  EXPECT_FALSE(platform::StatusOf(ws.At("pics_lin/pics/gone/b.webp")).read);
+  EXPECT_EQ(ReadBytes(ws.At("pics_lin/pics/gone/.@__thumb/b.webp.jpg")), "the NAS's");
+}
+
 }  // namespace
