@@ -491,6 +491,52 @@ TEST(RealEncoder, MakesARawsCopyOfTheSizeAskedOfWhatHoldsItAndNamesARawLibRawCan
   }
 }
 
+TEST(RealEncoder, DevelopsALossyDngAndMakesTheCopyOfOneLibRawCannotDevelopOfItsPreview) {
+  // Lossy DNGs, as Lightroom and Adobe's converter write them: their
+  // colours in JPEG tiles. One whose tile is no JPEG cannot be developed:
+  // its copy is its camera's 32 x 24 preview (drawn turned half round, as
+  // above), turned as the raw is, and named; without a preview, LibRaw's
+  // reason is the run's.
+  const Corners raw{kRed, kGreen, kBlue, kWhite}, preview{kWhite, kBlue, kGreen, kRed};
+  auto dng = [](RawData data, const std::string& preview_jpeg) {
+    DngShape shape;
+    shape.colour = Quadrants(64, 48);
+    shape.orientation = 6;
+    shape.preview = preview_jpeg;
+    shape.data = data;
+    return MakeDng(shape);
+  };
+  const std::string small_preview = MakeJpeg(32, 24, [&](int x, int y) {
+    return y < 12 ? (x < 16 ? preview.top_left : preview.top_right)
+                  : (x < 16 ? preview.bottom_left : preview.bottom_right);
+  });
+  Workspace ws;
+  ws.InstallEncoder(RealCwebp());
+  ws.File("pics/lossy.dng", dng(RawData::kLossyJpeg, small_preview));
+  ws.File("pics/broken.dng", dng(RawData::kBrokenJpeg, small_preview));
+  ws.File("pics/bare.dng", dng(RawData::kBrokenJpeg, ""));
+  Outcome run = ws.RunWith({"--quality", "90", "--wait", "pics"}, "");
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  const std::string why = "LibRaw: Corrupted data or unexpected EOF";
+  EXPECT_THAT(run.err, HasSubstr("'" + ws.At("pics/broken.dng") + "': LibRaw cannot develop it (" +
+                                 why + "): its copy is its camera's preview of 32x24\n"));
+  EXPECT_THAT(run.err, HasSubstr("'" + ws.At("pics/bare.dng") + "' has no copy: " + why + "\n"));
+  struct Made {
+    std::string name;
+    int width, height;
+    Corners of;
+  } made[] = {{"lossy", 48, 64, raw}, {"broken", 24, 32, preview}};
+  for (const Made& m : made) {
+    SCOPED_TRACE(m.name);
+    Pixels shown = Decoded(ws, "pics_lin/pics/" + m.name + ".webp");
+    ASSERT_EQ(shown.width, m.width);
+    ASSERT_EQ(shown.height, m.height);
+    const Corners expected = Shown(m.of, 6);
+    ExpectCorners(shown, expected.top_left, expected.top_right, expected.bottom_left,
+                  expected.bottom_right);
+  }
+}
+
 TEST(RealEncoder, MakesTheCopyOfARawsAdobeRgbPreviewInSrgb) {
   // A camera set to Adobe RGB says so in its EXIF only. Its level 128, 200,
   // 64 is, by Adobe RGB (1998)'s gamma of 563/256 and primaries and by

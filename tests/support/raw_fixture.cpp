@@ -78,8 +78,11 @@ uint32_t AppendIfd(std::string* file, std::vector<Entry> entries, uint32_t next 
   return at;
 }
 
-// The sensor's samples, 16 bits each, in the RGGB mosaic.
-std::string Mosaic(const DngShape& shape) {
+// The raw data of shape: the sensor's samples, 16 bits each, in the RGGB
+// mosaic, or its colours in a JPEG tile.
+std::string RawBytes(const DngShape& shape) {
+  if (shape.data == RawData::kLossyJpeg) return MakeJpeg(shape.width, shape.height, shape.colour);
+  if (shape.data == RawData::kBrokenJpeg) return "\xFF\xD8" + std::string(512, '\x55');
   std::string samples;
   for (int y = 0; y < shape.height; ++y) {
     for (int x = 0; x < shape.width; ++x) {
@@ -90,6 +93,44 @@ std::string Mosaic(const DngShape& shape) {
     }
   }
   return samples;
+}
+
+// The IFD entries of shape's raw data, of size bytes at offset at: a
+// lossy DNG's tile holds "linear raw" colours, which LibRaw takes for
+// sRGB's levels.
+std::vector<Entry> RawIfd(const DngShape& shape, uint32_t at, uint32_t size) {
+  std::vector<Entry> raw = {
+      Long(254, 0),
+      Long(256, static_cast<uint32_t>(shape.width)),
+      Long(257, static_cast<uint32_t>(shape.height)),
+      Shorts(284, {1}),
+      Long(50717, 65535),  // WhiteLevel
+  };
+  if (shape.data == RawData::kMosaic) {
+    raw.insert(raw.end(), {
+                              Shorts(258, {16}),
+                              Shorts(259, {1}),
+                              Shorts(262, {32803}),  // a colour filter array
+                              Long(273, at),
+                              Shorts(277, {1}),
+                              Long(278, static_cast<uint32_t>(shape.height)),
+                              Long(279, size),
+                              Shorts(33421, {2, 2}),
+                              Bytes(33422, std::string{0, 1, 1, 2}),  // RGGB
+                          });
+    return raw;
+  }
+  raw.insert(raw.end(), {
+                            Shorts(258, {8, 8, 8}),
+                            Shorts(259, {34892}),  // lossy JPEG
+                            Shorts(262, {34892}),  // linear raw
+                            Shorts(277, {3}),
+                            Long(322, static_cast<uint32_t>(shape.width)),
+                            Long(323, static_cast<uint32_t>(shape.height)),
+                            Long(324, at),
+                            Long(325, size),
+                        });
+  return raw;
 }
 
 // A JPEG preview's IFD: of jpeg, at offset at.
@@ -109,10 +150,10 @@ std::vector<Entry> PreviewIfd(const std::string& jpeg, uint32_t at) {
   };
 }
 
-// The header and IFDs of shape's DNG, its preview, thumbnail and mosaic at
+// The header and IFDs of shape's DNG, its preview, thumbnail and raw data at
 // the offsets given: the IFDs come first, as cameras write them.
 std::string Header(const DngShape& shape, uint32_t preview_at, uint32_t thumbnail_at,
-                   uint32_t mosaic_at, uint32_t mosaic_size) {
+                   uint32_t data_at, uint32_t data_size) {
   std::string file = "II" + Two(42) + Four(0);
 
   std::vector<Entry> exif = {
@@ -139,21 +180,7 @@ std::string Header(const DngShape& shape, uint32_t preview_at, uint32_t thumbnai
                                                   Rationals(4, 5, {0, 70000, 390000}, 10000)})
                               : 0;
 
-  std::vector<Entry> raw = {
-      Long(256, static_cast<uint32_t>(shape.width)),
-      Long(257, static_cast<uint32_t>(shape.height)),
-      Shorts(258, {16}),
-      Shorts(259, {1}),
-      Shorts(262, {32803}),  // a colour filter array
-      Long(273, mosaic_at),
-      Shorts(277, {1}),
-      Long(278, static_cast<uint32_t>(shape.height)),
-      Long(279, mosaic_size),
-      Shorts(284, {1}),
-      Shorts(33421, {2, 2}),
-      Bytes(33422, std::string{0, 1, 1, 2}),  // RGGB
-      Long(50717, 65535),                     // WhiteLevel
-  };
+  std::vector<Entry> raw = RawIfd(shape, data_at, data_size);
   // The DNG's own tags: XYZ to the camera's colours is XYZ to linear
   // sRGB, so that the camera's colours are sRGB's; D65; white as it is.
   std::vector<Entry> dng = {
@@ -172,11 +199,9 @@ std::string Header(const DngShape& shape, uint32_t preview_at, uint32_t thumbnai
   if (shape.located) dng.push_back(Long(34853, gps_at));
   uint32_t ifd0 = 0;
   if (shape.preview.empty()) {
-    raw.push_back(Long(254, 0));
     raw.insert(raw.end(), dng.begin(), dng.end());
     ifd0 = AppendIfd(&file, raw);
   } else {
-    raw.push_back(Long(254, 0));
     const uint32_t raw_at = AppendIfd(&file, raw);
     const uint32_t ifd1 =
         shape.thumbnail.empty() ? 0 : AppendIfd(&file, PreviewIfd(shape.thumbnail, thumbnail_at));
@@ -192,18 +217,18 @@ std::string Header(const DngShape& shape, uint32_t preview_at, uint32_t thumbnai
 }  // namespace
 
 std::string MakeDng(const DngShape& shape) {
-  const std::string mosaic = Mosaic(shape);
-  const auto size = static_cast<uint32_t>(mosaic.size());
+  const std::string data = RawBytes(shape);
+  const auto size = static_cast<uint32_t>(data.size());
   // Offsets change no IFD's size.
   auto even = [](size_t at) { return static_cast<uint32_t>((at + 1) / 2 * 2); };
   const uint32_t preview_at = even(Header(shape, 0, 0, 0, size).size());
   const uint32_t thumbnail_at = even(preview_at + shape.preview.size());
-  const uint32_t mosaic_at = even(thumbnail_at + shape.thumbnail.size());
-  std::string file = Header(shape, preview_at, thumbnail_at, mosaic_at, size);
+  const uint32_t data_at = even(thumbnail_at + shape.thumbnail.size());
+  std::string file = Header(shape, preview_at, thumbnail_at, data_at, size);
   file.resize(preview_at, '\0');
   file += shape.preview;
   file.resize(thumbnail_at, '\0');
   file += shape.thumbnail;
-  file.resize(mosaic_at, '\0');
-  return file + mosaic;
+  file.resize(data_at, '\0');
+  return file + data;
 }

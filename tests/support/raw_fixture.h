@@ -8,6 +8,13 @@
 
 #include "photo_fixture.h"
 
+// How a DNG stores its raw data.
+enum class RawData {
+  kMosaic,      // the sensor's samples, uncompressed
+  kLossyJpeg,   // colours demosaiced, in one tile of baseline JPEG: a lossy DNG
+  kBrokenJpeg,  // the same, its tile no JPEG: data LibRaw calls broken
+};
+
 struct DngShape {
   int width = 64, height = 48;  // the raw, as its sensor sees it: even both ways
   // Its colours as LibRaw develops them, in blocks of 2 x 2 pixels that
@@ -20,6 +27,7 @@ struct DngShape {
   std::string taken = "2024:05:01 14:03:22";
   // Its GPS IFD says where: 51° 30' 26.4" N, 0° 7' 39" W.
   bool located = false;
+  RawData data = RawData::kMosaic;
 };
 
 // The DNG file of shape, little-endian, by Testmaker's camera "Raw One",
