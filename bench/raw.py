@@ -237,9 +237,10 @@ def memory(program):
     if not os.path.exists(large):
         os.makedirs(os.path.dirname(large), exist_ok=True)
         width, height = 11648, 8736
-        # A gradient: a plasma of this size takes ImageMagick a quarter hour.
-        rgb = subprocess.run(["convert", "-size", "%dx%d" % (width, height), "gradient:red-blue",
-                              "-depth", "8", "rgb:-"], check=True, capture_output=True).stdout
+        # A gradient from red to blue, a row a level: a plasma of this size
+        # takes ImageMagick a quarter hour.
+        rgb = b"".join(bytes([255 - y * 255 // height, 0, y * 255 // height]) * width
+                       for y in range(height))
         with open(large + ".tmp", "wb") as f:
             f.write(dng(width, height, mosaic_of(rgb, width, height), b""))
         os.rename(large + ".tmp", large)

@@ -150,16 +150,21 @@ set_target_properties(
 add_dependencies(heif libheif)
 
 # LibRaw's library is plain C++ files, the ones its Makefile.am lists; its
-# threads' build (no LIBRAW_NOTHREADS), without OpenMP, Jasper or Little CMS.
+# threads' build (no LIBRAW_NOTHREADS), without OpenMP, Jasper or Little CMS;
+# with libjpeg, as Debian's, for lossy DNGs, and zlib, which Debian's lacks,
+# for deflated ones.
 file(READ ${LIBRAW_SOURCE_DIR}/Makefile.am LIBRAW_MAKEFILE)
 string(REGEX MATCH "lib_libraw_a_SOURCES =([^\n]|\\\n)*" LIBRAW_SOURCES "${LIBRAW_MAKEFILE}")
 string(REGEX MATCHALL "src/[^ \t\n\\]+\\.cpp" LIBRAW_FILES "${LIBRAW_SOURCES}")
 list(TRANSFORM LIBRAW_FILES PREPEND ${LIBRAW_SOURCE_DIR}/)
 add_library(raw STATIC ${LIBRAW_FILES})
 target_include_directories(raw SYSTEM PUBLIC ${LIBRAW_SOURCE_DIR})
-target_compile_definitions(raw PUBLIC LIBRAW_NODLL PRIVATE _USE_MATH_DEFINES)
+target_compile_definitions(raw PUBLIC LIBRAW_NODLL PRIVATE _USE_MATH_DEFINES USE_JPEG USE_ZLIB)
+# libjpeg's jconfig.h is made by its build.
+target_include_directories(raw PRIVATE ${TURBOJPEG_BUILD})
 target_compile_options(raw PRIVATE -w)
-target_link_libraries(raw PUBLIC ws2_32)
+target_link_libraries(raw PUBLIC turbojpeg zlib ws2_32)
+add_dependencies(raw libjpeg_turbo)
 add_library(raw_library INTERFACE)
 target_link_libraries(raw_library INTERFACE raw)
 
