@@ -150,13 +150,18 @@ void ConvertFolders(const Options& options, bool wait, Progress* progress) {
     walk.exif = plan.exif;
     walk.compares_dates = plan.compares_dates;
     walk.record_before_copies = RecordBeforeCopies(plan, made, mirror_exists);
+    walk.jpeg_copies = made.jpeg_copies;
     // A mirror not made yet has no copies to make again.
     if (options.update && !plan.keeps_copies && mirror_exists) {
       Notice("converting every image of '" + source.folder + "' again: " + RemakeReason(plan));
     }
     progress->Begin(source.folder);
     if (!options.dry_run) RemoveLeftPictures(RecordPath(source));
-    if (WalkTree(source, walk, &encoders, &walked, progress) && plan.writes_record) {
+    PairsFound pairs;
+    if (!WalkTree(source, walk, &encoders, &walked, progress, &pairs)) continue;
+    plan.record.jpeg_copies =
+        JpegCopiesAfter(made.jpeg_copies, pairs.jpeg_copies, pairs.raws_alone);
+    if (plan.writes_record || plan.record.jpeg_copies != made.jpeg_copies) {
       records.emplace_back(source, plan);
     }
   }

@@ -1,5 +1,6 @@
 #include "record.h"
 
+#include <cstring>
 #include <iterator>
 #include <sstream>
 
@@ -19,6 +20,10 @@ std::optional<int> QualityOf(const std::string& text) {
 std::string RecordPath(const Source& source) { return source.mirror + ".webpmirror"; }
 
 namespace {
+
+const char kJpegCopyLine[] = "jpeg copy ";
+// Far past a line for each of a million RAW+JPEG pairs.
+const size_t kMostRecordBytes = size_t{64} << 20;
 
 const char* const kExifLines[] = {"exif without location", "exif with location", "exif stripped"};
 const ExifChoice kExifChoices[] = {ExifChoice::kWithoutLocation, ExifChoice::kWithLocation,
@@ -54,6 +59,7 @@ std::string RecordText(const Record& record) {
   if (record.exif) text += std::string(ExifLine(*record.exif)) + "\n";
   if (record.dated) text += "copies dated\n";
   if (record.mixed) text += "copies mixed\n";
+  for (const std::string& copy : record.jpeg_copies) text += kJpegCopyLine + copy + "\n";
   return text;
 }
 
@@ -74,12 +80,15 @@ Record RecordOf(const std::string& text) {
     }
     if (line == "copies dated") record.dated = true;
     if (line == "copies mixed") record.mixed = true;
+    if (line.rfind(kJpegCopyLine, 0) == 0) {
+      record.jpeg_copies.insert(line.substr(std::strlen(kJpegCopyLine)));
+    }
   }
   return record;
 }
 
 Record ReadRecord(const Source& source) {
-  return RecordOf(platform::ReadRegularStart(RecordPath(source), 256));
+  return RecordOf(platform::ReadRegularStart(RecordPath(source), kMostRecordBytes));
 }
 
 bool WriteRecord(const Source& source, const Record& record, std::string* error) {
@@ -116,8 +125,18 @@ MirrorPlan PlanMirror(std::optional<int> given, std::optional<int> given_max_sid
   plan.compares_dates = record.dated;
   plan.record = Record{plan.quality,  true,      plan.all_photos,
                        plan.max_side, plan.exif, record.dated || !update || !plan.keeps_copies};
+  // Until a walk says which they are now.
+  plan.record.jpeg_copies = record.jpeg_copies;
   plan.writes_record = RecordText(plan.record) != RecordText(record);
   return plan;
+}
+
+CopyPaths JpegCopiesAfter(const CopyPaths& before, const CopyPaths& made, const CopyPaths& alone) {
+  CopyPaths after = made;
+  for (const std::string& copy : before) {
+    if (alone.count(copy) == 0) after.insert(copy);
+  }
+  return after;
 }
 
 std::optional<Record> RecordBeforeCopies(const MirrorPlan& plan, const Record& made,

@@ -5,6 +5,7 @@
 #define WEBPMIRROR_RECORD_H_
 
 #include <optional>
+#include <set>
 #include <string>
 
 #include "exif_copy.h"
@@ -25,9 +26,10 @@ std::string RecordPath(const Source& source);
 // record said so does, whether the photos of subfolders were every
 // photo's name (--all-photos), the longest side of a copy, what of their
 // photos' EXIF they keep, whether every copy has its photo's
-// modification time and was moved to its name once finished, and whether
+// modification time and was moved to its name once finished, whether
 // some copies may be made otherwise, by a run that replaced them and did
-// not end.
+// not end, and which copies JPEGs made for raws of their names.
+using CopyPaths = std::set<std::string>;  // below the mirror, "/" between folders
 struct Record {
   std::optional<int> quality;  // none: no record, or one that gives none
   bool upright = false;
@@ -37,12 +39,16 @@ struct Record {
   std::optional<ExifChoice> exif;
   bool dated = false;
   bool mixed = false;
+  // A camera's RAW+JPEG often has one time: once its JPEG is gone, its
+  // copy's time cannot tell the raw that it was not made of it.
+  CopyPaths jpeg_copies{};
 };
 
 // A record's text, a line each: "quality N", "copies upright", with
 // all_photos "all photos", with a max_side "max size N", the EXIF as
 // "exif without location", "exif with location" or "exif stripped",
-// "copies dated" and "copies mixed".
+// "copies dated", "copies mixed", and "jpeg copy P" for each of
+// jpeg_copies.
 std::string RecordText(const Record& record);
 Record RecordOf(const std::string& text);
 
@@ -82,6 +88,12 @@ struct MirrorPlan {
 MirrorPlan PlanMirror(std::optional<int> given, std::optional<int> given_max_side, bool all_photos,
                       const Record& record, bool update,
                       std::optional<ExifChoice> given_exif = std::nullopt);
+
+// The copies of a mirror's RAW+JPEG pairs once a walk of it has found
+// those that JPEGs made (made) and the raws alone (alone, their copies):
+// the ones made, and those recorded before (before) of the raws that the
+// walk did not find alone, in folders it did not reach among them.
+CopyPaths JpegCopiesAfter(const CopyPaths& before, const CopyPaths& made, const CopyPaths& alone);
 
 // The record written before a run makes its first copy, so that a run
 // that never ends (interrupted, killed, its disk full) leaves one that

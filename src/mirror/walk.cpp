@@ -27,6 +27,7 @@ struct Tree {
   Encoders* encoders;
   WalkedFolders* walked;
   Progress* progress;
+  PairsFound* pairs;
   std::string source_key;  // its final path's platform::SameFileKey, links resolved
   std::string mirror_key;  // the same of its mirror
   // With recursive: the folders being walked, the source first, by key.
@@ -112,16 +113,29 @@ platform::PathStatus StatusAt(const Tree& tree, const Level& level, size_t i) {
   return platform::StatusOf(platform::JoinPath(level.folder, name));
 }
 
+// The path of copy, in level's mirror folder, below the mirror, "/"
+// between folders.
+std::string PathBelowMirror(const Tree& tree, const Level& level, const std::string& copy) {
+  std::string path = platform::JoinPath(level.mirror, copy).substr(tree.source.mirror.size() + 1);
+  std::replace(path.begin(), path.end(), platform::kSeparator, '/');
+  return path;
+}
+
 // Whether --update keeps the copy of the i-th name as it is: no encoder, no
-// pause.
+// pause. A raw alone keeps none that its JPEG made.
 bool KeepsCopy(const Tree& tree, Level& level, size_t i) {
   if (!tree.options.update || !tree.options.keeps_copies) return false;
+  const std::string copy = CopyName(level.names[i]);
+  if (IsRawName(level.names[i]) &&
+      tree.options.jpeg_copies.count(PathBelowMirror(tree, level, copy)) != 0) {
+    return false;
+  }
   if (!tree.options.keeps_pictured &&
       PlanOf(FactsOf(platform::JoinPath(level.folder, level.names[i])), tree.options.max_side)
               .handing != Handing::kAsStored) {
     return false;
   }
-  if (!level.copies_kept->Keeps(CopyName(level.names[i]), &tree.tally().copy_bytes)) return false;
+  if (!level.copies_kept->Keeps(copy, &tree.tally().copy_bytes)) return false;
   ++tree.tally().kept;
   tree.tally().image_bytes += level.sizes[i];
   tree.progress->Refresh();
@@ -225,7 +239,12 @@ void ConvertImage(Tree& tree, Level& level, size_t i) {
   const std::string& name = level.names[i];
   std::string copy = CopyName(name);
   if (tree.options.deletes) level.copies.insert(platform::SameFileKey(copy));
-  if (SharesJpegCopy(name, level.jpeg_copies)) {
+  const bool shares = SharesJpegCopy(name, level.jpeg_copies);
+  if (tree.pairs != nullptr && IsRawName(name)) {
+    (shares ? tree.pairs->jpeg_copies : tree.pairs->raws_alone)
+        .insert(PathBelowMirror(tree, level, copy));
+  }
+  if (shares) {
     ++tree.tally().sharing;
     return;
   }
@@ -377,7 +396,7 @@ void DeleteScratch(const std::string& scratch) {
 }  // namespace
 
 bool WalkTree(const Source& source, const WalkOptions& options, Encoders* encoders,
-              WalkedFolders* walked, Progress* progress) {
+              WalkedFolders* walked, Progress* progress, PairsFound* pairs) {
   Level top_level(source.folder, source.mirror, true);
   top_level.folder_final = platform::FinalPath(source.folder);
   top_level.mirror_final = platform::FinalPath(source.mirror);
@@ -386,6 +405,7 @@ bool WalkTree(const Source& source, const WalkOptions& options, Encoders* encode
             encoders,
             walked,
             progress,
+            pairs,
             platform::SameFileKey(top_level.folder_final),
             platform::SameFileKey(top_level.mirror_final),
             {}};

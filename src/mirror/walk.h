@@ -39,6 +39,17 @@ struct WalkOptions {
   bool compares_dates = false;
   // Written beside the mirror before the first encoder starts.
   std::optional<Record> record_before_copies;
+  // With update: the copies that JPEGs made for raws of their names, as
+  // recorded; a raw alone does not keep such a copy.
+  CopyPaths jpeg_copies;
+};
+
+// What a walk found of a camera's RAW+JPEG pairs, by their copies' paths
+// below the mirror ("/" between folders): the copies that JPEGs make for
+// raws of their names, and those of the raws alone.
+struct PairsFound {
+  CopyPaths jpeg_copies;
+  CopyPaths raws_alone;
 };
 
 // The folders a walk has reached, by platform::SameFileKey of their final
@@ -57,8 +68,9 @@ using WalkedFolders = std::unordered_map<std::string, std::string>;
 // Reports what goes wrong, and counts what becomes of each image in
 // progress's tally (the count: each image in to_convert). False when
 // nothing went into the mirror: a folder walked already, or a mirror that
-// links put into the source.
+// links put into the source. What it finds of RAW+JPEG pairs goes into
+// pairs, where it is given.
 bool WalkTree(const Source& source, const WalkOptions& options, Encoders* encoders,
-              WalkedFolders* walked, Progress* progress);
+              WalkedFolders* walked, Progress* progress, PairsFound* pairs = nullptr);
 
 #endif  // WEBPMIRROR_WALK_H_

@@ -347,9 +347,9 @@ TEST_F(RunTest, AJpegMakesTheCopyOfTheRawOfItsNameWhateverTheOrderAndTheRawOnceA
     } else {
       ws.File(path);
     }
+    // All of one time, as cameras write them on FAT's 2 s.
     SetModified(ws.At(path), -3600);
   }
-  SetModified(ws.At("pics/s/IMG_0001.CR3"), -7200);
   // The photos the encoders read as stored, and "a picture" for each raw's.
   auto inputs = [this] {
     std::vector<std::string> started;
@@ -376,6 +376,10 @@ TEST_F(RunTest, AJpegMakesTheCopyOfTheRawOfItsNameWhateverTheOrderAndTheRawOnceA
   EXPECT_THAT(ResultOf(update.err), HasSubstr("1 sharing its JPEG's copy"));
   EXPECT_THAT(ResultOf(update.err), HasSubstr(", 0 deleted"));
   EXPECT_TRUE(platform::StatusOf(ws.At("pics_lin/pics/s/IMG_0002.webp")).regular);
+  // The raw's own copy is up to date then.
+  ws.ForgetRecords();
+  Outcome again = ws.RunWith({"--wait", "-a", "--update", "pics"}, "");
+  EXPECT_TRUE(Started().empty()) << again.err;
 }
 
 TEST_F(RunTest, ReportsAnExistingMirrorFolderAndGoesOn) {
