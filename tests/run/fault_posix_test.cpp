@@ -308,7 +308,8 @@ TEST_F(RunTest, AnUpdateAfterAFirstRunThatNeverEndedConvertsExactlyTheImagesWith
 
 TEST_F(RunTest, DeleteTakesTheMirrorFolderOfAGoneFolderWithThePartFilesOfEndedRuns) {
   // A killed run left a part file in the mirror folder of pics/s, since
-  // deleted; one of a live run, held, stays and so does its folder.
+  // deleted; one of a live run, held, stays and so does its folder, without
+  // a word: a later run takes it.
   ws.File("pics/a.png");
   ws.File("pics_lin/pics/s/b.webp", FakeWebp("earlier"));
   ws.File("pics_lin/pics/s/.b.webp.999999.1.part");
@@ -317,10 +318,10 @@ TEST_F(RunTest, DeleteTakesTheMirrorFolderOfAGoneFolderWithThePartFilesOfEndedRu
   ASSERT_NE(platform::MakeFolders(ws.At("pics_lin/pics/t"), &error), platform::MakeResult::kFailed);
   ASSERT_TRUE(live.Make(ws.At("pics_lin/pics/t/.c.webp.999998.1.part"), &error)) << error;
   Outcome run = ws.RunWith({"--update", "--delete", "--wait", "pics"}, "");
-  EXPECT_EQ(run.exit_code, 1) << "the live run's folder cannot go";
+  EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_FALSE(platform::StatusOf(ws.At("pics_lin/pics/s")).read);
   EXPECT_TRUE(platform::VersionOf(live.path()).exists);
-  EXPECT_THAT(run.err, HasSubstr("cannot delete folder '" + ws.At("pics_lin/pics/t") + "'"));
+  EXPECT_THAT(run.err, Not(HasSubstr("folder '" + ws.At("pics_lin/pics/t") + "'")));
   EXPECT_THAT(run.err, Not(HasSubstr(ws.At("pics_lin/pics/s") + "': ")));
 }
 
