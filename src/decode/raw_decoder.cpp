@@ -1,50 +1,19 @@
 #include "raw_decoder.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstdint>
 #include <ctime>
 #include <memory>
 #include <mutex>
 
 #include "colour.h"
+#include "developing_share.h"
 #include "exif_copy.h"
 #include "jpeg_decoder.h"
 #include "raw_library.h"
 #include "upright.h"
 
 namespace {
-
-// What the developments at once hold together: one alone may hold more,
-// up to what LibRaw is let allocate; a 32-bit process has room for 1 GB.
-const uint64_t kMostDevelopingBytes = sizeof(void*) >= 8 ? uint64_t{2} << 30 : uint64_t{1} << 30;
-
-std::mutex developing_mutex;
-std::condition_variable developing_ended;
-uint64_t developing_bytes = 0;
-
-// A development's share of the memory, waited for while the others hold
-// too much of it.
-class DevelopingShare {
- public:
-  explicit DevelopingShare(uint64_t bytes) : bytes_(bytes) {
-    std::unique_lock<std::mutex> lock(developing_mutex);
-    developing_ended.wait(lock, [bytes] {
-      return developing_bytes == 0 || developing_bytes + bytes <= kMostDevelopingBytes;
-    });
-    developing_bytes += bytes;
-  }
-  DevelopingShare(const DevelopingShare&) = delete;
-  DevelopingShare& operator=(const DevelopingShare&) = delete;
-  ~DevelopingShare() {
-    std::lock_guard<std::mutex> lock(developing_mutex);
-    developing_bytes -= bytes_;
-    developing_ended.notify_all();
-  }
-
- private:
-  uint64_t bytes_;
-};
 
 // LibRaw's data for one raw, closed with it.
 struct Closer {

@@ -6,16 +6,22 @@
 #include <lcms2.h>
 
 #include <cctype>
+#include <chrono>
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "colour.h"
+#include "developing_share.h"
 #include "harness.h"
 #include "heif_decoder.h"
 #include "photo.h"
 #include "photo_fixture.h"
 #include "picture.h"
 #include "plan.h"
+#include "raw_decoder.h"
 #include "raw_fixture.h"
 #include "upright.h"
 
@@ -517,6 +523,30 @@ TEST(Photo, ANameThatSaysRawIsLibRawsAloneAndAHeaderlessRawIsKnownByItsSize) {
     EXPECT_EQ(facts.format, c.format) << c.name;
     EXPECT_EQ(facts.width, c.width) << c.name;
   }
+}
+
+TEST(Raw, DevelopmentsAtOnceHoldAtMostTheirShareOfMemoryAndWaitBeyondIt) {
+  // One alone may hold more than all the shares together.
+  { DevelopingShare alone(3 * kMostDevelopingBytes); }
+  DngShape grey;
+  grey.colour = [](int, int) { return Rgb{128, 128, 128}; };
+  const std::string dng = MakeDng(grey);
+  // Another development holds all there is: this one waits for it.
+  auto others = std::make_unique<DevelopingShare>(kMostDevelopingBytes);
+  auto developed = std::async(std::launch::async, [&dng] {
+    Bytes room;
+    Image image;
+    std::string error;
+    return DecodeRaw(dng, Decoder::kRawDeveloped, 0, false, &room, &image, &error);
+  });
+  const auto most = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (DevelopingShare::Waiting() == 0 && std::chrono::steady_clock::now() < most) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(DevelopingShare::Waiting(), 1) << "the development did not wait for its share";
+  EXPECT_EQ(developed.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+  others.reset();
+  EXPECT_TRUE(developed.get()) << "developed once the others ended";
 }
 
 TEST(Photo, KnowsACmykJpegAndWhetherItsInksAreInvertedAndPlansItsColours) {
