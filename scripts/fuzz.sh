@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Fuzzes the photo readers for a bounded time, all at once: the HEIF
 # decoder, the reader of a photo's first bytes (a JPEG's segments and
-# their EXIF), and the raw reader (seeded with exiv2's raws where
-# REAL_RAWS names them, as scripts/test.sh does). Built by clang with libFuzzer, AddressSanitizer and
+# their EXIF), and the raw reader (seeded with the tests' DNGs, and with
+# exiv2's raws where REAL_RAWS names them, as scripts/test.sh does). Built by clang with libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer in build-asan/ (scripts/check.sh makes it),
 # seeded with the tests' and the sample's photos. A crash fails it, and the
 # input that made it is left in build-asan/ (crash-*), to become a fixture
@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-30}
 [ -d build-asan ] || { echo "fuzz.sh: no build-asan: run scripts/check.sh first" >&2; exit 1; }
 cmake --build build-asan -j "$(nproc)" --target heif_fuzzer photo_facts_fuzzer raw_fuzzer \
-  >/dev/null
+  raw_seeds >/dev/null
 # Each its own corpus, which grows from the seeds and is kept for the next run.
 seed() {  # corpus files...
   mkdir -p "$1"
@@ -23,6 +23,7 @@ seed build-asan/heif-corpus tests/images/*.heic sample/photos/*.heic
 seed build-asan/facts-corpus tests/images/*.jpg tests/images/*.png sample/photos/*.jpg \
   sample/photos/*.png tests/images/quadrants.heic
 mkdir -p build-asan/raw-corpus
+build-asan/raw_seeds build-asan/raw-corpus
 if [ -n "${REAL_RAWS:-}" ]; then
   find "$REAL_RAWS" -maxdepth 1 -type f -iregex '.*\.\(dng\|cr2\|cr3\|crw\|nef\|raf\|orf\|rw2\)' \
     -exec cp {} build-asan/raw-corpus/ \;

@@ -125,7 +125,8 @@ uint64_t DevelopingBytes(const std::string& raw, const libraw_data_t& libraw, Si
   const libraw_image_sizes_t& sizes = libraw.sizes;
   const uint64_t samples = libraw.idata.filters != 0 ? 2 : 8;
   const uint64_t file = raw.size();
-  return file + samples * sizes.raw_width * sizes.raw_height + uint64_t{8 + 3} * size.width * size.height;
+  return file + samples * sizes.raw_width * sizes.raw_height +
+         uint64_t{8 + 3} * size.width * size.height;
 }
 
 // Whether raw ends before its preview, which LibRaw finds past its end:
@@ -138,8 +139,8 @@ bool EndsBeforeItsPreview(const RawLibrary& library, const std::string& raw) {
 
 // Develops *raw, which it empties once LibRaw has read all it needs of
 // it, as DecodeRaw says.
-bool Develop(const RawLibrary& library, std::string* raw, bool half_size, Bytes* room,
-             Image* image, std::string* error) {
+bool Develop(const RawLibrary& library, std::string* raw, bool half_size, Bytes* room, Image* image,
+             std::string* error) {
   bool data_error = false;
   RawData libraw = Open(library, *raw, error, &data_error);
   if (!libraw) return false;
@@ -233,8 +234,9 @@ bool DecodeStandIn(const RawLibrary& library, const std::string& raw, int max_si
     *error = reason;
     return false;
   }
-  image->stand_in = "LibRaw cannot develop it (" + reason + "): its copy is its camera's preview of " +
-                    std::to_string(image->photo_width) + "x" + std::to_string(image->photo_height);
+  image->stand_in = "LibRaw cannot develop it (" + reason +
+                    "): its copy is its camera's preview of " + std::to_string(image->photo_width) +
+                    "x" + std::to_string(image->photo_height);
   return true;
 }
 

@@ -25,7 +25,11 @@ TEST(Record, KeepsTheJpegCopiesOfAWalkAndThoseBeforeOfRawsItDidNotFindAlone) {
   } cases[] = {
       {"a first walk", {}, {"a.webp", "s/b.webp"}, {"c.webp"}, {"a.webp", "s/b.webp"}},
       {"a pair's JPEG gone: its raw makes the copy", {"a.webp"}, {}, {"a.webp"}, {}},
-      {"a folder the walk did not reach", {"deep/a.webp"}, {"b.webp"}, {}, {"b.webp", "deep/a.webp"}},
+      {"a folder the walk did not reach",
+       {"deep/a.webp"},
+       {"b.webp"},
+       {},
+       {"b.webp", "deep/a.webp"}},
       {"still a pair", {"a.webp"}, {"a.webp"}, {}, {"a.webp"}},
   };
   for (const Case& c : cases) {
@@ -49,7 +53,13 @@ TEST(Record, ItsTextIsALineForEachThingItSaysAndReadsBackAsWritten) {
       {Record{10, false, false, 0, ExifChoice::kNone, false, true},
        "quality 10\nexif stripped\ncopies mixed\n"},
       // A name may hold spaces, and "jpeg copy" too.
-      {Record{10, false, false, 0, std::nullopt, false, false,
+      {Record{10,
+              false,
+              false,
+              0,
+              std::nullopt,
+              false,
+              false,
               {"2024/IMG_0002.webp", "IMG_0001.webp", "a jpeg copy b.webp"}},
        "quality 10\njpeg copy 2024/IMG_0002.webp\njpeg copy IMG_0001.webp\n"
        "jpeg copy a jpeg copy b.webp\n"},

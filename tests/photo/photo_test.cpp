@@ -484,7 +484,9 @@ TEST(Photo, KnowsARawByItsFirstBytesAndNotAJpegThatHoldsThem) {
 // A little-endian TIFF of one strip of width x 1 grey pixels, as scanners
 // and editors write them: no raw in it.
 std::string PlainTiff(int width) {
-  auto two = [](int n) { return std::string{static_cast<char>(n & 0xFF), static_cast<char>(n >> 8)}; };
+  auto two = [](int n) {
+    return std::string{static_cast<char>(n & 0xFF), static_cast<char>(n >> 8)};
+  };
   auto four = [&two](int n) { return two(n & 0xFFFF) + two(n >> 16); };
   auto entry = [&](int tag, int type, int value) {
     return two(tag) + two(type) + four(1) + (type == 3 ? two(value) + two(0) : four(value));

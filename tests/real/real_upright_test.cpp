@@ -160,9 +160,11 @@ TEST(RealEncoder, MakesTheCopyOfACmykJpegThroughItsOwnProfile) {
   const int level = static_cast<int>(std::lround(255 * (1.055 * std::pow(light, 1 / 2.4) - 0.055)));
   Workspace ws;
   ws.InstallEncoder(RealCwebp());
-  ws.File("pics/print.jpg",
-          WithProfile(MakeCmykJpeg(32, 16, [](int, int) { return Cmyk{255, 0, 0, 0}; }),
-                      GreyInksProfile()));
+  ws.File("pics/print.jpg", WithProfile(MakeCmykJpeg(32, 16,
+                                                     [](int, int) {
+                                                       return Cmyk{255, 0, 0, 0};
+                                                     }),
+                                        GreyInksProfile()));
   Outcome run = ws.RunWith({"--quality", "90", "--wait", "pics"}, "");
   EXPECT_EQ(run.exit_code, 0) << run.err;
   const Rgb paper = Decoded(ws, "pics_lin/pics/print.webp").At(16, 8);

@@ -361,10 +361,10 @@ TEST_F(RunTest, AJpegMakesTheCopyOfTheRawOfItsNameWhateverTheOrderAndTheRawOnceA
   // The fake encoder's copies are no WebP files to put a raw's EXIF in.
   Outcome run = ws.RunWith({"--wait", "-a", "--strip", "pics"}, "");
   // A picture's encoder starts once its thread has made it.
-  EXPECT_THAT(inputs(), ::testing::UnorderedElementsAreArray(
-                            {ws.At("pics/s/IMG_0001.JPG"), ws.At("pics/s/IMG_0002.jpeg"),
-                             std::string("a picture"), ws.At("pics/s/a.jpg"),
-                             ws.At("pics/s/a.png")}));
+  EXPECT_THAT(inputs(),
+              ::testing::UnorderedElementsAreArray(
+                  {ws.At("pics/s/IMG_0001.JPG"), ws.At("pics/s/IMG_0002.jpeg"),
+                   std::string("a picture"), ws.At("pics/s/a.jpg"), ws.At("pics/s/a.png")}));
   EXPECT_THAT(ResultOf(run.err),
               StartsWith("webpmirror: 7 images: 4 converted, 0 kept, 1 without a copy, 2 sharing "
                          "their JPEG's copy; "));

@@ -107,17 +107,13 @@ std::vector<Entry> RawIfd(const DngShape& shape, uint32_t at, uint32_t size) {
       Long(50717, 65535),  // WhiteLevel
   };
   if (shape.data == RawData::kMosaic) {
-    raw.insert(raw.end(), {
-                              Shorts(258, {16}),
-                              Shorts(259, {1}),
-                              Shorts(262, {32803}),  // a colour filter array
-                              Long(273, at),
-                              Shorts(277, {1}),
-                              Long(278, static_cast<uint32_t>(shape.height)),
-                              Long(279, size),
-                              Shorts(33421, {2, 2}),
-                              Bytes(33422, std::string{0, 1, 1, 2}),  // RGGB
-                          });
+    raw.insert(
+        raw.end(),
+        {
+            Shorts(258, {16}), Shorts(259, {1}), Shorts(262, {32803}),  // a colour filter array
+            Long(273, at), Shorts(277, {1}), Long(278, static_cast<uint32_t>(shape.height)),
+            Long(279, size), Shorts(33421, {2, 2}), Bytes(33422, std::string{0, 1, 1, 2}),  // RGGB
+        });
     return raw;
   }
   raw.insert(raw.end(), {
