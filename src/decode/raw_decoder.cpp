@@ -292,10 +292,12 @@ bool DecodeRaw(std::string raw, Decoder rendering, int max_side, bool planes_tak
   if (Develop(*library, &raw, rendering == Decoder::kRawHalfSize, room, image, &reason)) {
     return true;
   }
-  // Read and not developed: its camera's own rendering is the copy there is.
+  // Developed, and its RGB not made (no memory for it), the file gone with
+  // it: nothing is left to read a preview from.
   if (raw.empty()) {
     *error = reason;
     return false;
   }
+  // Not developed: its camera's own rendering is the copy there is.
   return DecodeStandIn(*library, raw, max_side, planes_taken, reason, room, image, error);
 }
