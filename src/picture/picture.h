@@ -14,7 +14,9 @@
 #include "photo.h"
 #include "plan.h"
 
-// The facts of the image at path, other_colours among them.
+// The facts of the image at path, other_colours among them: told by its
+// first bytes, but that a name with a raw's suffix makes any file that no
+// other reader knows a raw, for LibRaw alone to read.
 PhotoFacts FactsOf(const std::string& path);
 
 // A picture made: the file that holds it and its path, or why there is
