@@ -3,7 +3,6 @@
 // sRGB, at the size asked.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <lcms2.h>
 
 #include <algorithm>
 #include <cmath>
@@ -120,36 +119,6 @@ TEST(RealEncoder, MakesTheCopyOfAPhotoInAnotherProfileInItsColoursInSrgb) {
   EXPECT_NEAR(as_stored.g, kLevels.g, 8) << as_stored;
   EXPECT_NEAR(as_stored.b, kLevels.b, 8) << as_stored;
   EXPECT_THAT(ReadBytes(ws.At("pics_lin/pics/linear.webp")), Not(HasSubstr("ICCP")));
-}
-
-// A CMYK input profile under which every ink shows the grey of CIELAB's
-// L* 50: a rule no printer's profile has, that no other can be taken for.
-// (Paper without ink is white under every profile: Little CMS maps it so.)
-std::string GreyInksProfile() {
-  cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
-  // Version 2's lut16: Little CMS writes version 4's A to B only of whole
-  // pipelines.
-  cmsSetProfileVersion(profile, 2.1);
-  cmsSetDeviceClass(profile, cmsSigInputClass);
-  cmsSetColorSpace(profile, cmsSigCmykData);
-  cmsSetPCS(profile, cmsSigLabData);
-  cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());
-  // Two grid points an ink; L* 50 and a*, b* 0 as ICC's 16 bits encode them.
-  cmsUInt16Number table[16 * 3];
-  for (int i = 0; i < 16; ++i) {
-    table[3 * i] = 0x8000;
-    table[3 * i + 1] = table[3 * i + 2] = 0x8080;
-  }
-  cmsPipeline* inks = cmsPipelineAlloc(nullptr, 4, 3);
-  cmsPipelineInsertStage(inks, cmsAT_BEGIN, cmsStageAllocCLut16bit(nullptr, 2, 4, 3, table));
-  cmsWriteTag(profile, cmsSigAToB0Tag, inks);
-  cmsUInt32Number size = 0;
-  cmsSaveProfileToMem(profile, nullptr, &size);
-  std::string bytes(size, '\0');
-  cmsSaveProfileToMem(profile, bytes.data(), &size);
-  cmsPipelineFree(inks);
-  cmsCloseProfile(profile);
-  return bytes;
 }
 
 TEST(RealEncoder, MakesTheCopyOfACmykJpegThroughItsOwnProfile) {

@@ -139,19 +139,46 @@ std::string MakePng(int width, int height, const std::function<Rgb(int, int)>& c
   return png + Chunk("IDAT", Compressed(rows)) + Chunk("IEND", "");
 }
 
-std::string LinearProfile() {
-  cmsCIExyY white = {0.3127, 0.3290, 1.0};  // D65
-  cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1.0}, {0.30, 0.60, 1.0}, {0.15, 0.06, 1.0}};
-  cmsToneCurve* linear = cmsBuildGamma(nullptr, 1.0);
-  cmsToneCurve* curves[3] = {linear, linear, linear};
-  cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
+// The bytes of profile, which it closes.
+static std::string ProfileBytes(cmsHPROFILE profile) {
   cmsUInt32Number size = 0;
   cmsSaveProfileToMem(profile, nullptr, &size);
   std::string bytes(size, '\0');
   cmsSaveProfileToMem(profile, bytes.data(), &size);
   cmsCloseProfile(profile);
+  return bytes;
+}
+
+std::string LinearProfile() {
+  cmsCIExyY white = {0.3127, 0.3290, 1.0};  // D65
+  cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1.0}, {0.30, 0.60, 1.0}, {0.15, 0.06, 1.0}};
+  cmsToneCurve* linear = cmsBuildGamma(nullptr, 1.0);
+  cmsToneCurve* curves[3] = {linear, linear, linear};
+  std::string bytes = ProfileBytes(cmsCreateRGBProfile(&white, &primaries, curves));
   cmsFreeToneCurve(linear);
   return bytes;
+}
+
+std::string GreyInksProfile() {
+  cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
+  // Version 2's lut16: Little CMS writes version 4's A to B only of whole
+  // pipelines.
+  cmsSetProfileVersion(profile, 2.1);
+  cmsSetDeviceClass(profile, cmsSigInputClass);
+  cmsSetColorSpace(profile, cmsSigCmykData);
+  cmsSetPCS(profile, cmsSigLabData);
+  cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());
+  // Two grid points an ink; L* 50 and a*, b* 0 as ICC's 16 bits encode them.
+  cmsUInt16Number table[16 * 3];
+  for (int i = 0; i < 16; ++i) {
+    table[3 * i] = 0x8000;
+    table[3 * i + 1] = table[3 * i + 2] = 0x8080;
+  }
+  cmsPipeline* inks = cmsPipelineAlloc(nullptr, 4, 3);
+  cmsPipelineInsertStage(inks, cmsAT_BEGIN, cmsStageAllocCLut16bit(nullptr, 2, 4, 3, table));
+  cmsWriteTag(profile, cmsSigAToB0Tag, inks);
+  cmsPipelineFree(inks);
+  return ProfileBytes(profile);
 }
 
 Rgb Pixels::At(int x, int y) const {

@@ -58,6 +58,11 @@ std::string MakePng(int width, int height, const std::function<Rgb(int, int)>& c
 // pixel of level v in it is sRGB's encoding of v / 255 of the light.
 std::string LinearProfile();
 
+// A CMYK input profile under which every ink shows the grey of CIELAB's
+// L* 50: a rule no printer's profile has, that no other can be taken for.
+// (Paper without ink is white under every profile: Little CMS maps it so.)
+std::string GreyInksProfile();
+
 // Pixels as a binary PPM holds them.
 struct Pixels {
   int width = 0, height = 0;
