@@ -28,7 +28,8 @@ if [ -n "${REAL_RAWS:-}" ]; then
   find "$REAL_RAWS" -maxdepth 1 -type f -iregex '.*\.\(dng\|cr2\|cr3\|crw\|nef\|raf\|orf\|rw2\)' \
     -exec cp {} build-asan/raw-corpus/ \;
 fi
-export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
+export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  LSAN_OPTIONS=suppressions="$PWD/fuzz/lsan.supp"
 options=(-seed=1 -max_total_time="$seconds" -timeout=20 -rss_limit_mb=3000 -print_final_stats=1)
 (cd build-asan && ./heif_fuzzer "${options[@]}" heif-corpus >heif.log 2>&1) &
 heif=$!
