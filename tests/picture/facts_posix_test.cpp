@@ -30,7 +30,7 @@ int PeakOfAScansFacts(const std::string& path) {
     std::cerr << "taken for a photo of format " << static_cast<int>(facts.format) << '\n';
     return 1;
   }
-  if (grown >= 32 * 1024) {
+  if (grown >= 32L * 1024) {
     std::cerr << "its facts took " << grown / 1024 << " MB\n";
     return 2;
   }

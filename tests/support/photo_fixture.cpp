@@ -170,7 +170,7 @@ std::string GreyInksProfile() {
   cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());
   // Two grid points an ink; L* 50 and a*, b* 0 as ICC's 16 bits encode them.
   cmsUInt16Number table[16 * 3];
-  for (int i = 0; i < 16; ++i) {
+  for (size_t i = 0; i < 16; ++i) {
     table[3 * i] = 0x8000;
     table[3 * i + 1] = table[3 * i + 2] = 0x8080;
   }
