@@ -2,7 +2,8 @@
 # libexif for the orientation and the EXIF a copy keeps, Little CMS for the
 # colours, zlib for a PNG's profile, libheif with libde265 for HEIF photos,
 # LibRaw for raw photos (its reentrant build: pictures are made on threads),
-# and libwebpmux to put the EXIF into a copy. Debian's packages here; for Windows each is built from
+# libtiff for the previews of those LibRaw cannot read, and libwebpmux to
+# put the EXIF into a copy. Debian's packages here; for Windows each is built from
 # Debian's source, static, so that the .exe needs no DLL beside it: zlib
 # is Debian's own build of it for MinGW (libz-mingw-w64-dev).
 if(NOT WIN32)
@@ -22,6 +23,11 @@ if(NOT WIN32)
   add_library(raw_library INTERFACE)
   target_include_directories(raw_library INTERFACE ${LIBRAW_INCLUDE_DIRS})
   target_link_libraries(raw_library INTERFACE ${CMAKE_DL_LIBS})
+  # And libtiff, at the first raw that LibRaw cannot read (tiff_library.h).
+  pkg_check_modules(LIBTIFF REQUIRED libtiff-4)
+  add_library(tiff_library INTERFACE)
+  target_include_directories(tiff_library INTERFACE ${LIBTIFF_INCLUDE_DIRS})
+  target_link_libraries(tiff_library INTERFACE ${CMAKE_DL_LIBS})
   pkg_check_modules(WEBP_DEMUX REQUIRED IMPORTED_TARGET libwebpdemux)
   add_library(webp_demux INTERFACE)
   target_link_libraries(webp_demux INTERFACE PkgConfig::WEBP_DEMUX)
@@ -35,8 +41,9 @@ set(LCMS2_SOURCE_DIR "" CACHE PATH "Little CMS's source")
 set(LIBDE265_SOURCE_DIR "" CACHE PATH "libde265's source")
 set(LIBHEIF_SOURCE_DIR "" CACHE PATH "libheif's source")
 set(LIBRAW_SOURCE_DIR "" CACHE PATH "LibRaw's source")
+set(LIBTIFF_SOURCE_DIR "" CACHE PATH "libtiff's source")
 foreach(folder LIBWEBP_SOURCE_DIR LIBJPEG_TURBO_SOURCE_DIR LIBEXIF_SOURCE_DIR LCMS2_SOURCE_DIR
-               LIBDE265_SOURCE_DIR LIBHEIF_SOURCE_DIR LIBRAW_SOURCE_DIR)
+               LIBDE265_SOURCE_DIR LIBHEIF_SOURCE_DIR LIBRAW_SOURCE_DIR LIBTIFF_SOURCE_DIR)
   if(NOT ${folder})
     message(FATAL_ERROR "A Windows build needs ${folder}: see scripts/build-windows.sh")
   endif()
@@ -167,6 +174,45 @@ target_link_libraries(raw PUBLIC turbojpeg zlib ws2_32)
 add_dependencies(raw libjpeg_turbo)
 add_library(raw_library INTERFACE)
 target_link_libraries(raw_library INTERFACE raw)
+
+# libtiff's own build, for the IFDs and strips of a raw that LibRaw cannot
+# read: no codec, nothing but the library.
+set(LIBTIFF_BUILD ${CMAKE_BINARY_DIR}/libtiff)
+ExternalProject_Add(
+  libtiff
+  SOURCE_DIR ${LIBTIFF_SOURCE_DIR}
+  BINARY_DIR ${LIBTIFF_BUILD}
+  CMAKE_ARGS ${MINGW_PROJECT_ARGS}
+             -DCMAKE_C_FLAGS=-w
+             -DBUILD_SHARED_LIBS=OFF
+             -Dtiff-tools=OFF
+             -Dtiff-tests=OFF
+             -Dtiff-contrib=OFF
+             -Dtiff-docs=OFF
+             -Dcxx=OFF
+             -Dzlib=OFF
+             -Dlibdeflate=OFF
+             -Dpixarlog=OFF
+             -Djpeg=OFF
+             -Dold-jpeg=OFF
+             -Djpeg12=OFF
+             -Djbig=OFF
+             -Dlerc=OFF
+             -Dlzma=OFF
+             -Dzstd=OFF
+             -Dwebp=OFF
+  BUILD_COMMAND $(MAKE) tiff
+  INSTALL_COMMAND ""
+  BUILD_BYPRODUCTS ${LIBTIFF_BUILD}/libtiff/libtiff.a)
+# Its generated headers' folder, named before it is built.
+file(MAKE_DIRECTORY ${LIBTIFF_BUILD}/libtiff)
+add_library(tiff STATIC IMPORTED)
+set_target_properties(
+  tiff PROPERTIES IMPORTED_LOCATION ${LIBTIFF_BUILD}/libtiff/libtiff.a
+                  INTERFACE_INCLUDE_DIRECTORIES "${LIBTIFF_SOURCE_DIR}/libtiff;${LIBTIFF_BUILD}/libtiff")
+add_dependencies(tiff libtiff)
+add_library(tiff_library INTERFACE)
+target_link_libraries(tiff_library INTERFACE tiff)
 
 # libwebp's, made by the build of cwebp.exe (cwebp.cmake).
 set(LIBWEBP_BUILD ${CMAKE_BINARY_DIR}/libwebp-build)

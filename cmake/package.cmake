@@ -25,6 +25,7 @@ if(WIN32)
             DESTINATION ${folder}/licenses/libjpeg-turbo)
     install(FILES ${LIBEXIF_SOURCE_DIR}/COPYING DESTINATION ${folder}/licenses/libexif)
     install(FILES ${LCMS2_SOURCE_DIR}/COPYING DESTINATION ${folder}/licenses/lcms2)
+    install(FILES ${LIBTIFF_SOURCE_DIR}/LICENSE.md DESTINATION ${folder}/licenses/libtiff)
     install(FILES /usr/share/doc/libz-mingw-w64-dev/copyright DESTINATION ${folder}/licenses/zlib
             RENAME COPYING)
     # LGPL: with their texts, the very sources built, as Debian ships
@@ -88,6 +89,6 @@ every encoder, and its exit status tells whether every image has its copy.")
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   # cwebp; Ghostscript's CMYK profile, for CMYK photos that carry none;
   # libheif and LibRaw, which the program loads itself.
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "webp, libgs-common, libheif1, libraw20")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "webp, libgs-common, libheif1, libraw20, libtiff6")
 endif()
 include(CPack)

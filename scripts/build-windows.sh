@@ -13,5 +13,6 @@ cmake -S . -B "build-win-$arch" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw.cmake -DMINGW
   -DLCMS2_SOURCE_DIR="$(scripts/fetch-source.sh lcms2 liblcms2-dev)" \
   -DLIBDE265_SOURCE_DIR="$(scripts/fetch-source.sh libde265 libde265-dev)" \
   -DLIBHEIF_SOURCE_DIR="$(scripts/fetch-source.sh libheif libheif-dev)" \
-  -DLIBRAW_SOURCE_DIR="$(scripts/fetch-source.sh libraw libraw-dev)"
+  -DLIBRAW_SOURCE_DIR="$(scripts/fetch-source.sh libraw libraw-dev)" \
+  -DLIBTIFF_SOURCE_DIR="$(scripts/fetch-source.sh tiff libtiff-dev)"
 cmake --build "build-win-$arch" -j "$(nproc)"

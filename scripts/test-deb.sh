@@ -13,7 +13,7 @@ for file in usr/bin/webpmirror usr/share/doc/webpmirror/README.md usr/share/doc/
   grep -q " \./$file\$" <<<"$files" || fail "no /$file"
 done
 dpkg-deb -f "$deb" Depends | grep -qE '(^|, )webp(,|$)' || fail "does not depend on webp"
-for library in libturbojpeg0 libexif12 liblcms2-2 zlib1g libwebpmux3 libraw20 libgs-common libheif1; do
+for library in libturbojpeg0 libexif12 liblcms2-2 zlib1g libwebpmux3 libraw20 libgs-common libheif1 libtiff6; do
   dpkg-deb -f "$deb" Depends | grep -qE "(^|, )$library( |,|$)" || fail "does not depend on $library"
 done
 lintian --fail-on error,warning "$deb" || fail "lintian has errors or warnings"

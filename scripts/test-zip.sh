@@ -17,7 +17,7 @@ grep -aq '<activeCodePage [^>]*>UTF-8</activeCodePage>' "$app/webpmirror.exe" ||
 file "$app/README.txt" | grep -q 'with CRLF line terminators' || fail "README.txt has no CRLF"
 for doc in LICENSE libwebp/COPYING libwebp/PATENTS licenses/libjpeg-turbo/LICENSE.md \
   licenses/libjpeg-turbo/README.ijg licenses/libexif/COPYING licenses/lcms2/COPYING \
-  licenses/zlib/COPYING licenses/libheif/COPYING licenses/libde265/COPYING \
+  licenses/zlib/COPYING licenses/libheif/COPYING licenses/libde265/COPYING licenses/libtiff/LICENSE.md \
   licenses/libraw/COPYRIGHT licenses/libraw/LICENSE.LGPL licenses/libraw/LICENSE.CDDL; do
   [ -s "$app/$doc" ] || fail "no $doc"
 done

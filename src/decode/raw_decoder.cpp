@@ -11,6 +11,7 @@
 #include "exif_copy.h"
 #include "jpeg_decoder.h"
 #include "raw_library.h"
+#include "tiff_preview.h"
 #include "upright.h"
 
 namespace {
@@ -224,19 +225,23 @@ bool DecodePreview(const RawLibrary& library, const std::string& raw, int max_si
 }
 
 // Decodes raw's largest preview in place of its development, which failed
-// for reason, and says so in image's stand_in; false with *error set to
-// that reason where it has none.
+// for reason: LibRaw's, or where LibRaw has none to give (it cannot read
+// the raw, or its preview is no JPEG) the largest that libtiff finds in a
+// TIFF raw, or its thumbnail. Says so in image's stand_in; false with
+// *error set to reason where it has none.
 bool DecodeStandIn(const RawLibrary& library, const std::string& raw, int max_side,
                    bool planes_taken, const std::string& reason, Bytes* room, Image* image,
                    std::string* error) {
   *image = Image{};
-  if (!DecodePreview(library, raw, max_side, planes_taken, room, image)) {
+  std::string kind = "preview";
+  if (!DecodePreview(library, raw, max_side, planes_taken, room, image) &&
+      !(IsTiff(raw) && DecodeTiffPreview(raw, max_side, planes_taken, room, image, &kind))) {
     *error = reason;
     return false;
   }
-  image->stand_in = "LibRaw cannot develop it (" + reason +
-                    "): its copy is its camera's preview of " + std::to_string(image->photo_width) +
-                    "x" + std::to_string(image->photo_height);
+  image->stand_in = "LibRaw cannot develop it (" + reason + "): its copy is its camera's " + kind +
+                    " of " + std::to_string(image->photo_width) + "x" +
+                    std::to_string(image->photo_height);
   return true;
 }
 

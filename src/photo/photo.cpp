@@ -186,6 +186,8 @@ bool IsTiff(const std::string& head) {
          head.compare(0, 4, std::string("MM\0*", 4)) == 0;
 }
 
+std::string ExifOfTiff(const std::string& head) { return std::string(kExifHeader) + head; }
+
 bool IsRawHead(const std::string& head) {
   if (IsTiff(head)) return true;
   // As LibRaw tells them apart, by their first bytes.

@@ -69,6 +69,10 @@ bool IsRawHead(const std::string& head);
 // Whether head begins as a TIFF file does.
 bool IsTiff(const std::string& head);
 
+// A TIFF file's first bytes as an EXIF block, "Exif\0\0" and TIFF: a raw's
+// IFDs hold its EXIF as a JPEG's APP1 segment does.
+std::string ExifOfTiff(const std::string& head);
+
 // Whether a raw's preview, of size preview, is stored turned as the raw is
 // shown, not as its sensor sees it (stored): its sides run the other way.
 bool IsPreviewTurned(Size preview, Size stored);

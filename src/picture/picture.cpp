@@ -270,6 +270,8 @@ PhotoFacts FactsOf(const std::string& path) {
           platform::ReadRegularStart(path, platform::VersionOf(path).size), &facts, &error);
     }
     if (!read_by_libraw && IsTiff(head) && !named_raw) facts.format = PhotoFormat::kOther;
+    // Its copy, of a preview libtiff finds, keeps what its IFDs say.
+    if (!read_by_libraw && IsTiff(head) && named_raw) facts.exif = ExifOfTiff(head);
   }
   if (facts.format == PhotoFormat::kJpeg) {
     facts.unended =

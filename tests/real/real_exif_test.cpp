@@ -129,4 +129,35 @@ TEST(RealEncoder, CopiesCarryTheirPhotosDatesAndCameraAndTimeButNotWhereTheyWere
   }
 }
 
+TEST(RealEncoder, ACopyOfARawsPreviewInPlaceOfItCarriesItsDateAndCameraButNotWhereItWasTaken) {
+  // A DNG that LibRaw cannot read at all (DNG 1.7's JPEG XL): its copy is
+  // its preview, and its EXIF what its IFDs say, as every raw's.
+  DngShape dng;
+  dng.colour = [](int, int) { return Rgb{90, 90, 90}; };
+  dng.orientation = 6;
+  dng.taken = "2024:07:14 18:30:05";
+  dng.located = true;
+  dng.data = RawData::kJpegXl;
+  dng.as_adobe_writes = true;
+  dng.preview = MakeJpeg(32, 24, [](int, int) { return Rgb{90, 90, 90}; });
+  Workspace ws;
+  ws.InstallEncoder(RealCwebp());
+  ws.File("pics/jxl.dng", MakeDng(dng));
+  for (bool located : {false, true}) {
+    SCOPED_TRACE(located ? "--keep-location" : "by default");
+    std::vector<std::string> args = {"--wait", "pics"};
+    if (located) args.insert(args.begin(), "--keep-location");
+    Outcome run = ws.RunWith(args, "");
+    EXPECT_EQ(run.exit_code, 1) << "named as a preview: " << run.err;
+    std::string exif;
+    ASSERT_TRUE(ExifChunkOf(ReadBytes(ws.At("pics_lin/pics/jxl.webp")), &exif));
+    EXPECT_EQ(TagText(exif, EXIF_IFD_0, EXIF_TAG_ORIENTATION), "") << "it stands already";
+    EXPECT_EQ(TagText(exif, EXIF_IFD_EXIF, EXIF_TAG_PIXEL_X_DIMENSION), "24");
+    EXPECT_EQ(TagText(exif, EXIF_IFD_EXIF, EXIF_TAG_PIXEL_Y_DIMENSION), "32");
+    EXPECT_EQ(TagText(exif, EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_ORIGINAL), "2024:07:14 18:30:05");
+    EXPECT_EQ(TagText(exif, EXIF_IFD_0, EXIF_TAG_MODEL), "Raw One");
+    EXPECT_EQ(!TagText(exif, EXIF_IFD_GPS, EXIF_TAG_GPS_LATITUDE_REF).empty(), located);
+  }
+}
+
 }  // namespace

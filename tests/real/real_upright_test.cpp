@@ -517,12 +517,13 @@ TEST(RealEncoder, DevelopsALossyDngAndMakesTheCopyOfOneLibRawCannotDevelopOfItsP
   // above), turned as the raw is, and named; without a preview, LibRaw's
   // reason is the run's.
   const Corners raw{kRed, kGreen, kBlue, kWhite}, preview{kWhite, kBlue, kGreen, kRed};
-  auto dng = [](RawData data, const std::string& preview_jpeg) {
+  auto dng = [](RawData data, const std::string& preview_jpeg, bool as_adobe_writes = false) {
     DngShape shape;
     shape.colour = Quadrants(64, 48);
     shape.orientation = 6;
     shape.preview = preview_jpeg;
     shape.data = data;
+    shape.as_adobe_writes = as_adobe_writes;
     return MakeDng(shape);
   };
   const std::string small_preview = MakeJpeg(32, 24, [&](int x, int y) {
@@ -534,17 +535,30 @@ TEST(RealEncoder, DevelopsALossyDngAndMakesTheCopyOfOneLibRawCannotDevelopOfItsP
   ws.File("pics/lossy.dng", dng(RawData::kLossyJpeg, small_preview));
   ws.File("pics/broken.dng", dng(RawData::kBrokenJpeg, small_preview));
   ws.File("pics/bare.dng", dng(RawData::kBrokenJpeg, ""));
+  // DNG 1.7's JPEG XL, which LibRaw cannot read at all: libtiff finds its
+  // preview in a SubIFD, or its RGB thumbnail in IFD0.
+  ws.File("pics/jxl.dng", dng(RawData::kJpegXl, small_preview, true));
+  ws.File("pics/jxl-thumbnail.dng", dng(RawData::kJpegXl, "", true));
   Outcome run = ws.RunWith({"--quality", "90", "--wait", "pics"}, "");
   EXPECT_EQ(run.exit_code, 1) << run.err;
   const std::string why = "LibRaw: Corrupted data or unexpected EOF";
   EXPECT_THAT(run.err, HasSubstr("'" + ws.At("pics/broken.dng") + "': LibRaw cannot develop it (" +
                                  why + "): its copy is its camera's preview of 32x24\n"));
   EXPECT_THAT(run.err, HasSubstr("'" + ws.At("pics/bare.dng") + "' has no copy: " + why + "\n"));
+  const std::string refused = "LibRaw: Unsupported file format or not RAW file";
+  EXPECT_THAT(run.err, HasSubstr("'" + ws.At("pics/jxl.dng") + "': LibRaw cannot develop it (" +
+                                 refused + "): its copy is its camera's preview of 32x24\n"));
+  EXPECT_THAT(run.err, HasSubstr("'" + ws.At("pics/jxl-thumbnail.dng") +
+                                 "': LibRaw cannot develop it (" + refused +
+                                 "): its copy is its camera's thumbnail of 16x12\n"));
   struct Made {
     std::string name;
     int width, height;
     Corners of;
-  } made[] = {{"lossy", 48, 64, raw}, {"broken", 24, 32, preview}};
+  } made[] = {{"lossy", 48, 64, raw},
+              {"broken", 24, 32, preview},
+              {"jxl", 24, 32, preview},
+              {"jxl-thumbnail", 12, 16, raw}};
   for (const Made& m : made) {
     SCOPED_TRACE(m.name);
     Pixels shown = Decoded(ws, "pics_lin/pics/" + m.name + ".webp");

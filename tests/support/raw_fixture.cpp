@@ -106,14 +106,15 @@ std::vector<Entry> RawIfd(const DngShape& shape, uint32_t at, uint32_t size) {
       Shorts(284, {1}),
       Long(50717, 65535),  // WhiteLevel
   };
-  if (shape.data == RawData::kMosaic) {
-    raw.insert(
-        raw.end(),
-        {
-            Shorts(258, {16}), Shorts(259, {1}), Shorts(262, {32803}),  // a colour filter array
-            Long(273, at), Shorts(277, {1}), Long(278, static_cast<uint32_t>(shape.height)),
-            Long(279, size), Shorts(33421, {2, 2}), Bytes(33422, std::string{0, 1, 1, 2}),  // RGGB
-        });
+  if (shape.data == RawData::kMosaic || shape.data == RawData::kJpegXl) {
+    const uint32_t compression = shape.data == RawData::kJpegXl ? 52546 : 1;
+    raw.insert(raw.end(), {
+                              Shorts(258, {16}), Shorts(259, {compression}),
+                              Shorts(262, {32803}),  // a colour filter array
+                              Long(273, at), Shorts(277, {1}),
+                              Long(278, static_cast<uint32_t>(shape.height)), Long(279, size),
+                              Shorts(33421, {2, 2}), Bytes(33422, std::string{0, 1, 1, 2}),  // RGGB
+                          });
     return raw;
   }
   raw.insert(raw.end(), {
@@ -143,6 +144,39 @@ std::vector<Entry> PreviewIfd(const std::string& jpeg, uint32_t at) {
       Shorts(277, {3}),
       Long(278, static_cast<uint32_t>(sides.height)),
       Long(279, static_cast<uint32_t>(jpeg.size())),
+  };
+}
+
+const int kRgbThumbnailWidth = 16, kRgbThumbnailHeight = 12;
+
+// The uncompressed RGB thumbnail of shape's colours, as Adobe's converter
+// writes it in IFD0.
+std::string RgbThumbnail(const DngShape& shape) {
+  std::string rgb;
+  for (int y = 0; y < kRgbThumbnailHeight; ++y) {
+    for (int x = 0; x < kRgbThumbnailWidth; ++x) {
+      const Rgb colour = shape.colour(x * shape.width / kRgbThumbnailWidth,
+                                      y * shape.height / kRgbThumbnailHeight);
+      rgb +=
+          {static_cast<char>(colour.r), static_cast<char>(colour.g), static_cast<char>(colour.b)};
+    }
+  }
+  return rgb;
+}
+
+// That thumbnail's IFD, of its bytes at offset at.
+std::vector<Entry> RgbThumbnailIfd(uint32_t at) {
+  return {
+      Long(254, 1),  // a preview
+      Long(256, kRgbThumbnailWidth),
+      Long(257, kRgbThumbnailHeight),
+      Shorts(258, {8, 8, 8}),
+      Shorts(259, {1}),
+      Shorts(262, {2}),  // RGB
+      Long(273, at),
+      Shorts(277, {3}),
+      Long(278, kRgbThumbnailHeight),
+      Long(279, kRgbThumbnailWidth * kRgbThumbnailHeight * 3),
   };
 }
 
@@ -194,7 +228,18 @@ std::string Header(const DngShape& shape, uint32_t preview_at, uint32_t thumbnai
   };
   if (shape.located) dng.push_back(Long(34853, gps_at));
   uint32_t ifd0 = 0;
-  if (shape.preview.empty()) {
+  if (shape.as_adobe_writes) {
+    std::vector<uint32_t> subifds = {AppendIfd(&file, raw)};
+    if (!shape.preview.empty()) {
+      subifds.push_back(AppendIfd(&file, PreviewIfd(shape.preview, preview_at)));
+    }
+    std::vector<Entry> first = RgbThumbnailIfd(thumbnail_at);
+    std::string offsets;
+    for (uint32_t at : subifds) offsets += Four(at);
+    first.push_back({330, 4, static_cast<uint32_t>(subifds.size()), offsets});
+    first.insert(first.end(), dng.begin(), dng.end());
+    ifd0 = AppendIfd(&file, first);
+  } else if (shape.preview.empty()) {
     raw.insert(raw.end(), dng.begin(), dng.end());
     ifd0 = AppendIfd(&file, raw);
   } else {
@@ -218,13 +263,14 @@ std::string MakeDng(const DngShape& shape) {
   // Offsets change no IFD's size.
   auto even = [](size_t at) { return static_cast<uint32_t>((at + 1) / 2 * 2); };
   const uint32_t preview_at = even(Header(shape, 0, 0, 0, size).size());
+  const std::string thumbnail = shape.as_adobe_writes ? RgbThumbnail(shape) : shape.thumbnail;
   const uint32_t thumbnail_at = even(preview_at + shape.preview.size());
-  const uint32_t data_at = even(thumbnail_at + shape.thumbnail.size());
+  const uint32_t data_at = even(thumbnail_at + thumbnail.size());
   std::string file = Header(shape, preview_at, thumbnail_at, data_at, size);
   file.resize(preview_at, '\0');
   file += shape.preview;
   file.resize(thumbnail_at, '\0');
-  file += shape.thumbnail;
+  file += thumbnail;
   file.resize(data_at, '\0');
   return file + data;
 }

@@ -13,6 +13,7 @@ enum class RawData {
   kMosaic,      // the sensor's samples, uncompressed
   kLossyJpeg,   // colours demosaiced, in one tile of baseline JPEG: a lossy DNG
   kBrokenJpeg,  // the same, its tile no JPEG: data LibRaw calls broken
+  kJpegXl,      // the mosaic said to be in DNG 1.7's JPEG XL, which LibRaw does not know
 };
 
 struct DngShape {
@@ -28,6 +29,10 @@ struct DngShape {
   // Its GPS IFD says where: 51° 30' 26.4" N, 0° 7' 39" W.
   bool located = false;
   RawData data = RawData::kMosaic;
+  // As Adobe's converter writes it: IFD0 a 16 x 12 thumbnail of the
+  // colours, uncompressed RGB, and the preview a SubIFD beside the raw's
+  // (no IFD1 thumbnail).
+  bool as_adobe_writes = false;
 };
 
 // The DNG file of shape, little-endian, by Testmaker's camera "Raw One",
