@@ -1,6 +1,7 @@
 // Writes DNGs as the tests make them into a folder, the raw fuzzer's seeds
 // beside the real raws: the ways a DNG stores its data, with a preview and
-// a thumbnail, turned, in Adobe RGB and with a location.
+// a thumbnail (in IFD1, or as Adobe's converter writes them), turned, in
+// Adobe RGB and with a location.
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -15,8 +16,9 @@ int main(int argc, char** argv) {
   }
   const std::string folder = argv[1];
   auto colour = [](int x, int y) { return Rgb{x * 4, y * 5, 128}; };
-  const RawData data[] = {RawData::kMosaic, RawData::kLossyJpeg, RawData::kBrokenJpeg};
-  for (int i = 0; i < 3; ++i) {
+  const RawData data[] = {RawData::kMosaic, RawData::kLossyJpeg, RawData::kBrokenJpeg,
+                          RawData::kJpegXl};
+  for (int i = 0; i < 4; ++i) {
     DngShape shape;
     shape.colour = colour;
     shape.data = data[i];
@@ -25,6 +27,7 @@ int main(int argc, char** argv) {
     shape.thumbnail = MakeJpeg(16, 12, colour);
     shape.adobe_rgb = i == 1;
     shape.located = i == 2;
+    shape.as_adobe_writes = i == 3;
     std::ofstream(folder + "/fixture-" + std::to_string(i) + ".dng", std::ios::binary)
         << MakeDng(shape);
   }

@@ -84,8 +84,10 @@ std::vector<uint64_t> DirectoriesOf(const TiffLibrary& library, TIFF* tiff) {
 }
 
 // The current directory's picture, as a JPEG in one strip (jpeg) or as
-// uncompressed 8-bit RGB; false for any other.
-bool PictureOf(const TiffLibrary& library, TIFF* tiff, bool jpeg, Picture* picture) {
+// uncompressed 8-bit RGB, whose bytes a file of file_size can hold; false
+// for any other.
+bool PictureOf(const TiffLibrary& library, TIFF* tiff, bool jpeg, uint64_t file_size,
+               Picture* picture) {
   uint16_t compression = 0, photometric = 0, samples = 0, bits = 0, planar = PLANARCONFIG_CONTIG;
   uint32_t width = 0, height = 0;
   if (library.TIFFGetField(tiff, TIFFTAG_COMPRESSION, &compression) == 0 ||
@@ -102,19 +104,19 @@ bool PictureOf(const TiffLibrary& library, TIFF* tiff, bool jpeg, Picture* pictu
                                library.TIFFNumberOfStrips(tiff) == 1
                          : compression == COMPRESSION_NONE && photometric == PHOTOMETRIC_RGB &&
                                samples == 3 && bits == 8 && planar == PLANARCONFIG_CONTIG;
-  if (!fits) return false;
+  if (!fits || (!jpeg && uint64_t{width} * height * 3 > file_size)) return false;
   *picture = Picture{library.TIFFCurrentDirOffset(tiff), width, height};
   return true;
 }
 
 // The largest picture of its kind among directories; none of area 0.
 Picture LargestOf(const TiffLibrary& library, TIFF* tiff, const std::vector<uint64_t>& directories,
-                  bool jpeg) {
+                  bool jpeg, uint64_t file_size) {
   Picture largest;
   for (uint64_t directory : directories) {
     Picture picture;
     if (library.TIFFSetSubDirectory(tiff, directory) != 0 &&
-        PictureOf(library, tiff, jpeg, &picture) && picture.Area() > largest.Area()) {
+        PictureOf(library, tiff, jpeg, file_size, &picture) && picture.Area() > largest.Area()) {
       largest = picture;
     }
   }
@@ -169,14 +171,14 @@ bool DecodeTiffPreview(const std::string& tiff_file, int max_side, bool planes_t
   library->TIFFGetField(tiff.get(), TIFFTAG_ORIENTATION, &orientation);
   const std::vector<uint64_t> directories = DirectoriesOf(*library, tiff.get());
   *image = Image{};
-  const Picture preview = LargestOf(*library, tiff.get(), directories, true);
+  const Picture preview = LargestOf(*library, tiff.get(), directories, true, tiff_file.size());
   if (preview.Area() > 0 && library->TIFFSetSubDirectory(tiff.get(), preview.directory) != 0 &&
       DecodeJpeg(JpegOfStrip(*library, tiff.get(), tiff_file.size()), max_side, planes_taken, room,
                  image, &error)) {
     *kind = "preview";
   } else {
     *image = Image{};
-    const Picture thumbnail = LargestOf(*library, tiff.get(), directories, false);
+    const Picture thumbnail = LargestOf(*library, tiff.get(), directories, false, tiff_file.size());
     if (thumbnail.Area() == 0 ||
         library->TIFFSetSubDirectory(tiff.get(), thumbnail.directory) == 0 ||
         !DecodeRgb(*library, tiff.get(), thumbnail, room, image)) {
