@@ -1,5 +1,6 @@
 #include "record.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <sstream>
@@ -88,7 +89,11 @@ Record RecordOf(const std::string& text) {
 }
 
 Record ReadRecord(const Source& source) {
-  return RecordOf(platform::ReadRegularStart(RecordPath(source), kMostRecordBytes));
+  // Read at its own size: a buffer of the most it may be would be filled
+  // first, on every run.
+  const std::string path = RecordPath(source);
+  const uint64_t size = std::min<uint64_t>(platform::VersionOf(path).size, kMostRecordBytes);
+  return RecordOf(platform::ReadRegularStart(path, static_cast<size_t>(size)));
 }
 
 bool WriteRecord(const Source& source, const Record& record, std::string* error) {

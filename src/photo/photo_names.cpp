@@ -1,6 +1,7 @@
 #include "photo_names.h"
 
 #include <algorithm>
+#include <string_view>
 
 std::string Lowered(std::string name) {
   std::transform(name.begin(), name.end(), name.begin(),
@@ -14,12 +15,14 @@ std::string LastSuffix(const std::string& name) {
 }
 
 bool IsRawSuffix(const std::string& suffix) {
-  static const char* const kRaws[] = {
+  // Each a dot and three characters: a name's is looked at for every photo.
+  static const std::string_view kRaws[] = {
       ".dng", ".cr2", ".cr3", ".crw", ".nef", ".nrw", ".arw", ".sr2", ".srf", ".raf",
       ".orf", ".rw2", ".rwl", ".raw", ".pef", ".srw", ".3fr", ".fff", ".iiq", ".erf",
       ".mrw", ".mos", ".mef", ".x3f", ".kdc", ".dcr", ".dcs", ".k25", ".gpr", ".cap"};
+  if (suffix.size() != 4) return false;
   return std::any_of(std::begin(kRaws), std::end(kRaws),
-                     [&suffix](const char* raw) { return suffix == raw; });
+                     [&suffix](std::string_view raw) { return suffix == raw; });
 }
 
 bool IsRawName(const std::string& name) { return IsRawSuffix(LastSuffix(name)); }
