@@ -85,13 +85,15 @@ done
 failed=0
 # Through qemu-user a 32-bit Wine program gets two or three threads at most
 # ("Cannot allocate memory"), and one whose threads end can crash there: the
-# tests of the picture threads are left out. So are the two that read a
+# tests of the picture threads are left out, and the one of developments
+# that wait for their share of memory, whose second thread crashed it there
+# ("Unhandled illegal instruction") in one run of six. So are the two that read a
 # JPEG's header past its first 256 kB: after the suite's other tests, the
 # megabyte they read crashes 32-bit Wine there ("wine client error",
 # "uncaught target signal 11") or hangs it, in every run of four; alone,
 # and where the kernel runs 32-bit programs, and in the 64-bit build, they
 # pass.
-GTEST_FILTER=-PictureThreads.*:Photo.ReadsAJpegsHeader*:Photo.AJpegEnds* \
+GTEST_FILTER=-PictureThreads.*:Raw.DevelopmentsAtOnce*:Photo.ReadsAJpegsHeader*:Photo.AJpegEnds* \
   ctest --test-dir build-win-i686 --output-on-failure -R unit_tests || failed=1
 while [ "${#index_of[@]}" -gt 0 ]; do
   status=0
