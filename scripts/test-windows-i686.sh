@@ -88,12 +88,12 @@ failed=0
 # tests of the picture threads are left out, and the one of developments
 # that wait for their share of memory, whose second thread crashed it there
 # ("Unhandled illegal instruction") in one run of six. So are the two that read a
-# JPEG's header past its first 256 kB: after the suite's other tests, the
-# megabyte they read crashes 32-bit Wine there ("wine client error",
-# "uncaught target signal 11") or hangs it, in every run of four; alone,
-# and where the kernel runs 32-bit programs, and in the 64-bit build, they
-# pass.
-GTEST_FILTER=-PictureThreads.*:Raw.DevelopmentsAtOnce*:Photo.ReadsAJpegsHeader*:Photo.AJpegEnds* \
+# JPEG's header past its first 256 kB, and the one that reads a headerless
+# raw of 450 kB whole: after the suite's other tests, what they read
+# crashes 32-bit Wine there ("wine client error", "uncaught target signal
+# 11") or hangs it, in every run of four; alone, and where the kernel runs
+# 32-bit programs, and in the 64-bit build, they pass.
+GTEST_FILTER=-PictureThreads.*:Raw.DevelopmentsAtOnce*:Photo.ReadsAJpegsHeader*:Photo.AJpegEnds*:Photo.ANameThatSaysRaw* \
   ctest --test-dir build-win-i686 --output-on-failure -R unit_tests || failed=1
 while [ "${#index_of[@]}" -gt 0 ]; do
   status=0
