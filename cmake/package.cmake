@@ -88,7 +88,7 @@ every encoder, and its exit status tells whether every image has its copy.")
   # The C++ runtime, as dpkg-shlibdeps finds it, and the encoder the run starts.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   # cwebp; Ghostscript's CMYK profile, for CMYK photos that carry none;
-  # libheif and LibRaw, which the program loads itself.
+  # libheif, LibRaw and libtiff, which the program loads itself.
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "webp, libgs-common, libheif1, libraw20, libtiff6")
 endif()
 include(CPack)
