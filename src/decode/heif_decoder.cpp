@@ -82,6 +82,22 @@ std::string ExifOf(const HeifLibrary& heif, heif_image_handle* handle) {
   return AsPhotoExif(tiff);
 }
 
+// The primary image's XMP: its first "mime" item of XMP's content type.
+std::string XmpOf(const HeifLibrary& heif, heif_image_handle* handle) {
+  heif_item_id ids[8];
+  const int count = heif.heif_image_handle_get_list_of_metadata_block_IDs(handle, "mime", ids, 8);
+  for (int i = 0; i < count; ++i) {
+    const char* type = heif.heif_image_handle_get_metadata_content_type(handle, ids[i]);
+    if (type == nullptr || std::string(type) != "application/rdf+xml") continue;
+    std::string item(heif.heif_image_handle_get_metadata_size(handle, ids[i]), '\0');
+    if (heif.heif_image_handle_get_metadata(handle, ids[i], item.data()).code != heif_error_Ok) {
+      return "";
+    }
+    return item;
+  }
+  return "";
+}
+
 // Whether libheif's planes of the photo are JPEG's YCbCr: BT.601's matrix
 // in full range, which it takes where the photo says nothing.
 bool IsJpegYcbcr(const HeifLibrary& heif, heif_image_handle* handle) {
@@ -202,6 +218,7 @@ bool DecodeHeif(const std::string& photo, Bytes* room, Image* image, std::string
                     heif.heif_image_handle_get_chroma_bits_per_pixel(handle.get()) > 8;
   image->colours = ColoursOf(heif, handle.get());
   image->exif = ExifOf(heif, handle.get());
+  image->xmp = XmpOf(heif, handle.get());
   if (!alpha && !deep && width % 2 == 0 && height % 2 == 0 && IsJpegYcbcr(heif, handle.get())) {
     return DecodePlanes(heif, handle.get(), room, image, error);
   }

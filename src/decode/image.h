@@ -42,6 +42,7 @@ struct Image {
   // The photo's EXIF block, "Exif\0\0" and TIFF, for a decoder that finds
   // it apart from the photo's first bytes: a HEIF's Exif item.
   std::string exif;
+  std::string xmp;  // the same of its XMP packet: a HEIF's XMP item
   // Instead, pixels holds CMYK inks, four bytes each, as the photo stores
   // them.
   bool cmyk = false;

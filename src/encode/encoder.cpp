@@ -60,10 +60,23 @@ std::vector<std::string> AsStored(const std::string& input, const PhotoPlan& pla
   return reading;
 }
 
+// The XMP of input's copy; a packet that cannot be read is named, so
+// that the user may mend it, and the copy is made without it.
+std::string MetadataXmp(const std::string& input, const Description& description,
+                        ExifChoice choice) {
+  std::string problem;
+  std::string xmp = CopyXmp(description, choice, &problem);
+  if (!problem.empty()) {
+    Report("'" + input + "': cannot read " + problem + ": its copy is made without it");
+  }
+  return xmp;
+}
+
 }  // namespace
 
-bool Encoders::StartEncoder(const std::string& input, const std::string& output, int quality,
-                            int max_side, ExifChoice exif, const std::string& record) {
+bool Encoders::StartEncoder(const CopyOrder& order, const std::string& record) {
+  const std::string& input = order.photo;
+  const std::string& output = order.copy;
   if (program_.empty()) {
     ++progress_->tally.without_copy;
     return false;
@@ -80,8 +93,20 @@ bool Encoders::StartEncoder(const std::string& input, const std::string& output,
   }
   // Before anything reads it: a photo changed since is newer than its copy.
   platform::FileVersion photo = platform::VersionOf(input);
+  Description description;
+  int64_t modified = photo.modified;
+  if (!order.sidecar.empty() && order.metadata != ExifChoice::kNone) {
+    // Its copy is as new as the later of the two, so that --update sees
+    // either change.
+    platform::FileVersion sidecar = platform::VersionOf(order.sidecar);
+    modified = std::max(modified, sidecar.modified);
+    description.sidecar = platform::ReadRegularStart(
+        order.sidecar, std::min<uint64_t>(sidecar.size, kMostXmpBytes + 1));
+  }
   PhotoFacts facts = FactsOf(input);
-  PhotoPlan plan = PlanOf(facts, max_side);
+  description.xmp = std::move(facts.xmp);
+  description.photoshop = std::move(facts.photoshop);
+  PhotoPlan plan = PlanOf(facts, order.max_side);
   // A picture being made holds no encoder's slot, so that photos are
   // decoded while the encoders work, and the last ones' while the others'
   // end; pictures and encoders together are at most twice the limit.
@@ -97,14 +122,17 @@ bool Encoders::StartEncoder(const std::string& input, const std::string& output,
   }
   if (!pictured) {
     const Size stored{facts.width, facts.height};
-    const Size copy = CopySize(stored, max_side);
-    NoteScaled(input, stored, copy, max_side);
-    return Launch(input, output, AsStored(input, plan), quality,
-                  Finishing{CopyExif(facts.exif, exif, copy), photo}, nullptr);
+    const Size copy = CopySize(stored, order.max_side);
+    NoteScaled(input, stored, copy, order.max_side);
+    CopyMetadata metadata{CopyExif(facts.exif, order.metadata, copy),
+                          MetadataXmp(input, description, order.metadata)};
+    return Launch(input, output, AsStored(input, plan), order.quality,
+                  Finishing{std::move(metadata), photo, modified}, nullptr);
   }
   std::string stem = PictureStem(record, ++pictures_made_);
   auto make = [input, plan, stem] { return MakePicture(input, plan, stem); };
-  pending_.push_back(Pending{input, output, key, quality, plan, exif, std::move(facts.exif), photo,
+  pending_.push_back(Pending{input, output, key, order.quality, plan, order.metadata,
+                             std::move(facts.exif), std::move(description), photo, modified,
                              picture_threads_.Add(make)});
   return true;
 }
@@ -129,7 +157,8 @@ void Encoders::StartPictured(bool all) {
       Notice("'" + done.input + "' goes to the encoder as it is stored: " + picture.error);
       // As the encoder reads it: at its stored size and orientation, which
       // a JPEG's own EXIF then says.
-      Finishing finishing{"", done.photo};
+      Finishing finishing{
+          {"", MetadataXmp(done.input, done.description, done.exif)}, done.photo, done.modified};
       Launch(done.input, done.output, AsStored(done.input, done.plan), done.quality,
              std::move(finishing), nullptr);
     } else if (!picture.file) {
@@ -143,8 +172,11 @@ void Encoders::StartPictured(bool all) {
       if (!picture.stand_in.empty()) Report("'" + done.input + "': " + picture.stand_in);
       NoteScaled(done.input, picture.photo, picture.copy, done.plan.max_side);
       const std::string& exif = picture.exif.empty() ? done.photo_exif : picture.exif;
+      if (!picture.xmp.empty()) done.description.xmp = picture.xmp;
+      CopyMetadata metadata{CopyExif(exif, done.exif, picture.copy),
+                            MetadataXmp(done.input, done.description, done.exif)};
       Launch(done.input, done.output, ReadingOf(picture), done.quality,
-             Finishing{CopyExif(exif, done.exif, picture.copy), done.photo}, picture.file);
+             Finishing{std::move(metadata), done.photo, done.modified}, picture.file);
     }
   }
 }
@@ -248,8 +280,8 @@ void Encoders::Check(const platform::Ended& ended) {
     // cwebp can end with status 0 when the disk fills up as it closes the file.
     why = "the encoder left its output cut short";
   } else {
-    why = FinishCopy(encode.part.get(), &size, encode.finishing.exif,
-                     encode.finishing.photo.modified, encode.output);
+    why = FinishCopy(encode.part.get(), &size, encode.finishing.metadata, encode.finishing.modified,
+                     encode.output);
   }
   if (why.empty()) {
     Converted(ended.id, encode, size);

@@ -11,11 +11,23 @@
 
 #include "exif_copy.h"
 #include "files.h"
+#include "finish.h"
 #include "picture.h"
 #include "picture_threads.h"
 #include "plan.h"
 #include "processes.h"
 #include "progress.h"
+#include "xmp_copy.h"
+
+// What one copy is to be: of which photo, where, and how.
+struct CopyOrder {
+  std::string photo;    // its path
+  std::string copy;     // its copy's
+  std::string sidecar;  // its XMP sidecar's, "" for none
+  int quality = 0;
+  int max_side = 0;  // 0: none asked
+  ExifChoice metadata = ExifChoice::kWithoutLocation;
+};
 
 // The encoders of one run. Thousands of images must not mean thousands of
 // processes at once, so a start waits while jobs encoders run.
@@ -33,20 +45,19 @@ class Encoders {
   bool Find(const std::string& path, std::string* error);
 
   // Starts cwebp -q quality input -o part, part a file beside output
-  // (finish.h), and returns without waiting for it to finish; once it has
-  // ended, the copy is finished with the photo's EXIF as exif says and the
-  // photo's time, and moved to output. Its longest side is at most max_side
-  // (0: none asked) and a WebP file's limit, which a larger photo is scaled
-  // to, noticed. False when nothing was started; a failed start is
-  // reported, and so is an output that an earlier image of the run had.
-  // After an interrupt nothing starts: the image is only counted. What its encoder reads is
-  // the photo's plan (plan.h): a picture (picture.h) is made beside the
-  // mirror's record at record by a picture thread while the run goes on to
-  // the next image, and its encoder starts once it is made and a slot is
-  // free; at most jobs pictures are made, or wait for their encoder, at
-  // once. A HEIF of which no picture can be made has no copy.
-  bool StartEncoder(const std::string& input, const std::string& output, int quality, int max_side,
-                    ExifChoice exif, const std::string& record);
+  // (finish.h), input and output the order's photo and copy, and returns
+  // without waiting for it to finish; once it has ended, the copy is
+  // finished with the photo's EXIF and XMP, its sidecar's over it, as the
+  // order's metadata says, dated the later of the photo's and the sidecar's
+  // times, and moved to output. Its longest side is at most max_side and a
+  // WebP file's limit, which a larger photo is scaled to, noticed. False when nothing was started;
+  // a failed start is reported, and so is an output that an earlier image of the run had. After an
+  // interrupt nothing starts: the image is only counted. What its encoder reads is the photo's plan
+  // (plan.h): a picture (picture.h) is made beside the mirror's record at record by a picture
+  // thread while the run goes on to the next image, and its encoder starts once it is made and a
+  // slot is free; at most jobs pictures are made, or wait for their encoder, at once. A HEIF of
+  // which no picture can be made has no copy.
+  bool StartEncoder(const CopyOrder& order, const std::string& record);
 
   // Waits for every encoder, checks it and finishes its copy, so that the
   // run returns with its copies whole and at their names. The picture
@@ -68,8 +79,9 @@ class Encoders {
   };
   // What a copy is finished with, once its encoder has ended.
   struct Finishing {
-    std::string exif;             // for its EXIF chunk; "" for none
-    platform::FileVersion photo;  // as it was before its encoder read it: its time for the copy
+    CopyMetadata metadata;
+    platform::FileVersion photo;  // as it was before its encoder read it
+    int64_t modified;             // the copy's time
   };
   struct Encode {
     std::string input;
@@ -89,8 +101,10 @@ class Encoders {
     int quality;
     PhotoPlan plan;
     ExifChoice exif;
-    std::string photo_exif;  // from its facts; a HEIF's picture finds its own
+    std::string photo_exif;   // from its facts; a HEIF's picture finds its own
+    Description description;  // the same of its XMP
     platform::FileVersion photo;
+    int64_t modified;
     std::future<Picture> picture;
   };
 

@@ -62,13 +62,17 @@ void RemoveLeftParts(const std::string& folder) {
   }
 }
 
-std::string WithExif(const std::string& webp, const std::string& exif, std::string* error) {
+std::string WithMetadata(const std::string& webp, const CopyMetadata& metadata,
+                         std::string* error) {
   const WebPData image = {reinterpret_cast<const uint8_t*>(webp.data()), webp.size()};
   std::unique_ptr<WebPMux, MuxDeleter> mux(WebPMuxCreate(&image, 0));
-  const WebPData chunk = {reinterpret_cast<const uint8_t*>(exif.data()), exif.size()};
+  auto set = [&mux](const char* fourcc, const std::string& bytes) {
+    const WebPData chunk = {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
+    return bytes.empty() || WebPMuxSetChunk(mux.get(), fourcc, &chunk, 0) == WEBP_MUX_OK;
+  };
   WebPData made;
   WebPDataInit(&made);
-  if (!mux || WebPMuxSetChunk(mux.get(), "EXIF", &chunk, 0) != WEBP_MUX_OK ||
+  if (!mux || !set("EXIF", metadata.exif) || !set("XMP ", metadata.xmp) ||
       WebPMuxAssemble(mux.get(), &made) != WEBP_MUX_OK) {
     *error = "libwebp cannot read what the encoder wrote as a WebP file";
     return "";
@@ -78,11 +82,12 @@ std::string WithExif(const std::string& webp, const std::string& exif, std::stri
   return with;
 }
 
-std::string FinishCopy(platform::HeldFile* part, uint64_t* size, const std::string& exif,
+std::string FinishCopy(platform::HeldFile* part, uint64_t* size, const CopyMetadata& metadata,
                        int64_t modified, const std::string& copy) {
   std::string error;
-  if (!exif.empty()) {
-    std::string with = WithExif(platform::ReadRegularStart(part->path(), *size), exif, &error);
+  if (!metadata.exif.empty() || !metadata.xmp.empty()) {
+    std::string with =
+        WithMetadata(platform::ReadRegularStart(part->path(), *size), metadata, &error);
     if (with.empty()) return error;
     if (!part->Rewrite(with, &error)) return "cannot write '" + part->path() + "': " + error;
     *size = with.size();

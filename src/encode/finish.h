@@ -24,16 +24,22 @@ bool IsPartName(const std::string& name);
 // of a run still going are left alone.
 void RemoveLeftParts(const std::string& folder);
 
-// The WebP file webp with exif in its EXIF chunk, put in by libwebpmux
-// (which keeps its header and its other chunks in step); "" with *error
-// set when libwebp does not read webp as a WebP file.
-std::string WithExif(const std::string& webp, const std::string& exif, std::string* error);
+// What a copy carries of its photo, as WebP's chunks hold it: "" for none.
+struct CopyMetadata {
+  std::string exif;  // its EXIF chunk: TIFF, from its byte order on
+  std::string xmp;   // its XMP chunk: an XMP packet
+};
+
+// The WebP file webp with metadata in its EXIF and XMP chunks, put in by
+// libwebpmux (which keeps its header and its other chunks in step); "" with
+// *error set when libwebp does not read webp as a WebP file.
+std::string WithMetadata(const std::string& webp, const CopyMetadata& metadata, std::string* error);
 
 // Finishes the copy of *size bytes that an encoder wrote into part: with
-// exif ("": as it is), dated modified, on the disk, moved to copy; *size
-// is then the finished copy's. "" when it is done, else why not; the part
-// is then still held, to be deleted.
-std::string FinishCopy(platform::HeldFile* part, uint64_t* size, const std::string& exif,
+// metadata (none: as it is), dated modified, on the disk, moved to copy;
+// *size is then the finished copy's. "" when it is done, else why not; the
+// part is then still held, to be deleted.
+std::string FinishCopy(platform::HeldFile* part, uint64_t* size, const CopyMetadata& metadata,
                        int64_t modified, const std::string& copy);
 
 #endif  // WEBPMIRROR_FINISH_H_

@@ -28,6 +28,7 @@ Fate FateOf(const std::string& name, const platform::PathStatus& status, bool to
   bool left_out = recursive && IsSystemFolder(name);
   if (top_level) {
     if (isdir(status) != 0) return left_out ? Fate::kLeftOut : Fate::kEnter;
+    if (IsSidecarName(name)) return Fate::kLeftOut;
     return status.regular ? Fate::kConvert : Fate::kNotRegular;
   }
   if (recursive && status.folder) return left_out ? Fate::kLeftOut : Fate::kEnter;
@@ -57,6 +58,23 @@ NameKeys JpegCopies(const std::vector<std::string>& names, bool top_level, NameR
 
 bool SharesJpegCopy(const std::string& name, const NameKeys& jpeg_copies) {
   return IsRawName(name) && jpeg_copies.count(platform::SameFileKey(CopyName(name))) > 0;
+}
+
+Sidecars SidecarsAmong(const std::vector<std::string>& names) {
+  Sidecars sidecars;
+  for (const std::string& name : names) {
+    if (IsSidecarName(name)) sidecars.emplace(Lowered(name), name);
+  }
+  return sidecars;
+}
+
+std::string SidecarOf(const std::string& name, const Sidecars& sidecars) {
+  if (sidecars.empty()) return "";
+  for (const std::string& sidecar : SidecarNamesOf(name)) {
+    auto found = sidecars.find(sidecar);
+    if (found != sidecars.end()) return found->second;
+  }
+  return "";
 }
 
 bool IsStrayCopy(const std::string& name, bool plain_file, const NameKeys& made) {

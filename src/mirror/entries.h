@@ -4,6 +4,7 @@
 #define WEBPMIRROR_ENTRIES_H_
 
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -24,8 +25,9 @@ enum class Fate {
 // Volume Information. Hidden as a dot-folder is, or should be.
 bool IsSystemFolder(const std::string& name);
 
-// At the top level every entry that is not a folder is converted, and every
-// other one, even one whose status cannot be read, is a folder; below it
+// At the top level every entry that is not a folder or a sidecar (whose
+// photo's copy reads it) is converted, and every other one, even one whose
+// status cannot be read, is a folder; below it
 // only the files whose names rule takes are (.png and .jpg by the exact
 // one), and folders only with recursive. With recursive, a system folder
 // is left out wherever it is.
@@ -51,6 +53,15 @@ NameKeys JpegCopies(const std::vector<std::string>& names, bool top_level, NameR
 // same name but the suffix (a camera's RAW+JPEG): the JPEG, the camera's
 // own rendering, makes it, whatever the order of the listing.
 bool SharesJpegCopy(const std::string& name, const NameKeys& jpeg_copies);
+
+// The XMP sidecars among a level's names (IsSidecarName), by the name
+// made small.
+using Sidecars = std::unordered_map<std::string, std::string>;
+Sidecars SidecarsAmong(const std::vector<std::string>& names);
+
+// The name of the photo name's sidecar among sidecars, in any case, the
+// first that SidecarNamesOf gives; "" for none.
+std::string SidecarOf(const std::string& name, const Sidecars& sidecars);
 
 // Whether --delete deletes an entry of a mirror folder: a plain file (no
 // link) whose name CopyName could give, and that none of made, the copies

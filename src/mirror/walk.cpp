@@ -5,6 +5,7 @@
 #include <iostream>
 #include <optional>
 #include <sstream>
+#include <unordered_map>
 #include <vector>
 
 #include "batch.h"
@@ -68,11 +69,19 @@ struct Level {
   std::vector<uint64_t> sizes;                 // the same
   NameKeys copies;                             // with --delete: of the images handed out
   NameKeys jpeg_copies;                        // JpegCopies
+  Sidecars sidecars;
 };
 
+// The sidecar of the i-th name, "" for none or where copies carry no XMP.
+std::string SidecarAt(const Tree& tree, const Level& level, size_t i) {
+  if (tree.options.exif == ExifChoice::kNone) return "";
+  return SidecarOf(level.names[i], level.sidecars);
+}
+
 // With --update, reads the version of each name whose status the walk
-// needs, and notes each regular file that is an image there as one that
-// makes its copy.
+// needs, and of each sidecar, and notes each regular file that is an image
+// there as one that makes its copy, as new as the later of it and its
+// sidecar.
 void ReadVersions(const Tree& tree, Level* level) {
   bool recursive = tree.options.recursive;
   bool dated = tree.options.compares_dates;
@@ -82,25 +91,39 @@ void ReadVersions(const Tree& tree, Level* level) {
       dated ? SameTimeWindow(platform::FileSystemOf(level->folder),
                              platform::FileSystemOf(level->mirror), platform::kTimeUnitNanoseconds)
             : 1);
-  level->statuses.resize(level->names.size());
-  level->sizes.resize(level->names.size());
-  for (size_t i = 0; i < level->names.size(); ++i) {
+  const size_t count = level->names.size();
+  level->statuses.resize(count);
+  level->sizes.resize(count);
+  std::vector<int64_t> modified(count);
+  std::vector<bool> regular(count);
+  std::unordered_map<std::string, size_t> at;  // of each sidecar
+  for (size_t i = 0; i < count; ++i) {
     const std::string& name = level->names[i];
-    if (!NeedsStatus(name, level->top_level, recursive, tree.options.names)) continue;
+    const bool sidecar = IsSidecarName(name);
+    if (!NeedsStatus(name, level->top_level, recursive, tree.options.names) && !sidecar) continue;
     platform::FileVersion image = level->in->VersionOf(name);
     level->sizes[i] = image.size;
+    modified[i] = image.modified;
+    regular[i] = image.regular;
+    if (sidecar) at.emplace(name, i);
     // Windows opens no file that another program holds unshared; its
     // status can still be read.
     level->statuses[i] = image.exists ? platform::PathStatus{true, image.folder, image.regular}
                                       : platform::StatusOf(platform::JoinPath(level->folder, name));
+  }
+  for (size_t i = 0; i < count; ++i) {
+    const std::string& name = level->names[i];
     // Only regular files: the others are not converted, or fail to be.
-    if (!image.regular ||
+    if (!regular[i] ||
         FateOf(name, level->statuses[i], level->top_level, recursive, tree.options.names) !=
             Fate::kConvert ||
         SharesJpegCopy(name, level->jpeg_copies)) {
       continue;
     }
-    level->copies_kept->Note(CopyName(name), image.modified);
+    const std::string sidecar = SidecarAt(tree, *level, i);
+    const int64_t newest =
+        sidecar.empty() ? modified[i] : std::max(modified[i], modified[at[sidecar]]);
+    level->copies_kept->Note(CopyName(name), newest);
   }
 }
 
@@ -214,14 +237,17 @@ void WriteRecordBeforeCopies(Tree& tree) {
   }
 }
 
-// The image input goes into its copy output: an encoder starts, or a dry
+// The image input goes into its copy output, with its sidecar's XMP
+// (its path, "" for none): an encoder starts, or a dry
 // run says it would, or the count counts it. Whether an encoder started.
-bool HandOut(Tree& tree, const std::string& input, const std::string& output) {
+bool HandOut(Tree& tree, const std::string& input, const std::string& output,
+             const std::string& sidecar) {
   switch (tree.options.mode) {
     case WalkMode::kRun:
       WriteRecordBeforeCopies(tree);
-      return tree.encoders->StartEncoder(input, output, tree.options.quality, tree.options.max_side,
-                                         tree.options.exif, RecordPath(tree.source));
+      return tree.encoders->StartEncoder(CopyOrder{input, output, sidecar, tree.options.quality,
+                                                   tree.options.max_side, tree.options.exif},
+                                         RecordPath(tree.source));
     case WalkMode::kDryRun:
       std::cout << "convert '" << input << "' to '" << output << "'\n";
       break;
@@ -249,8 +275,9 @@ void ConvertImage(Tree& tree, Level& level, size_t i) {
     return;
   }
   if (KeepsCopy(tree, level, i)) return;
-  if (HandOut(tree, platform::JoinPath(level.folder, name),
-              platform::JoinPath(level.mirror, copy)) &&
+  const std::string sidecar = SidecarAt(tree, level, i);
+  if (HandOut(tree, platform::JoinPath(level.folder, name), platform::JoinPath(level.mirror, copy),
+              sidecar.empty() ? "" : platform::JoinPath(level.folder, sidecar)) &&
       !level.top_level && tree.options.paced) {
     platform::Pause(kPauseMilliseconds);
     ++tree.tally().paused;
@@ -316,6 +343,7 @@ void NoteNearMisses(const Tree& tree, const Level& level, int count, const std::
 void WalkLevel(Tree& tree, Level& level) {
   if (tree.Runs() && !platform::Interrupted()) RemoveLeftParts(level.mirror);
   level.jpeg_copies = JpegCopies(level.names, level.top_level, tree.options.names);
+  level.sidecars = SidecarsAmong(level.names);
   if (tree.options.update) ReadVersions(tree, &level);
   std::vector<std::string> folders;
   // Raws apart: a camera's folder would otherwise be said to hold JPEGs only.

@@ -12,6 +12,8 @@ namespace {
 
 constexpr std::string_view kExifHeader("Exif\0\0", 6);
 constexpr std::string_view kIccHeader("ICC_PROFILE\0", 12);
+constexpr std::string_view kXmpHeader("http://ns.adobe.com/xap/1.0/\0", 29);
+constexpr std::string_view kPhotoshopHeader("Photoshop 3.0\0", 14);
 
 uint8_t ByteAt(const std::string& bytes, size_t at) { return static_cast<uint8_t>(bytes[at]); }
 
@@ -75,6 +77,11 @@ PhotoFacts JpegFactsOf(const std::string& head) {
       facts.inverted = true;
     } else if (marker == 0xE1 && exif.empty() && payload.compare(0, 6, kExifHeader) == 0) {
       exif = payload;
+    } else if (marker == 0xE1 && facts.xmp.empty() && payload.compare(0, 29, kXmpHeader) == 0) {
+      facts.xmp = payload.substr(kXmpHeader.size());
+    } else if (marker == 0xED && payload.compare(0, 14, kPhotoshopHeader) == 0) {
+      // A long one is split over segments, each with the header.
+      facts.photoshop += payload.substr(kPhotoshopHeader.size());
     } else if (marker == 0xE2 && payload.size() > kIccHeader.size() + 2 &&
                payload.compare(0, kIccHeader.size(), kIccHeader) == 0) {
       int number = ByteAt(payload, kIccHeader.size());
@@ -100,7 +107,7 @@ bool EndsJpeg(const std::string& tail) {
 namespace {
 
 const std::string_view kPngSignature("\x89PNG\r\n\x1a\n", 8);
-// Far above any real profile: a stream that inflates past it is refused.
+// Far above any real profile or XMP: a stream that inflates past it is refused.
 const size_t kMostProfile = size_t{4} << 20;
 
 uint32_t FourAt(const std::string& bytes, size_t at) {
@@ -127,6 +134,23 @@ std::string Inflated(const std::string& stream) {
   return status == Z_STREAM_END ? out : "";
 }
 
+// The XMP an iTXt chunk's data holds, "" for any other: its keyword,
+// compression flag and method, language and translated keyword, then the
+// text, deflated where the flag says.
+std::string XmpOfText(const std::string& data) {
+  constexpr std::string_view kKeyword("XML:com.adobe.xmp\0", 18);
+  if (data.compare(0, kKeyword.size(), kKeyword) != 0 || data.size() < kKeyword.size() + 2) {
+    return "";
+  }
+  const bool deflated = data[kKeyword.size()] == 1;
+  size_t language_end = data.find('\0', kKeyword.size() + 2);
+  size_t keyword_end =
+      language_end == std::string::npos ? language_end : data.find('\0', language_end + 1);
+  if (keyword_end == std::string::npos) return "";
+  std::string text = data.substr(keyword_end + 1);
+  return deflated ? Inflated(text) : text;
+}
+
 }  // namespace
 
 PhotoFacts PngFactsOf(const std::string& head) {
@@ -149,6 +173,7 @@ PhotoFacts PngFactsOf(const std::string& head) {
     if (type == "eXIf" && facts.exif.empty()) {
       facts.exif = std::string(kExifHeader) + head.substr(at + 8, length);
     }
+    if (type == "iTXt" && facts.xmp.empty()) facts.xmp = XmpOfText(head.substr(at + 8, length));
     if (type == "sRGB") sRGB = true;
     if (type == "iCCP" && profile.empty() && !sRGB) {
       std::string data = head.substr(at + 8, length);

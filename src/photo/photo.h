@@ -30,6 +30,11 @@ struct PhotoFacts {
   // Its EXIF block, "Exif\0\0" and TIFF: a JPEG's first APP1 of that
   // kind, a PNG's eXIf chunk before its image data; "" for none.
   std::string exif;
+  // Its XMP packet: a JPEG's APP1 of that kind, a PNG's iTXt, a raw's as
+  // LibRaw finds it; "" for none.
+  std::string xmp;
+  // A JPEG's Photoshop image resources (APP13), which hold its IPTC-IIM.
+  std::string photoshop;
   // A JPEG whose header segments run on past the bytes read: its facts
   // are those of a plain photo until more of it is read.
   bool header_unread = false;

@@ -26,3 +26,12 @@ bool IsRawSuffix(const std::string& suffix) {
 }
 
 bool IsRawName(const std::string& name) { return IsRawSuffix(LastSuffix(name)); }
+
+bool IsSidecarName(const std::string& name) { return LastSuffix(name) == ".xmp"; }
+
+std::vector<std::string> SidecarNamesOf(const std::string& name) {
+  const std::string lowered = Lowered(name);
+  const size_t dot = lowered.rfind('.');
+  if (dot == std::string::npos) return {lowered + ".xmp"};
+  return {lowered + ".xmp", lowered.substr(0, dot) + ".xmp"};
+}

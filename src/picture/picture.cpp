@@ -177,6 +177,7 @@ bool WritePicture(const std::string& path, const PhotoPlan& plan, const std::str
   Image image;
   if (!Decode(path, plan, &pixels->rgb, &image, &picture->error)) return false;
   picture->exif = std::move(image.exif);
+  picture->xmp = std::move(image.xmp);
   picture->cut_short = image.cut_short;
   picture->stand_in = std::move(image.stand_in);
   if (image.cmyk && !FromCmyk(plan, pixels, &image, &picture->error)) return false;

@@ -30,6 +30,7 @@ struct Picture {
   Size photo{};            // as shown
   Size copy{};             // what the encoder makes of the picture
   std::string exif;        // the photo's, where its decoder found it: a HEIF's
+  std::string xmp;         // the same of its XMP packet
   bool cut_short = false;  // the photo ends before its image: the rest is the decoder's
   std::string stand_in;    // what it is made of in place of the photo (Image's)
 };

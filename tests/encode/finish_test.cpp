@@ -4,6 +4,8 @@
 #include <webp/demux.h>
 #include <webp/encode.h>
 
+#include <utility>
+
 #include "files.h"
 #include "processes.h"
 
@@ -33,7 +35,7 @@ TEST(Finish, APartFileIsAHiddenNameBesideItsCopyThatNoOtherFileHas) {
   for (const Case& c : cases) EXPECT_EQ(IsPartName(c.name), c.part) << c.name;
 }
 
-TEST(Finish, ExifGoesIntoAWebPFileThatLibwebpReadsWithItsChunkAndHeader) {
+TEST(Finish, ExifAndXmpGoIntoAWebPFileThatLibwebpReadsWithTheirChunksAndHeader) {
   uint8_t rgb[4 * 4 * 3] = {};
   uint8_t* encoded = nullptr;
   size_t size = WebPEncodeRGB(rgb, 4, 4, 12, 10, &encoded);
@@ -42,19 +44,24 @@ TEST(Finish, ExifGoesIntoAWebPFileThatLibwebpReadsWithItsChunkAndHeader) {
   WebPFree(encoded);
   std::string error;
   const std::string exif("II*\0\x08\0\0\0\0\0\0\0\0\0", 14);
-  std::string with = WithExif(webp, exif, &error);
+  const std::string xmp = "<x:xmpmeta xmlns:x='adobe:ns:meta/'/>";
+  std::string with = WithMetadata(webp, {exif, xmp}, &error);
   ASSERT_FALSE(with.empty()) << error;
   WebPData data = {reinterpret_cast<const uint8_t*>(with.data()), with.size()};
   WebPDemuxer* demux = WebPDemux(&data);
   ASSERT_NE(demux, nullptr) << "the file as browsers read it";
   EXPECT_NE(WebPDemuxGetI(demux, WEBP_FF_FORMAT_FLAGS) & EXIF_FLAG, 0u) << "VP8X says so";
-  WebPChunkIterator chunk;
-  ASSERT_TRUE(WebPDemuxGetChunk(demux, "EXIF", 1, &chunk));
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(chunk.chunk.bytes), chunk.chunk.size), exif);
-  WebPDemuxReleaseChunkIterator(&chunk);
+  EXPECT_NE(WebPDemuxGetI(demux, WEBP_FF_FORMAT_FLAGS) & XMP_FLAG, 0u) << "VP8X says so";
+  for (const auto& [fourcc, bytes] : {std::pair{"EXIF", exif}, std::pair{"XMP ", xmp}}) {
+    WebPChunkIterator chunk;
+    ASSERT_TRUE(WebPDemuxGetChunk(demux, fourcc, 1, &chunk)) << fourcc;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(chunk.chunk.bytes), chunk.chunk.size),
+              bytes);
+    WebPDemuxReleaseChunkIterator(&chunk);
+  }
   EXPECT_EQ(WebPDemuxGetI(demux, WEBP_FF_CANVAS_WIDTH), 4u);
   WebPDemuxDelete(demux);
-  EXPECT_EQ(WithExif(std::string("RIFF\4\0\0\0WEBP", 12), exif, &error), "")
+  EXPECT_EQ(WithMetadata(std::string("RIFF\4\0\0\0WEBP", 12), {exif, ""}, &error), "")
       << "not a WebP file libwebp reads";
   EXPECT_FALSE(error.empty());
 }

@@ -682,3 +682,22 @@ TEST(Heif, RefusesAPhotoA32BitProcessHasNoRoomFor) {
 }
 
 }  // namespace
+
+TEST(Facts, OfAJpegAndAPngHoldTheirXmpAndAJpegsPhotoshopResourcesJoined) {
+  const std::string packet = XmpPacket("<xmp:Rating>4</xmp:Rating>");
+  const std::string resources = IptcResources({{120, "a caption"}});
+  const std::string split = resources.substr(0, 10), rest = resources.substr(10);
+  // Segments are put in first: the last one made comes first in the file.
+  const std::string jpeg = WithSegment(
+      WithSegment(WithXmp(Jpeg(), packet), 0xED, std::string("Photoshop 3.0\0", 14) + rest), 0xED,
+      std::string("Photoshop 3.0\0", 14) + split);
+  PhotoFacts facts = PhotoFactsOf(jpeg);
+  EXPECT_EQ(facts.xmp, packet);
+  EXPECT_EQ(facts.photoshop, resources);
+  auto grey = [](int, int) { return Rgb{9, 9, 9}; };
+  for (bool deflated : {false, true}) {
+    facts = PhotoFactsOf(MakePng(2, 2, grey, "", false, "", packet, deflated));
+    EXPECT_EQ(facts.xmp, packet) << (deflated ? "deflated" : "as it is");
+  }
+  EXPECT_EQ(PhotoFactsOf(Jpeg()).xmp, "");
+}

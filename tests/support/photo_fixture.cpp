@@ -4,6 +4,7 @@
 #include <turbojpeg.h>
 #include <zlib.h>
 
+#include <cstdint>
 #include <ostream>
 #include <sstream>
 #include <vector>
@@ -65,6 +66,45 @@ std::string WithExif(const std::string& jpeg, const std::string& tiff) {
   return jpeg.substr(0, 2) + Segment(0xE1, std::string("Exif\0\0", 6) + tiff) + jpeg.substr(2);
 }
 
+std::string WithSegment(const std::string& jpeg, int marker, const std::string& payload) {
+  return jpeg.substr(0, 2) + Segment(marker, payload) + jpeg.substr(2);
+}
+
+std::string WithXmp(const std::string& jpeg, const std::string& packet) {
+  return WithSegment(jpeg, 0xE1, std::string("http://ns.adobe.com/xap/1.0/\0", 29) + packet);
+}
+
+std::string IptcResources(const std::vector<std::pair<int, std::string>>& datasets) {
+  std::string iim;
+  for (const auto& [number, value] : datasets) {
+    iim += std::string("\x1c\x02", 2) + static_cast<char>(number) +
+           static_cast<char>(value.size() >> 8) + static_cast<char>(value.size() & 0xFF) + value;
+  }
+  const uint32_t size = static_cast<uint32_t>(iim.size());
+  // Its type, an empty name padded to two bytes, its size, its data padded
+  // to an even size.
+  std::string resource = std::string("8BIM\x04\x04\0\0", 8);
+  for (int shift : {24, 16, 8, 0}) resource += static_cast<char>(size >> shift & 0xFF);
+  return resource + iim + (size % 2 == 1 ? std::string(1, '\0') : "");
+}
+
+std::string XmpPacket(const std::string& properties) {
+  return "<?xpacket begin='\xef\xbb\xbf' id='W5M0MpCehiHzreSzNTczkc9d'?>"
+         "<x:xmpmeta xmlns:x='adobe:ns:meta/'>"
+         "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+         "<rdf:Description rdf:about=''"
+         " xmlns:dc='http://purl.org/dc/elements/1.1/'"
+         " xmlns:xmp='http://ns.adobe.com/xap/1.0/'"
+         " xmlns:photoshop='http://ns.adobe.com/photoshop/1.0/'"
+         " xmlns:exif='http://ns.adobe.com/exif/1.0/'"
+         " xmlns:tiff='http://ns.adobe.com/tiff/1.0/'"
+         " xmlns:xmpMM='http://ns.adobe.com/xap/1.0/mm/'"
+         " xmlns:lr='http://ns.adobe.com/lightroom/1.0/'"
+         " xmlns:Iptc4xmpCore='http://iptc.org/std/Iptc4xmpCore/1.0/xmlns/'"
+         " xmlns:Iptc4xmpExt='http://iptc.org/std/Iptc4xmpExt/2008-02-29/'>" +
+         properties + "</rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end='w'?>";
+}
+
 std::string AfterFirstSegment(const std::string& jpeg, const std::string& between) {
   size_t end = 4 + (static_cast<uint8_t>(jpeg[4]) << 8 | static_cast<uint8_t>(jpeg[5]));
   return jpeg.substr(0, end) + between + jpeg.substr(end);
@@ -119,7 +159,8 @@ static std::string Chunk(const std::string& type, const std::string& data) {
 }
 
 std::string MakePng(int width, int height, const std::function<Rgb(int, int)>& colour,
-                    const std::string& profile, bool srgb, const std::string& exif) {
+                    const std::string& profile, bool srgb, const std::string& exif,
+                    const std::string& xmp, bool deflate_xmp) {
   std::string rows;
   for (int y = 0; y < height; ++y) {
     rows += '\0';  // no filter
@@ -136,6 +177,10 @@ std::string MakePng(int width, int height, const std::function<Rgb(int, int)>& c
     png += Chunk("iCCP", std::string("a profile\0\0", 11) + Compressed(profile));
   }
   if (!exif.empty()) png += Chunk("eXIf", exif);
+  if (!xmp.empty()) {
+    png += Chunk("iTXt", std::string("XML:com.adobe.xmp\0", 18) + (deflate_xmp ? '\1' : '\0') +
+                             '\0' + std::string("\0\0", 2) + (deflate_xmp ? Compressed(xmp) : xmp));
+  }
   return png + Chunk("IDAT", Compressed(rows)) + Chunk("IEND", "");
 }
 

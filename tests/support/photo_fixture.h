@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct Rgb {
   int r = 0, g = 0, b = 0;
@@ -31,6 +33,23 @@ std::string MakeCmykJpeg(int width, int height, const std::function<Cmyk(int, in
 // The same JPEG with an APP1 "Exif" segment first, holding tiff.
 std::string WithExif(const std::string& jpeg, const std::string& tiff);
 
+// The same JPEG with a segment of marker and payload first.
+std::string WithSegment(const std::string& jpeg, int marker, const std::string& payload);
+
+// The same JPEG with the XMP packet in its APP1 segment, as Adobe's
+// software writes it.
+std::string WithXmp(const std::string& jpeg, const std::string& packet);
+
+// Photoshop's image resources, as an APP13 segment holds them after its
+// header, with one IPTC-IIM resource of record 2's datasets, each a
+// number and its value, in order.
+std::string IptcResources(const std::vector<std::pair<int, std::string>>& datasets);
+
+// An XMP packet of one rdf:Description that holds properties, with the
+// prefixes dc, xmp, photoshop, exif, tiff, xmpMM, lr, Iptc4xmpCore and
+// Iptc4xmpExt declared.
+std::string XmpPacket(const std::string& properties);
+
 // The same JPEG with between after the segment that follows its SOI (the
 // APP1 of WithExif): bytes that are no segment, or segments.
 std::string AfterFirstSegment(const std::string& jpeg, const std::string& between);
@@ -49,10 +68,12 @@ std::string WithProfile(const std::string& jpeg, const std::string& profile, siz
 
 // A width x height 8-bit RGB PNG, each pixel colour(x, y), with profile in
 // an iCCP chunk (none for ""), an sRGB chunk with srgb, and the TIFF block
-// exif in an eXIf chunk (none for "").
+// exif in an eXIf chunk (none for ""), and the XMP packet xmp in an
+// iTXt chunk, deflated with deflate_xmp (none for "").
 std::string MakePng(int width, int height, const std::function<Rgb(int, int)>& colour,
                     const std::string& profile = "", bool srgb = false,
-                    const std::string& exif = "");
+                    const std::string& exif = "", const std::string& xmp = "",
+                    bool deflate_xmp = false);
 
 // An RGB profile with sRGB's primaries and white but linear channels: a
 // pixel of level v in it is sRGB's encoding of v / 255 of the light.

@@ -1,0 +1,38 @@
+// What of a photo's XMP and IPTC its copy's XMP carries: what people wrote
+// of it (titles, captions, keywords, ratings, labels, creator and rights,
+// the people in it), never where unless asked, nor a second turn, nor an
+// editor's history and settings.
+#ifndef WEBPMIRROR_XMP_COPY_H_
+#define WEBPMIRROR_XMP_COPY_H_
+
+#include <string>
+
+#include "exif_copy.h"
+
+// Whether a copy made with choice keeps the top-level property of the XMP
+// namespace space: a table of what is kept, not a list of what goes, for
+// an unknown namespace may say where. The location only with kWithLocation;
+// nothing with kNone; never XMP's copies of EXIF fields, face regions
+// (they would have to be turned and scaled with the picture), histories
+// or edit settings.
+bool KeepsProperty(const std::string& space, const std::string& property, ExifChoice choice);
+
+// What a photo holds that describes it, as stored.
+struct Description {
+  std::string xmp;        // its XMP packet
+  std::string photoshop;  // its Photoshop image resources, where IPTC-IIM lives
+  std::string sidecar;    // its sidecar's XMP, which wins over both
+};
+
+// How large an XMP packet is read at most: editors let a photo's history
+// grow to megabytes, but not to this.
+const size_t kMostXmpBytes = size_t{16} << 20;
+
+// The copy's XMP packet, made by Exiv2 from what of description KeepsProperty
+// keeps: IPTC by IPTC's own mapping to XMP, the photo's XMP over it, its
+// sidecar's over both, a property each. "" when nothing is kept. A packet
+// that cannot be read (broken XML, larger than kMostXmpBytes) is left out,
+// *problem saying which; "" when none was.
+std::string CopyXmp(const Description& description, ExifChoice choice, std::string* problem);
+
+#endif  // WEBPMIRROR_XMP_COPY_H_
