@@ -38,6 +38,11 @@ TEST(Entries, EveryTopLevelFileIsConvertedAndBelowOnlyPngAndJpg) {
   } cases[] = {
       {"a.png", kFile, true, false, Fate::kConvert},
       {"notes.txt", kFile, true, false, Fate::kConvert},
+      // A sidecar is read with its photo, never converted, at any level.
+      {"IMG_1.xmp", kFile, true, false, Fate::kLeftOut},
+      {"a.jpg.XMP", kFile, true, true, Fate::kLeftOut},
+      {"s.xmp", kFolder, true, false, Fate::kEnter},
+      {"a.jpg.xmp", kFile, false, true, Fate::kLeftOut},
       {"README", kFile, true, true, Fate::kConvert},
       {"s", kFolder, true, false, Fate::kEnter},
       {"x.png", kFolder, true, false, Fate::kEnter},
@@ -107,6 +112,24 @@ TEST(Entries, AllPhotosTakesEveryPhotosLastSuffixInAnyCaseBelowTheTop) {
     EXPECT_STREQ(NameOf(FateOf(c.name, kFile, false, false, NameRule::kAllPhotos)), NameOf(c.fate))
         << c.name;
   }
+}
+
+TEST(Entries, APhotosSidecarIsItsWholeNameAndXmpElseItsNameWithoutItsLastSuffixInAnyCase) {
+  const Sidecars sidecars = SidecarsAmong(
+      {"a.jpg", "a.jpg.xmp", "a.xmp", "IMG_1.CR2", "img_1.XMP", "b.tar.gz", "b.tar.xmp", "c.png"});
+  struct Case {
+    const char* photo;
+    const char* sidecar;
+  } const cases[] = {
+      {"a.jpg", "a.jpg.xmp"},      // darktable's wins over Lightroom's
+      {"a.png", "a.xmp"},          // Lightroom's, of another photo of that stem
+      {"IMG_1.CR2", "img_1.XMP"},  // in any case
+      {"b.tar.gz", "b.tar.xmp"},   // only the last suffix goes
+      {"c.png", ""},               // none
+      {"A.JPG", "a.jpg.xmp"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SidecarOf(c.photo, sidecars), c.sidecar) << c.photo;
+  EXPECT_EQ(SidecarsAmong({"a.jpg", "xmp", "a.xmp.txt"}).size(), 0u);
 }
 
 TEST(Entries, AStrayCopyIsAPlainFileNamedAsACopyThatNoImageMakes) {

@@ -1,13 +1,17 @@
 // The real encoder's copies carry what their photos' EXIF and file time
 // say of when and with what they were taken, and never where.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <libexif/exif-data.h>
 #include <webp/demux.h>
+#include <exiv2/exiv2.hpp>
 
 #include "camera_exif.h"
 #include "files.h"
@@ -158,6 +162,96 @@ TEST(RealEncoder, ACopyOfARawsPreviewInPlaceOfItCarriesItsDateAndCameraButNotWhe
     EXPECT_EQ(TagText(exif, EXIF_IFD_0, EXIF_TAG_MODEL), "Raw One");
     EXPECT_EQ(!TagText(exif, EXIF_IFD_GPS, EXIF_TAG_GPS_LATITUDE_REF).empty(), located);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// What Exiv2 reads of a WebP file's XMP chunk, a key to its value as text:
+// nothing for a file without one.
+std::map<std::string, std::string> XmpOfCopy(const std::string& webp) {
+  WebPData data = {reinterpret_cast<const uint8_t*>(webp.data()), webp.size()};
+  WebPDemuxer* demux = WebPDemux(&data);
+  std::map<std::string, std::string> values;
+  if (demux == nullptr) return {{"", "not a WebP file"}};
+  WebPChunkIterator chunk;
+  if (WebPDemuxGetChunk(demux, "XMP ", 1, &chunk)) {
+    Exiv2::XmpData xmp;
+    std::string packet(reinterpret_cast<const char*>(chunk.chunk.bytes), chunk.chunk.size);
+    EXPECT_EQ(Exiv2::XmpParser::decode(xmp, packet), 0) << packet;
+    for (const Exiv2::Xmpdatum& datum : xmp) values[datum.key()] = datum.toString();
+    values["size"] = std::to_string(packet.size());
+    WebPDemuxReleaseChunkIterator(&chunk);
+  }
+  WebPDemuxDelete(demux);
+  return values;
+}
+
+TEST(RealEncoder, CopiesCarryWhatTheirPhotosXmpIptcAndSidecarsSayOfThemButNotWhere) {
+  Workspace ws;
+  ws.InstallEncoder(RealCwebp());
+  // A JPEG through the encoder with its own XMP, and darktable's sidecar
+  // over it; a PNG with its XMP in iTXt; a raw with Lightroom's sidecar,
+  // its keywords, rating, city and Camera Raw's settings.
+  const std::string plain = MakeJpeg(16, 8, [](int, int) { return Rgb{40, 90, 140}; });
+  ws.File("pics/a.jpg", WithXmp(plain, XmpPacket("<xmp:Rating>1</xmp:Rating>"
+                                                 "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>"
+                                                 "Harbour</rdf:li></rdf:Alt></dc:title>")));
+  ws.File("pics/a.jpg.xmp", XmpPacket("<xmp:Rating>5</xmp:Rating>"));
+  ws.File("pics/p.png", MakePng(
+                            4, 4,
+                            [](int, int) {
+                              return Rgb{9, 9, 9};
+                            },
+                            "", false, "", XmpPacket("<xmp:Label>Red</xmp:Label>")));
+  DngShape dng;
+  dng.colour = [](int, int) { return Rgb{90, 90, 90}; };
+  ws.File("pics/IMG_1.dng", MakeDng(dng));
+  ws.File(
+      "pics/IMG_1.xmp",
+      "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+      "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description rdf:about='' "
+      "xmlns:xmp='http://ns.adobe.com/xap/1.0/' xmlns:dc='http://purl.org/dc/elements/1.1/' "
+      "xmlns:photoshop='http://ns.adobe.com/photoshop/1.0/' "
+      "xmlns:crs='http://ns.adobe.com/camera-raw-settings/1.0/' xmp:Rating='4' "
+      "photoshop:City='Bergen' crs:Exposure2012='+0.50'><dc:subject><rdf:Bag><rdf:li>fog</rdf:li>"
+      "<rdf:li>boats</rdf:li></rdf:Bag></dc:subject></rdf:Description></rdf:RDF></x:xmpmeta>");
+  // Photoshop Elements' XMP with its history and IPTC, from exiv2's test data.
+  const char* real = std::getenv("REAL_RAWS");
+  if (real != nullptr)
+    ws.File("pics/Reagan.jpg", ReadBytes(platform::JoinPath(real, "Reagan.jpg")));
+
+  for (bool location : {false, true}) {
+    SCOPED_TRACE(location ? "--keep-location" : "by default");
+    std::vector<std::string> args = {"--wait", "pics"};
+    if (location) args.insert(args.begin(), "--keep-location");
+    Outcome run = ws.RunWith(args, "");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_THAT(run.err, ::testing::HasSubstr(real != nullptr ? "4 images: 4 converted"
+                                                              : "3 images: 3 converted"))
+        << "no sidecar is a photo";
+    auto a = XmpOfCopy(ReadBytes(ws.At("pics_lin/pics/a.webp")));
+    EXPECT_EQ(a["Xmp.xmp.Rating"], "5") << "the sidecar's";
+    EXPECT_EQ(a["Xmp.dc.title"], "lang=\"x-default\" Harbour");
+    EXPECT_EQ(XmpOfCopy(ReadBytes(ws.At("pics_lin/pics/p.webp")))["Xmp.xmp.Label"], "Red");
+    auto raw = XmpOfCopy(ReadBytes(ws.At("pics_lin/pics/IMG_1.webp")));
+    EXPECT_EQ(raw["Xmp.xmp.Rating"], "4");
+    EXPECT_EQ(raw["Xmp.dc.subject"], "fog, boats");
+    EXPECT_EQ(raw.count("Xmp.crs.Exposure2012"), 0u) << "no edit settings";
+    EXPECT_EQ(raw.count("Xmp.photoshop.City"), location ? 1u : 0u);
+    if (real == nullptr) continue;
+    auto reagan = XmpOfCopy(ReadBytes(ws.At("pics_lin/pics/Reagan.webp")));
+    EXPECT_EQ(reagan["Xmp.dc.title"], "lang=\"x-default\" 040621-N-6536T-062");
+    EXPECT_THAT(reagan["Xmp.dc.subject"], ::testing::StartsWith("ronald reagan, reagan, cvn 76"));
+    EXPECT_EQ(reagan["Xmp.photoshop.Credit"], "U.S Navy");
+    EXPECT_EQ(reagan.count("Xmp.photoshop.City"), location ? 1u : 0u);
+    EXPECT_EQ(reagan.count("Xmp.xmpMM.History"), 0u) << "no history";
+    EXPECT_EQ(reagan.count("Xmp.xmpMM.DocumentID"), 0u) << "no identifiers";
+    EXPECT_LT(std::stoi(reagan["size"]), 4096) << "kilobytes";
+  }
+  ASSERT_EQ(ws.RunWith({"--strip", "--wait", "pics"}, "").exit_code, 0);
+  EXPECT_TRUE(XmpOfCopy(ReadBytes(ws.At("pics_lin/pics/IMG_1.webp"))).empty()) << "--strip";
 }
 
 }  // namespace

@@ -101,6 +101,47 @@ TEST_F(UpdateTest, ConvertsImagesWithOneOutputTogetherWhenAnyIsNewer) {
   EXPECT_EQ(ReadBytes(ws.At("pics_lin/pics/p.webp")), FakeWebp(ws.At("pics/p.png")));
 }
 
+TEST_F(UpdateTest, SidecarsAreNoPhotosAndASidecarAddedChangedOrRemovedConvertsItsPhotoAgain) {
+  // darktable's a.jpg.xmp, Lightroom's b.xmp, one in another case below
+  // the top, and one whose photo is gone. What they say keeps nothing, so
+  // that the test encoder's copies are finished as they are.
+  const std::string sidecar = XmpPacket("");
+  for (const char* photo : {"pics/a.jpg", "pics/b.jpg", "pics/c.jpg", "pics/s/d.jpg"}) {
+    Image(photo);
+  }
+  for (const char* name : {"pics/a.jpg.xmp", "pics/b.xmp", "pics/s/d.XMP", "pics/gone.xmp"}) {
+    ws.File(name, sidecar);
+    SetModified(ws.At(name), kNewer);
+  }
+  const Args args = {"--update", "--wait", "pics"};
+  Outcome run = ws.RunWith(args, "");
+  EXPECT_EQ(Sorted(Started()), Sorted(Calls{Call("pics/a.jpg", "pics_lin/pics/a.webp"),
+                                            Call("pics/b.jpg", "pics_lin/pics/b.webp"),
+                                            Call("pics/c.jpg", "pics_lin/pics/c.webp"),
+                                            Call("pics/s/d.jpg", "pics_lin/pics/s/d.webp")}))
+      << "no sidecar converted";
+  EXPECT_EQ(BeforeResult(run), "") << "nor named";
+  EXPECT_THAT(run.err, HasSubstr(": 4 images: 4 converted, 0 kept, 0 without a copy"));
+
+  ws.ForgetRecords();
+  run = ws.RunWith(args, "");
+  EXPECT_EQ(Started(), Calls{}) << "each copy as new as the later of its photo and sidecar";
+
+  SetModified(ws.At("pics/b.xmp"), kNewer + 60);
+  RemoveTree(ws.At("pics/s/d.XMP"));
+  ws.File("pics/c.xmp", sidecar);
+  SetModified(ws.At("pics/c.xmp"), kNewer);
+  ws.ForgetRecords();
+  run = ws.RunWith(args, "");
+  EXPECT_EQ(Sorted(Started()), Sorted(Calls{Call("pics/b.jpg", "pics_lin/pics/b.webp"),
+                                            Call("pics/c.jpg", "pics_lin/pics/c.webp"),
+                                            Call("pics/s/d.jpg", "pics_lin/pics/s/d.webp")}))
+      << "changed, added, removed";
+  ws.ForgetRecords();
+  run = ws.RunWith(args, "");
+  EXPECT_EQ(Started(), Calls{});
+}
+
 TEST_F(UpdateTest, AtThePromptStartsNoEncoderAndPausesNotForCopiesUpToDate) {
   // Fifty pauses after subfolder starts would take 5 s.
   const int images = 50;
