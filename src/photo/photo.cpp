@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -255,21 +256,42 @@ PhotoFacts PhotoFactsOf(const std::string& head) {
   return JpegFactsOf(head);
 }
 
-int OrientationOf(const std::string& exif) {
+namespace {
+
+// The one SHORT of tag in IFD0 of exif, read by libexif; none when there
+// is none or it is another kind of entry.
+std::optional<int> ShortOf(const std::string& exif, ExifTag tag) {
   ExifData* data = exif_data_new();
-  if (data == nullptr) return 1;
+  if (data == nullptr) return std::nullopt;
   // As the photo says, nothing added: the EXIF standard's defaults would
-  // make an Orientation where there is none.
+  // make an Orientation where there is none. libexif has no name for
+  // Windows' Rating.
   exif_data_unset_option(data, EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
+  exif_data_unset_option(data, EXIF_DATA_OPTION_IGNORE_UNKNOWN_TAGS);
   exif_data_load_data(data, reinterpret_cast<const unsigned char*>(exif.data()),
                       static_cast<unsigned int>(exif.size()));
-  int orientation = 1;
-  ExifEntry* entry = exif_content_get_entry(data->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION);
+  std::optional<int> value;
+  ExifEntry* entry = exif_content_get_entry(data->ifd[EXIF_IFD_0], tag);
   if (entry != nullptr && entry->format == EXIF_FORMAT_SHORT && entry->components == 1 &&
       entry->size >= 2) {
-    int value = exif_get_short(entry->data, exif_data_get_byte_order(data));
-    if (value >= 1 && value <= 8) orientation = value;
+    value = exif_get_short(entry->data, exif_data_get_byte_order(data));
   }
   exif_data_unref(data);
-  return orientation;
+  return value;
+}
+
+}  // namespace
+
+int OrientationOf(const std::string& exif) {
+  std::optional<int> value = ShortOf(exif, EXIF_TAG_ORIENTATION);
+  return value && *value >= 1 && *value <= 8 ? *value : 1;
+}
+
+int ExifRatingOf(const std::string& exif) {
+  if (exif.empty()) return 0;
+  constexpr auto kRating = static_cast<ExifTag>(0x4746);
+  std::optional<int> value = ShortOf(exif, kRating);
+  if (!value) return 0;
+  // A SHORT is unsigned: Windows writes a rejection as 0xFFFF.
+  return *value > 0x7FFF ? -1 : std::min(*value, 5);
 }

@@ -105,4 +105,8 @@ PhotoFacts PngFactsOf(const std::string& head);
 // libexif: 1 when there is none, or it is not one short from 1 to 8.
 int OrientationOf(const std::string& exif);
 
+// The Rating in IFD0 of an "Exif\0\0" payload, as Windows and cameras
+// write it: 0 when there is none, -1 for a rejected photo, else 1 to 5.
+int ExifRatingOf(const std::string& exif);
+
 #endif  // WEBPMIRROR_PHOTO_H_

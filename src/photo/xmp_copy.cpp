@@ -3,7 +3,10 @@
 #include <exiv2/exiv2.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -133,6 +136,18 @@ Exiv2::XmpData XmpOfIptc(const std::string& photoshop, ExifChoice choice, bool* 
   return KeptOf(xmp, choice);
 }
 
+// The xmp:Rating of packet; none where it has none or cannot be read.
+std::optional<int> XmpRatingOf(const std::string& packet) {
+  if (packet.empty() || packet.size() > kMostXmpBytes) return std::nullopt;
+  Exiv2::XmpData xmp;
+  if (Exiv2::XmpParser::decode(xmp, packet) != 0) return std::nullopt;
+  auto rating = xmp.findKey(Exiv2::XmpKey("Xmp.xmp.Rating"));
+  if (rating == xmp.end()) return std::nullopt;
+  // Some write "3.0"; any rating below 0 rejects.
+  const double value = std::strtod(rating->toString().c_str(), nullptr);
+  return value < 0 ? -1 : static_cast<int>(std::lround(std::min(value, 5.0)));
+}
+
 }  // namespace
 
 bool KeepsProperty(const std::string& space, const std::string& property, ExifChoice choice) {
@@ -173,4 +188,17 @@ std::string CopyXmp(const Description& description, ExifChoice choice, std::stri
     *problem = std::string("its metadata (") + error.what() + ")";
     return "";
   }
+}
+
+int RatingOf(const Description& description, const std::string& exif) {
+  static const Muted muted;
+  try {
+    for (const std::string* packet : {&description.sidecar, &description.xmp}) {
+      std::optional<int> rating = XmpRatingOf(*packet);
+      if (rating) return *rating;
+    }
+  } catch (const std::exception&) {
+    // Unrated as far as XMP says.
+  }
+  return ExifRatingOf(exif);
 }

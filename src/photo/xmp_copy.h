@@ -8,6 +8,7 @@
 #include <string>
 
 #include "exif_copy.h"
+#include "photo.h"
 
 // Whether a copy made with choice keeps the top-level property of the XMP
 // namespace space: a table of what is kept, not a list of what goes, for
@@ -34,5 +35,10 @@ const size_t kMostXmpBytes = size_t{16} << 20;
 // that cannot be read (broken XML, larger than kMostXmpBytes) is left out,
 // *problem saying which; "" when none was.
 std::string CopyXmp(const Description& description, ExifChoice choice, std::string* problem);
+
+// A photo's rating as galleries show it: its sidecar's xmp:Rating, else
+// its XMP's, else exif's Rating (EXIF's "Exif\0\0" block); 0 for
+// unrated, -1 for rejected (any rating below 0), else 1 to 5.
+int RatingOf(const Description& description, const std::string& exif);
 
 #endif  // WEBPMIRROR_XMP_COPY_H_

@@ -24,6 +24,7 @@
 #include "raw_decoder.h"
 #include "raw_fixture.h"
 #include "upright.h"
+#include "xmp_copy.h"
 
 namespace {
 
@@ -700,4 +701,31 @@ TEST(Facts, OfAJpegAndAPngHoldTheirXmpAndAJpegsPhotoshopResourcesJoined) {
     EXPECT_EQ(facts.xmp, packet) << (deflated ? "deflated" : "as it is");
   }
   EXPECT_EQ(PhotoFactsOf(Jpeg()).xmp, "");
+}
+
+TEST(Photo, ARatingIsTheSidecarsElseTheXmpsElseTheExifsAndAnyBelowZeroRejects) {
+  auto xmp = [](const std::string& rating) {
+    return XmpPacket("<xmp:Rating>" + rating + "</xmp:Rating>");
+  };
+  auto exif = [](uint32_t rating) {
+    return "Exif" + std::string(2, '\0') + Tiff(8, 1, Entry(0x4746, 3, 1, rating << 16) + Four(0));
+  };
+  struct Case {
+    const char* what;
+    Description description;
+    std::string exif;
+    int rating;
+  } const cases[] = {
+      {"the sidecar's first", {xmp("2"), "", xmp("5")}, exif(3), 5},
+      {"then the XMP's", {xmp("2"), "", XmpPacket("")}, exif(3), 2},
+      {"then the EXIF's", {XmpPacket(""), "", ""}, exif(3), 3},
+      {"none: unrated", {"", "", ""}, "", 0},
+      {"a broken sidecar says nothing", {xmp("4"), "", "<broken"}, "", 4},
+      {"written as a decimal", {xmp("3.0"), "", ""}, "", 3},
+      {"rejected", {xmp("-1"), "", ""}, exif(5), -1},
+      {"more than five", {xmp("7"), "", ""}, "", 5},
+      {"Windows' rejection, a SHORT of 0xFFFF", {"", "", ""}, exif(0xFFFF), -1},
+      {"an EXIF rating past five", {"", "", ""}, exif(9), 5},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RatingOf(c.description, c.exif), c.rating) << c.what;
 }
