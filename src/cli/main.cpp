@@ -71,7 +71,7 @@ std::vector<Source> SourcesOf(const std::vector<std::string>& words, const std::
 // or as made says.
 MirrorPlan PlanFor(const Options& options, const Record& made) {
   return PlanMirror(options.quality, options.max_side, options.all_photos, made, options.update,
-                    options.exif);
+                    options.exif, options.min_rating);
 }
 
 NameRule NamesOf(const MirrorPlan& plan) {
@@ -151,17 +151,21 @@ void ConvertFolders(const Options& options, bool wait, Progress* progress) {
     walk.compares_dates = plan.compares_dates;
     walk.record_before_copies = RecordBeforeCopies(plan, made, mirror_exists);
     walk.jpeg_copies = made.jpeg_copies;
+    walk.min_rating = plan.min_rating;
+    walk.ratings_known = plan.ratings_known;
+    walk.rated_below = plan.record.rated_below;
     // A mirror not made yet has no copies to make again.
     if (options.update && !plan.keeps_copies && mirror_exists) {
       Notice("converting every image of '" + source.folder + "' again: " + RemakeReason(plan));
     }
     progress->Begin(source.folder);
     if (!options.dry_run) RemoveLeftPictures(RecordPath(source));
-    PairsFound pairs;
-    if (!WalkTree(source, walk, &encoders, &walked, progress, &pairs)) continue;
+    WalkFindings found;
+    if (!WalkTree(source, walk, &encoders, &walked, progress, &found)) continue;
     plan.record.jpeg_copies =
-        JpegCopiesAfter(made.jpeg_copies, pairs.jpeg_copies, pairs.raws_alone);
-    if (plan.writes_record || plan.record.jpeg_copies != made.jpeg_copies) {
+        JpegCopiesAfter(made.jpeg_copies, found.jpeg_copies, found.raws_alone);
+    plan.record.rated_below = std::move(found.rated_below);
+    if (plan.writes_record || RecordText(plan.record) != RecordText(made)) {
       records.emplace_back(source, plan);
     }
   }

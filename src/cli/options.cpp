@@ -80,6 +80,13 @@ Options ParseOptions(const std::vector<std::string>& args) {
       if (!options.max_side) {
         return Refused("--max-size takes " + accepted + ", not '" + *value + "'");
       }
+    } else if (is_option && (arg == "--min-rating" || arg.rfind("--min-rating=", 0) == 0)) {
+      std::optional<std::string> value = ValueOf(args, &i, "--min-rating");
+      if (!value) return Refused("--min-rating needs a rating from 1 to 5");
+      if (value->size() != 1 || (*value)[0] < '1' || (*value)[0] > '5') {
+        return Refused("--min-rating takes a rating from 1 to 5, not '" + *value + "'");
+      }
+      options.min_rating = (*value)[0] - '0';
     } else if (is_option &&
                (arg.rfind("-j", 0) == 0 || arg == "--jobs" || arg.rfind("--jobs=", 0) == 0)) {
       // -j N, -jN, --jobs N, --jobs=N

@@ -21,6 +21,9 @@ struct Options {
   std::optional<int> quality;   // cwebp's -q; none: as recorded with --update, else 10
   std::optional<int> max_side;  // a copy's longest side; none: --update's record, else full
   std::optional<int> jobs;      // encoders at once; none: the processors the run may use
+  // Only photos rated this or more get copies, 1 to 5; none: as recorded
+  // with --update, else every photo.
+  std::optional<int> min_rating;
   // What of each photo's EXIF its copy keeps: --keep-location, --strip;
   // none: as recorded with --update, else all but the location.
   std::optional<ExifChoice> exif;

@@ -95,13 +95,14 @@ bool Encoders::StartEncoder(const CopyOrder& order, const std::string& record) {
   platform::FileVersion photo = platform::VersionOf(input);
   Description description;
   int64_t modified = photo.modified;
-  if (!order.sidecar.empty() && order.metadata != ExifChoice::kNone) {
+  if (!order.sidecar.empty()) {
     // Its copy is as new as the later of the two, so that --update sees
-    // either change.
+    // either change: it may change the photo's rating.
     platform::FileVersion sidecar = platform::VersionOf(order.sidecar);
     modified = std::max(modified, sidecar.modified);
-    description.sidecar = platform::ReadRegularStart(
-        order.sidecar, std::min<uint64_t>(sidecar.size, kMostXmpBytes + 1));
+    if (order.metadata != ExifChoice::kNone) {
+      description.sidecar = SidecarXmpOf(order.sidecar, sidecar.size);
+    }
   }
   PhotoFacts facts = FactsOf(input);
   description.xmp = std::move(facts.xmp);

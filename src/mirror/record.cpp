@@ -1,6 +1,7 @@
 #include "record.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <iterator>
 #include <sstream>
@@ -23,6 +24,8 @@ std::string RecordPath(const Source& source) { return source.mirror + ".webpmirr
 namespace {
 
 const char kJpegCopyLine[] = "jpeg copy ";
+const char kMinRatingLine[] = "min rating ";
+const char kRatedBelowLine[] = "rated below ";
 // Far past a line for each of a million RAW+JPEG pairs.
 const size_t kMostRecordBytes = size_t{64} << 20;
 
@@ -49,6 +52,17 @@ std::string ExifText(ExifChoice choice) {
   }
 }
 
+// A "rated below T P" line into rated_below; a line of anything else
+// but a time and a path is passed over.
+void ReadRatedBelow(const std::string& line, DatedPaths* rated_below) {
+  const char* const start = line.data() + std::strlen(kRatedBelowLine);
+  const char* const end = line.data() + line.size();
+  int64_t time = 0;
+  const auto [past, error] = std::from_chars(start, end, time);
+  if (error != std::errc() || past == start || past + 1 >= end || *past != ' ') return;
+  (*rated_below)[std::string(past + 1, end)] = time;
+}
+
 }  // namespace
 
 std::string RecordText(const Record& record) {
@@ -61,6 +75,10 @@ std::string RecordText(const Record& record) {
   if (record.dated) text += "copies dated\n";
   if (record.mixed) text += "copies mixed\n";
   for (const std::string& copy : record.jpeg_copies) text += kJpegCopyLine + copy + "\n";
+  if (record.min_rating > 0) text += kMinRatingLine + std::to_string(record.min_rating) + "\n";
+  for (const auto& [photo, time] : record.rated_below) {
+    text += kRatedBelowLine + std::to_string(time) + " " + photo + "\n";
+  }
   return text;
 }
 
@@ -84,6 +102,11 @@ Record RecordOf(const std::string& text) {
     if (line.rfind(kJpegCopyLine, 0) == 0) {
       record.jpeg_copies.insert(line.substr(std::strlen(kJpegCopyLine)));
     }
+    if (line.size() == std::strlen(kMinRatingLine) + 1 && line.rfind(kMinRatingLine, 0) == 0 &&
+        line.back() >= '1' && line.back() <= '5') {
+      record.min_rating = line.back() - '0';
+    }
+    if (line.rfind(kRatedBelowLine, 0) == 0) ReadRatedBelow(line, &record.rated_below);
   }
   return record;
 }
@@ -101,7 +124,8 @@ bool WriteRecord(const Source& source, const Record& record, std::string* error)
 }
 
 MirrorPlan PlanMirror(std::optional<int> given, std::optional<int> given_max_side, bool all_photos,
-                      const Record& record, bool update, std::optional<ExifChoice> given_exif) {
+                      const Record& record, bool update, std::optional<ExifChoice> given_exif,
+                      std::optional<int> given_min_rating) {
   MirrorPlan plan;
   plan.made_at = record.quality.value_or(kDefaultQuality);
   if (given) {
@@ -130,8 +154,16 @@ MirrorPlan PlanMirror(std::optional<int> given, std::optional<int> given_max_sid
   plan.compares_dates = record.dated;
   plan.record = Record{plan.quality,  true,      plan.all_photos,
                        plan.max_side, plan.exif, record.dated || !update || !plan.keeps_copies};
+  if (given_min_rating) {
+    plan.min_rating = *given_min_rating;
+  } else if (update) {
+    plan.min_rating = record.min_rating;
+  }
+  plan.ratings_known = plan.min_rating == record.min_rating;
+  plan.record.min_rating = plan.min_rating;
   // Until a walk says which they are now.
   plan.record.jpeg_copies = record.jpeg_copies;
+  if (plan.ratings_known) plan.record.rated_below = record.rated_below;
   plan.writes_record = RecordText(plan.record) != RecordText(record);
   return plan;
 }
@@ -155,6 +187,9 @@ std::optional<Record> RecordBeforeCopies(const MirrorPlan& plan, const Record& m
   before.dated = made.dated && before.dated;
   before.mixed = made.mixed || plan.quality != plan.made_at ||
                  plan.max_side != plan.made_max_side || plan.exif != plan.made_exif;
+  // Copies of photos now rated below may still be there, uncounted.
+  before.min_rating = made.min_rating;
+  before.rated_below = made.rated_below;
   return before;
 }
 

@@ -4,6 +4,8 @@
 #ifndef WEBPMIRROR_RECORD_H_
 #define WEBPMIRROR_RECORD_H_
 
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -28,8 +30,12 @@ std::string RecordPath(const Source& source);
 // photos' EXIF they keep, whether every copy has its photo's
 // modification time and was moved to its name once finished, whether
 // some copies may be made otherwise, by a run that replaced them and did
-// not end, and which copies JPEGs made for raws of their names.
+// not end, which copies JPEGs made for raws of their names, the rating a
+// photo needs for a copy, and the photos left out by theirs.
 using CopyPaths = std::set<std::string>;  // below the mirror, "/" between folders
+// Photos by their paths below their source folder, "/" between folders,
+// with the later of their own and their sidecar's modification times.
+using DatedPaths = std::map<std::string, int64_t>;
 struct Record {
   std::optional<int> quality;  // none: no record, or one that gives none
   bool upright = false;
@@ -42,13 +48,18 @@ struct Record {
   // A camera's RAW+JPEG often has one time: once its JPEG is gone, its
   // copy's time cannot tell the raw that it was not made of it.
   CopyPaths jpeg_copies{};
+  int min_rating = 0;  // 0: every photo has its copy
+  // Rated below min_rating when they were as new as that: left out, unread,
+  // by a rerun at that rating.
+  DatedPaths rated_below{};
 };
 
 // A record's text, a line each: "quality N", "copies upright", with
 // all_photos "all photos", with a max_side "max size N", the EXIF as
 // "exif without location", "exif with location" or "exif stripped",
-// "copies dated", "copies mixed", and "jpeg copy P" for each of
-// jpeg_copies.
+// "copies dated", "copies mixed", "jpeg copy P" for each of jpeg_copies,
+// with a min_rating "min rating N", and "rated below T P" for each of
+// rated_below.
 std::string RecordText(const Record& record);
 Record RecordOf(const std::string& text);
 
@@ -71,7 +82,11 @@ struct MirrorPlan {
   ExifChoice made_exif = ExifChoice::kWithoutLocation;  // what the copies keep, as recorded
   // --update judges copies by their photos' times: every copy was dated.
   bool compares_dates = false;
-  bool made_mixed = false;     // the record says some copies may be made otherwise
+  bool made_mixed = false;  // the record says some copies may be made otherwise
+  int min_rating = 0;       // the rating a photo needs for a copy; 0: none
+  // The copies and the photos left out were judged at min_rating: a copy
+  // kept is of a photo rated so, and the record's rated_below holds.
+  bool ratings_known = true;
   bool writes_record = false;  // once the run has ended, the record says all this
   Record record;               // what it then says
 };
@@ -85,9 +100,12 @@ struct MirrorPlan {
 // copies it describes: once the run has made them it says they are
 // upright, and dated unless --update kept copies of a record that did not
 // say so. A mixed record keeps no copy.
+// The rating a photo needs, likewise, but that another does not make the
+// copies again: the photos are rated again.
 MirrorPlan PlanMirror(std::optional<int> given, std::optional<int> given_max_side, bool all_photos,
                       const Record& record, bool update,
-                      std::optional<ExifChoice> given_exif = std::nullopt);
+                      std::optional<ExifChoice> given_exif = std::nullopt,
+                      std::optional<int> given_min_rating = std::nullopt);
 
 // The copies of a mirror's RAW+JPEG pairs once a walk of it has found
 // those that JPEGs made (made) and the raws alone (alone, their copies):
@@ -100,7 +118,8 @@ CopyPaths JpegCopiesAfter(const CopyPaths& before, const CopyPaths& made, const 
 // says what its copies are: none when made, the record there, says what
 // plan's does. Beside a mirror that was there, it says only what is true
 // of the copies made before too (upright, dated), and that they are mixed
-// where those were made at another quality, size or EXIF, or were mixed.
+// where those were made at another quality, size or EXIF, or were mixed;
+// it keeps the rating they were judged at until the run has judged them.
 std::optional<Record> RecordBeforeCopies(const MirrorPlan& plan, const Record& made,
                                          bool mirror_exists);
 

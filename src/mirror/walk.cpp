@@ -18,6 +18,7 @@
 #include "report.h"
 #include "strays.h"
 #include "update.h"
+#include "xmp_copy.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ struct Tree {
   Encoders* encoders;
   WalkedFolders* walked;
   Progress* progress;
-  PairsFound* pairs;
+  WalkFindings* found;
   std::string source_key;  // its final path's platform::SameFileKey, links resolved
   std::string mirror_key;  // the same of its mirror
   // With recursive: the folders being walked, the source first, by key.
@@ -67,14 +68,18 @@ struct Level {
   std::vector<std::string> names;
   std::vector<platform::PathStatus> statuses;  // with --update, for the names it needs
   std::vector<uint64_t> sizes;                 // the same
-  NameKeys copies;                             // with --delete: of the images handed out
-  NameKeys jpeg_copies;                        // JpegCopies
+  // The same, of each image: the later of its and its sidecar's times.
+  std::vector<int64_t> newest;
+  NameKeys copies;       // with --delete: of the images handed out
+  NameKeys jpeg_copies;  // JpegCopies
   Sidecars sidecars;
+  // With a rating asked for: the raws whose copy a JPEG makes, by the
+  // copy's key, since a pair is rated by whichever holds a rating.
+  std::unordered_map<std::string, std::string> paired_raws;
 };
 
-// The sidecar of the i-th name, "" for none or where copies carry no XMP.
-std::string SidecarAt(const Tree& tree, const Level& level, size_t i) {
-  if (tree.options.exif == ExifChoice::kNone) return "";
+// The sidecar of the i-th name, "" for none.
+std::string SidecarAt(const Level& level, size_t i) {
   return SidecarOf(level.names[i], level.sidecars);
 }
 
@@ -94,6 +99,7 @@ void ReadVersions(const Tree& tree, Level* level) {
   const size_t count = level->names.size();
   level->statuses.resize(count);
   level->sizes.resize(count);
+  level->newest.resize(count);
   std::vector<int64_t> modified(count);
   std::vector<bool> regular(count);
   std::unordered_map<std::string, size_t> at;  // of each sidecar
@@ -120,9 +126,10 @@ void ReadVersions(const Tree& tree, Level* level) {
         SharesJpegCopy(name, level->jpeg_copies)) {
       continue;
     }
-    const std::string sidecar = SidecarAt(tree, *level, i);
+    const std::string sidecar = SidecarAt(*level, i);
     const int64_t newest =
         sidecar.empty() ? modified[i] : std::max(modified[i], modified[at[sidecar]]);
+    level->newest[i] = newest;
     level->copies_kept->Note(CopyName(name), newest);
   }
 }
@@ -258,24 +265,93 @@ bool HandOut(Tree& tree, const std::string& input, const std::string& output,
   return false;
 }
 
-// An image of the level: its copy kept, or the image handed out. After a
-// start in a folder below the top, the pause paces the next one, unless
-// the bound alone does; a start that did not happen needs none.
+// The path of the i-th name below the source folder, "/" between folders.
+std::string PathBelowSource(const Tree& tree, const Level& level, size_t i) {
+  std::string path =
+      platform::JoinPath(level.folder, level.names[i]).substr(tree.source.folder.size() + 1);
+  std::replace(path.begin(), path.end(), platform::kSeparator, '/');
+  return path;
+}
+
+// The rating of the photo name of the level, as its sidecar, its XMP and
+// its EXIF say.
+int RatingIn(const Level& level, const std::string& name) {
+  const std::string path = platform::JoinPath(level.folder, name);
+  PhotoFacts facts = FactsOf(path);
+  Description description{std::move(facts.xmp), "", ""};
+  const std::string sidecar = SidecarOf(name, level.sidecars);
+  if (!sidecar.empty()) {
+    const std::string sidecar_path = platform::JoinPath(level.folder, sidecar);
+    description.sidecar = SidecarXmpOf(sidecar_path, platform::VersionOf(sidecar_path).size);
+  }
+  return RatingOf(description, facts.exif);
+}
+
+// Whether the i-th name of the level is left out by its rating: noted in
+// the findings, counted, and said by a dry run. Known unread where the
+// record says it was rated below while it was as new as now; a RAW+JPEG
+// pair's JPEG is rated, or its raw where the JPEG holds no rating. The
+// count reads no photo.
+bool RatedBelow(Tree& tree, const Level& level, size_t i) {
+  const int least = tree.options.min_rating;
+  if (least == 0) return false;
+  const std::string& name = level.names[i];
+  const std::string below = PathBelowSource(tree, level, i);
+  int64_t newest = 0;
+  if (tree.options.update) {
+    newest = level.newest[i];
+  } else {
+    newest = platform::VersionOf(platform::JoinPath(level.folder, name)).modified;
+    const std::string sidecar = SidecarAt(level, i);
+    if (!sidecar.empty()) {
+      newest =
+          std::max(newest, platform::VersionOf(platform::JoinPath(level.folder, sidecar)).modified);
+    }
+  }
+  auto recorded = tree.options.rated_below.find(below);
+  const bool known = tree.options.ratings_known && recorded != tree.options.rated_below.end() &&
+                     recorded->second == newest;
+  if (!known) {
+    if (tree.Counts()) return false;
+    int rating = RatingIn(level, name);
+    auto raw = level.paired_raws.find(platform::SameFileKey(CopyName(name)));
+    if (rating == 0 && raw != level.paired_raws.end()) rating = RatingIn(level, raw->second);
+    if (rating >= least) return false;
+  }
+  if (tree.found != nullptr) tree.found->rated_below[below] = newest;
+  ++tree.tally().rated_below;
+  if (tree.options.mode == WalkMode::kDryRun) {
+    std::cout << "leave out '" << platform::JoinPath(level.folder, name) << "': rated below "
+              << least << "\n";
+  }
+  return true;
+}
+
+// An image of the level: its copy kept, or the image handed out, unless
+// its rating leaves it out. After a start in a folder below the top, the
+// pause paces the next one, unless the bound alone does; a start that did
+// not happen needs none. A kept copy is of a photo rated as asked, unless
+// the rating asked is another.
 void ConvertImage(Tree& tree, Level& level, size_t i) {
   const std::string& name = level.names[i];
   std::string copy = CopyName(name);
-  if (tree.options.deletes) level.copies.insert(platform::SameFileKey(copy));
   const bool shares = SharesJpegCopy(name, level.jpeg_copies);
-  if (tree.pairs != nullptr && IsRawName(name)) {
-    (shares ? tree.pairs->jpeg_copies : tree.pairs->raws_alone)
+  if (tree.found != nullptr && IsRawName(name)) {
+    (shares ? tree.found->jpeg_copies : tree.found->raws_alone)
         .insert(PathBelowMirror(tree, level, copy));
   }
   if (shares) {
+    if (tree.options.deletes) level.copies.insert(platform::SameFileKey(copy));
     ++tree.tally().sharing;
     return;
   }
-  if (KeepsCopy(tree, level, i)) return;
-  const std::string sidecar = SidecarAt(tree, level, i);
+  const bool rates_first = !tree.options.ratings_known;
+  if (rates_first && RatedBelow(tree, level, i)) return;
+  const bool kept = KeepsCopy(tree, level, i);
+  if (!kept && !rates_first && RatedBelow(tree, level, i)) return;
+  if (tree.options.deletes) level.copies.insert(platform::SameFileKey(copy));
+  if (kept) return;
+  const std::string sidecar = SidecarAt(level, i);
   if (HandOut(tree, platform::JoinPath(level.folder, name), platform::JoinPath(level.mirror, copy),
               sidecar.empty() ? "" : platform::JoinPath(level.folder, sidecar)) &&
       !level.top_level && tree.options.paced) {
@@ -344,6 +420,13 @@ void WalkLevel(Tree& tree, Level& level) {
   if (tree.Runs() && !platform::Interrupted()) RemoveLeftParts(level.mirror);
   level.jpeg_copies = JpegCopies(level.names, level.top_level, tree.options.names);
   level.sidecars = SidecarsAmong(level.names);
+  if (tree.options.min_rating > 0) {
+    for (const std::string& name : level.names) {
+      if (SharesJpegCopy(name, level.jpeg_copies)) {
+        level.paired_raws.emplace(platform::SameFileKey(CopyName(name)), name);
+      }
+    }
+  }
   if (tree.options.update) ReadVersions(tree, &level);
   std::vector<std::string> folders;
   // Raws apart: a camera's folder would otherwise be said to hold JPEGs only.
@@ -424,7 +507,7 @@ void DeleteScratch(const std::string& scratch) {
 }  // namespace
 
 bool WalkTree(const Source& source, const WalkOptions& options, Encoders* encoders,
-              WalkedFolders* walked, Progress* progress, PairsFound* pairs) {
+              WalkedFolders* walked, Progress* progress, WalkFindings* found) {
   Level top_level(source.folder, source.mirror, true);
   top_level.folder_final = platform::FinalPath(source.folder);
   top_level.mirror_final = platform::FinalPath(source.mirror);
@@ -433,7 +516,7 @@ bool WalkTree(const Source& source, const WalkOptions& options, Encoders* encode
             encoders,
             walked,
             progress,
-            pairs,
+            found,
             platform::SameFileKey(top_level.folder_final),
             platform::SameFileKey(top_level.mirror_final),
             {}};

@@ -42,14 +42,23 @@ struct WalkOptions {
   // With update: the copies that JPEGs made for raws of their names, as
   // recorded; a raw alone does not keep such a copy.
   CopyPaths jpeg_copies;
+  // Only photos rated this or more (RatingOf) are handed out; 0: all.
+  int min_rating = 0;
+  // With min_rating: the copies there are of photos rated so, and
+  // rated_below holds the photos left out by a run at that rating, which
+  // are left out unread while they are as new as it says.
+  bool ratings_known = true;
+  DatedPaths rated_below;
 };
 
 // What a walk found of a camera's RAW+JPEG pairs, by their copies' paths
 // below the mirror ("/" between folders): the copies that JPEGs make for
-// raws of their names, and those of the raws alone.
-struct PairsFound {
+// raws of their names, and those of the raws alone; and the photos it
+// left out by their rating.
+struct WalkFindings {
   CopyPaths jpeg_copies;
   CopyPaths raws_alone;
+  DatedPaths rated_below;
 };
 
 // The folders a walk has reached, by platform::SameFileKey of their final
@@ -71,6 +80,6 @@ using WalkedFolders = std::unordered_map<std::string, std::string>;
 // links put into the source. What it finds of RAW+JPEG pairs goes into
 // pairs, where it is given.
 bool WalkTree(const Source& source, const WalkOptions& options, Encoders* encoders,
-              WalkedFolders* walked, Progress* progress, PairsFound* pairs = nullptr);
+              WalkedFolders* walked, Progress* progress, WalkFindings* pairs = nullptr);
 
 #endif  // WEBPMIRROR_WALK_H_

@@ -282,6 +282,11 @@ PhotoFacts FactsOf(const std::string& path) {
   return facts;
 }
 
+std::string SidecarXmpOf(const std::string& path, uint64_t size) {
+  return platform::ReadRegularStart(
+      path, static_cast<size_t>(std::min<uint64_t>(size, kMostXmpBytes + 1)));
+}
+
 Picture MakePicture(const std::string& path, const PhotoPlan& plan, const std::string& stem) {
   Picture picture;
   std::unique_ptr<Pixels> pixels = TakePixels();

@@ -13,11 +13,16 @@
 #include "files.h"
 #include "photo.h"
 #include "plan.h"
+#include "xmp_copy.h"
 
 // The facts of the image at path, other_colours among them: told by its
 // first bytes, but that a name with a raw's suffix makes any file that no
 // other reader knows a raw, for LibRaw alone to read.
 PhotoFacts FactsOf(const std::string& path);
+
+// The XMP packet in the sidecar at path, of size bytes: at most a byte
+// more than CopyXmp reads, so that a larger one is told from a sound one.
+std::string SidecarXmpOf(const std::string& path, uint64_t size);
 
 // A picture made: the file that holds it and its path, or why there is
 // none; its size and format, and the sizes of its photo and its copy.

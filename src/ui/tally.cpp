@@ -44,14 +44,19 @@ std::string DurationText(double seconds) {
   return std::to_string(minutes / 60) + " h " + std::to_string(minutes % 60) + " min";
 }
 
-// ", 4 sharing their JPEG's copy" and ", 12 left out by name" where there
-// were any.
+// ", 4 sharing their JPEG's copy", ", 12 left out by name" and ", 30 left
+// out by their rating" where there were any.
 static std::string LeftOut(const Tally& tally) {
   std::string text;
   if (tally.sharing == 1) text += ", 1 sharing its JPEG's copy";
   if (tally.sharing > 1) text += ", " + Thousands(tally.sharing) + " sharing their JPEG's copy";
-  if (tally.left_out_by_name == 0) return text;
-  return text + ", " + Thousands(tally.left_out_by_name) + " left out by name";
+  if (tally.left_out_by_name > 0) {
+    text += ", " + Thousands(tally.left_out_by_name) + " left out by name";
+  }
+  if (tally.rated_below == 1) text += ", 1 left out by its rating";
+  if (tally.rated_below > 1)
+    text += ", " + Thousands(tally.rated_below) + " left out by their rating";
+  return text;
 }
 
 static std::string ImagesText(int images) {

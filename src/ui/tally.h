@@ -12,6 +12,7 @@ struct Tally {
   int without_copy = 0;
   int left_out_by_name = 0;  // a subfolder's near-miss names
   int sharing = 0;           // raws whose JPEG of the same name makes their copy
+  int rated_below = 0;       // photos left out by --min-rating
   uint64_t image_bytes = 0;  // of the images with a copy
   uint64_t copy_bytes = 0;   // of their copies, each once
   int to_convert = 0;        // by a dry run or a count: images for the encoder
@@ -22,9 +23,9 @@ struct Tally {
 };
 
 // "1,000 images: 995 converted, 3 kept, 2 without a copy; 412 MB into
-// 9.8 MB (2.4%) in 2 min 31 s", with ", 4 sharing their JPEG's copy" and
-// ", 12 left out by name" after the counts where there were any, then ", 3
-// deleted" with --delete.
+// 9.8 MB (2.4%) in 2 min 31 s", with ", 4 sharing their JPEG's copy",
+// ", 12 left out by name" and ", 30 left out by their rating" after the
+// counts where there were any, then ", 3 deleted" with --delete.
 std::string ResultLine(const Tally& tally, bool deletes, double seconds);
 
 // What a dry run ends with: "1,000 images: 995 to convert, 5 kept", with

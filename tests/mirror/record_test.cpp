@@ -63,6 +63,19 @@ TEST(Record, ItsTextIsALineForEachThingItSaysAndReadsBackAsWritten) {
               {"2024/IMG_0002.webp", "IMG_0001.webp", "a jpeg copy b.webp"}},
        "quality 10\njpeg copy 2024/IMG_0002.webp\njpeg copy IMG_0001.webp\n"
        "jpeg copy a jpeg copy b.webp\n"},
+      // The photos left out by their rating, a time before 1970 too.
+      {Record{10,
+              false,
+              false,
+              0,
+              std::nullopt,
+              false,
+              false,
+              {},
+              3,
+              {{"s/a b.jpg", 1799000914229412267}, {"old.jpg", -5}}},
+       "quality 10\nmin rating 3\nrated below -5 old.jpg\nrated below 1799000914229412267 s/a "
+       "b.jpg\n"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RecordText(c.record), c.text);
@@ -78,6 +91,45 @@ TEST(Record, ItsTextIsALineForEachThingItSaysAndReadsBackAsWritten) {
   EXPECT_FALSE(RecordOf("quality 50\n").upright) << "a record from before upright copies";
   EXPECT_FALSE(RecordOf("quality 50\ncopies upright?\n").upright);
   EXPECT_EQ(RecordOf("quality 10\ncopies upright\nmax size 0\n").max_side, 0) << "not a size";
+  EXPECT_EQ(RecordOf("min rating 6\n").min_rating, 0) << "no rating";
+  EXPECT_EQ(RecordOf("min rating 33\n").min_rating, 0);
+  for (const char* broken :
+       {"rated below 12x a.jpg", "rated below 12", "rated below - a.jpg", "rated below 12 ",
+        "rated below 9999999999999999999 a.jpg", "rated below +5 a.jpg"}) {
+    EXPECT_TRUE(RecordOf(broken).rated_below.empty()) << broken;
+  }
+}
+
+TEST(Record, TheMinRatingIsKeptByUpdateAndAnotherRatesThePhotosAgainWithoutRemakingCopies) {
+  Record at_3 = Made(10);
+  at_3.min_rating = 3;
+  at_3.rated_below = {{"a.jpg", 7}};
+  struct Case {
+    const char* what;
+    std::optional<int> given;
+    bool update;
+    int min_rating;
+    bool known;
+  } const cases[] = {
+      {"--update keeps it", std::nullopt, true, 3, true},
+      {"asked for again", 3, false, 3, true},
+      {"another", 4, true, 4, false},
+      {"a plain run rates nothing", std::nullopt, false, 0, false},
+  };
+  for (const Case& c : cases) {
+    MirrorPlan plan = PlanMirror(10, std::nullopt, false, at_3, c.update, std::nullopt, c.given);
+    EXPECT_EQ(plan.min_rating, c.min_rating) << c.what;
+    EXPECT_EQ(plan.ratings_known, c.known) << c.what;
+    EXPECT_TRUE(plan.keeps_copies) << c.what << ": no copy is made again for it";
+    EXPECT_EQ(plan.record.min_rating, c.min_rating) << c.what;
+    EXPECT_EQ(plan.record.rated_below.size(), c.known ? 1u : 0u) << c.what;
+    // Until the run has judged every photo at the new rating, the record
+    // says the old one.
+    std::optional<Record> before = RecordBeforeCopies(plan, at_3, true);
+    if (before) {
+      EXPECT_EQ(before->min_rating, 3) << c.what;
+    }
+  }
 }
 
 TEST(Record, AskedForItIsMadeAndRecordedElseUpdateMakesWhatTheCopiesWereMadeAt) {

@@ -142,6 +142,49 @@ TEST_F(UpdateTest, SidecarsAreNoPhotosAndASidecarAddedChangedOrRemovedConvertsIt
   EXPECT_EQ(Started(), Calls{});
 }
 
+TEST_F(UpdateTest, MinRatingGivesCopiesToPhotosRatedSoAndAnUpToDateRerunReadsNoneLeftOut) {
+  // Rated 4 and 1 in their XMP, 5 by a sidecar, and not at all. --strip:
+  // the test encoder's copies are finished as they are.
+  auto rated = [](const std::string& rating) {
+    return WithXmp(MakeJpeg(8, 8, [](int, int) { return Rgb{}; }),
+                   XmpPacket("<xmp:Rating>" + rating + "</xmp:Rating>"));
+  };
+  ws.File("pics/a.jpg", rated("4"));
+  ws.File("pics/b.jpg", rated("1"));
+  ws.File("pics/c.jpg", MakeJpeg(8, 8, [](int, int) { return Rgb{}; }));
+  ws.File("pics/c.xmp", XmpPacket("<xmp:Rating>5</xmp:Rating>"));
+  ws.File("pics/s/d.jpg", MakeJpeg(8, 8, [](int, int) { return Rgb{}; }));
+  for (const char* name :
+       {"pics/a.jpg", "pics/b.jpg", "pics/c.jpg", "pics/c.xmp", "pics/s/d.jpg"}) {
+    SetModified(ws.At(name), kImageTime);
+  }
+  Outcome run = ws.RunWith({"--min-rating", "3", "--strip", "--wait", "pics"}, "");
+  EXPECT_EQ(Sorted(Started()), Sorted(Calls{Call("pics/a.jpg", "pics_lin/pics/a.webp"),
+                                            Call("pics/c.jpg", "pics_lin/pics/c.webp")}));
+  EXPECT_THAT(run.err, HasSubstr(": 2 images: 2 converted, 0 kept, 0 without a copy, 2 left out "
+                                 "by their rating;"));
+
+  // b.jpg rated 5 now, at its old time: left out by what the record says,
+  // unread. --update keeps the rating.
+  ws.File("pics/b.jpg", rated("5"));
+  SetModified(ws.At("pics/b.jpg"), kImageTime);
+  ws.ForgetRecords();
+  run = ws.RunWith({"--update", "--wait", "pics"}, "");
+  EXPECT_EQ(Started(), Calls{});
+  EXPECT_THAT(run.err, HasSubstr(": 2 images: 0 converted, 2 kept, 0 without a copy, 2 left out "
+                                 "by their rating;"));
+
+  // Another rating: every photo rated again, no copy made again for it;
+  // with --delete the copy of one rated below goes.
+  Outcome dry = ws.RunWith({"-n", "--update", "--min-rating", "5", "--delete", "pics"}, "");
+  EXPECT_THAT(dry.out, HasSubstr("leave out '" + ws.At("pics/a.jpg") + "': rated below 5\n"));
+  EXPECT_THAT(dry.out, HasSubstr("convert '" + ws.At("pics/b.jpg") + "'"));
+  run = ws.RunWith({"--update", "--min-rating", "5", "--delete", "--wait", "pics"}, "");
+  EXPECT_EQ(Started(), (Calls{Call("pics/b.jpg", "pics_lin/pics/b.webp")}));
+  EXPECT_FALSE(platform::StatusOf(ws.At("pics_lin/pics/a.webp")).read) << "rated 4";
+  EXPECT_TRUE(platform::StatusOf(ws.At("pics_lin/pics/c.webp")).read) << "kept: rated 5";
+}
+
 TEST_F(UpdateTest, AtThePromptStartsNoEncoderAndPausesNotForCopiesUpToDate) {
   // Fifty pauses after subfolder starts would take 5 s.
   const int images = 50;
