@@ -63,6 +63,16 @@ void ReadRatedBelow(const std::string& line, DatedPaths* rated_below) {
   (*rated_below)[std::string(past + 1, end)] = time;
 }
 
+// Whether copies of choice carry XMP: all but kNone's.
+bool Describes(ExifChoice choice) { return choice != ExifChoice::kNone; }
+
+// Whether this run's copies keep what the recorded ones keep of their
+// photos: their EXIF, and their XMP.
+bool KeepsMetadataAsMade(const MirrorPlan& plan) {
+  return plan.exif == plan.made_exif &&
+         (Describes(plan.exif) == plan.made_described || !Describes(plan.made_exif));
+}
+
 }  // namespace
 
 std::string RecordText(const Record& record) {
@@ -72,6 +82,7 @@ std::string RecordText(const Record& record) {
   if (record.all_photos) text += "all photos\n";
   if (record.max_side > 0) text += "max size " + std::to_string(record.max_side) + "\n";
   if (record.exif) text += std::string(ExifLine(*record.exif)) + "\n";
+  if (record.described) text += "copies described\n";
   if (record.dated) text += "copies dated\n";
   if (record.mixed) text += "copies mixed\n";
   for (const std::string& copy : record.jpeg_copies) text += kJpegCopyLine + copy + "\n";
@@ -97,6 +108,7 @@ Record RecordOf(const std::string& text) {
     for (size_t i = 0; i < std::size(kExifLines); ++i) {
       if (line == kExifLines[i]) record.exif = kExifChoices[i];
     }
+    if (line == "copies described") record.described = true;
     if (line == "copies dated") record.dated = true;
     if (line == "copies mixed") record.mixed = true;
     if (line.rfind(kJpegCopyLine, 0) == 0) {
@@ -146,9 +158,10 @@ MirrorPlan PlanMirror(std::optional<int> given, std::optional<int> given_max_sid
   } else if (update && record.exif) {
     plan.exif = *record.exif;
   }
+  plan.made_described = record.described;
   plan.made_mixed = record.mixed;
   plan.keeps_copies = plan.quality == plan.made_at && plan.max_side == plan.made_max_side &&
-                      plan.exif == plan.made_exif && !record.mixed;
+                      KeepsMetadataAsMade(plan) && !record.mixed;
   plan.keeps_pictured = record.upright && !record.mixed;
   plan.all_photos = all_photos || (update && record.all_photos);
   plan.compares_dates = record.dated;
@@ -161,6 +174,7 @@ MirrorPlan PlanMirror(std::optional<int> given, std::optional<int> given_max_sid
   }
   plan.ratings_known = plan.min_rating == record.min_rating;
   plan.record.min_rating = plan.min_rating;
+  plan.record.described = Describes(plan.exif);
   // Until a walk says which they are now.
   plan.record.jpeg_copies = record.jpeg_copies;
   if (plan.ratings_known) plan.record.rated_below = record.rated_below;
@@ -185,8 +199,9 @@ std::optional<Record> RecordBeforeCopies(const MirrorPlan& plan, const Record& m
   // has not reached: what is true of both.
   before.upright = made.upright && before.upright;
   before.dated = made.dated && before.dated;
+  before.described = made.described && before.described;
   before.mixed = made.mixed || plan.quality != plan.made_at ||
-                 plan.max_side != plan.made_max_side || plan.exif != plan.made_exif;
+                 plan.max_side != plan.made_max_side || !KeepsMetadataAsMade(plan);
   // Copies of photos now rated below may still be there, uncounted.
   before.min_rating = made.min_rating;
   before.rated_below = made.rated_below;
@@ -195,7 +210,7 @@ std::optional<Record> RecordBeforeCopies(const MirrorPlan& plan, const Record& m
 
 std::string RemakeReason(const MirrorPlan& plan) {
   if (plan.made_mixed && plan.quality == plan.made_at && plan.max_side == plan.made_max_side &&
-      plan.exif == plan.made_exif) {
+      KeepsMetadataAsMade(plan)) {
     return "a run that was making its copies otherwise did not end";
   }
   std::string made, makes;
@@ -210,6 +225,10 @@ std::string RemakeReason(const MirrorPlan& plan) {
   if (plan.exif != plan.made_exif) {
     made += (made.empty() ? "are " : " and are ") + ExifText(plan.made_exif);
     makes += (makes.empty() ? "them " : ", ") + ExifText(plan.exif);
+  } else if (!KeepsMetadataAsMade(plan)) {
+    made += (made.empty() ? "are " : " and are ") + std::string("without XMP");
+    makes += (makes.empty() ? "them " : ", ") +
+             std::string("with what their XMP, IPTC and sidecars say");
   }
   return "its copies " + made + ", this run makes " + makes;
 }

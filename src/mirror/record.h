@@ -52,14 +52,17 @@ struct Record {
   // Rated below min_rating when they were as new as that: left out, unread,
   // by a rerun at that rating.
   DatedPaths rated_below{};
+  // The copies carry what their photos' XMP, IPTC and sidecars say of them,
+  // as those of every choice but kNone do since they could.
+  bool described = false;
 };
 
 // A record's text, a line each: "quality N", "copies upright", with
 // all_photos "all photos", with a max_side "max size N", the EXIF as
 // "exif without location", "exif with location" or "exif stripped",
 // "copies dated", "copies mixed", "jpeg copy P" for each of jpeg_copies,
-// with a min_rating "min rating N", and "rated below T P" for each of
-// rated_below.
+// with a min_rating "min rating N", "rated below T P" for each of
+// rated_below, and "copies described" after the EXIF's line.
 std::string RecordText(const Record& record);
 Record RecordOf(const std::string& text);
 
@@ -80,6 +83,7 @@ struct MirrorPlan {
   bool all_photos = false;  // the photos of subfolders are every photo's name
   ExifChoice exif = ExifChoice::kWithoutLocation;       // what this run's copies keep
   ExifChoice made_exif = ExifChoice::kWithoutLocation;  // what the copies keep, as recorded
+  bool made_described = true;  // the copies carry XMP where they keep metadata, as recorded
   // --update judges copies by their photos' times: every copy was dated.
   bool compares_dates = false;
   bool made_mixed = false;  // the record says some copies may be made otherwise
@@ -92,7 +96,8 @@ struct MirrorPlan {
 };
 
 // For a run that asked for given, given_max_side and given_exif (none:
-// not asked), and for all photos or not, of a mirror with record. Asked
+// not asked), and for all photos or not, of a mirror with record. Copies
+// that keep metadata but were made before they carried XMP are made again. Asked
 // for, it is the quality; else --update keeps what the copies were made
 // at, and other runs make the quality they always made. The size, the EXIF
 // and all photos, likewise: asked for, or kept by --update (a record from

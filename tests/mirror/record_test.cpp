@@ -15,7 +15,9 @@ TEST(Quality, TakesPlainNumbersFromZeroToHundredAsCwebpDoes) {
 // A record as this version writes it, of copies made at quality.
 Record Made(int quality, bool all_photos = false, int max_side = 0,
             ExifChoice exif = ExifChoice::kWithoutLocation) {
-  return Record{quality, true, all_photos, max_side, exif, true};
+  Record record{quality, true, all_photos, max_side, exif, true};
+  record.described = exif != ExifChoice::kNone;
+  return record;
 }
 
 TEST(Record, KeepsTheJpegCopiesOfAWalkAndThoseBeforeOfRawsItDidNotFindAlone) {
@@ -44,10 +46,11 @@ TEST(Record, ItsTextIsALineForEachThingItSaysAndReadsBackAsWritten) {
   } cases[] = {
       {Record{}, ""},
       {Record{10, true, false, 0, std::nullopt, false}, "quality 10\ncopies upright\n"},
-      {Made(0), "quality 0\ncopies upright\nexif without location\ncopies dated\n"},
+      {Made(0),
+       "quality 0\ncopies upright\nexif without location\ncopies described\ncopies dated\n"},
       {Made(100, true, 1600, ExifChoice::kWithLocation),
        "quality 100\ncopies upright\nall photos\nmax size 1600\nexif with location\ncopies "
-       "dated\n"},
+       "described\ncopies dated\n"},
       {Record{50, true, false, 0, ExifChoice::kNone, false},
        "quality 50\ncopies upright\nexif stripped\n"},
       {Record{10, false, false, 0, ExifChoice::kNone, false, true},
@@ -236,11 +239,14 @@ TEST(Record, TheExifChoiceIsKeptByUpdateAndAnotherRemakesEveryCopy) {
   // run makes the default. Copies of a record from before EXIF have none.
   // Once a run has made every copy, each is dated; --update that keeps
   // undated copies leaves the record undated, so they are judged as before.
+  // Copies made before they carried XMP are made again, but stripped ones.
   const std::optional<ExifChoice> none;
   const Record located = Made(10, false, 0, ExifChoice::kWithLocation),
                stripped = Made(10, false, 0, ExifChoice::kNone),
                before{10, true,         false,
-                      0,  std::nullopt, false};  // made before copies were dated or kept EXIF
+                      0,  std::nullopt, false},  // made before copies were dated or kept EXIF
+      undescribed{10, true, false, 0, ExifChoice::kWithoutLocation, true},
+               stripped_undescribed{10, true, false, 0, ExifChoice::kNone, true};
   struct Case {
     const char* what;
     Record record;
@@ -265,6 +271,12 @@ TEST(Record, TheExifChoiceIsKeptByUpdateAndAnotherRemakesEveryCopy) {
        "taken"},
       {"--update --strip of copies from before", before, ExifChoice::kNone, true, ExifChoice::kNone,
        true, false, ""},
+      {"--update of copies from before XMP", undescribed, none, true, ExifChoice::kWithoutLocation,
+       false, true,
+       "its copies are without XMP, this run makes them with what their XMP, IPTC and sidecars "
+       "say"},
+      {"--update --strip of copies from before XMP", stripped_undescribed, none, true,
+       ExifChoice::kNone, true, true, ""},
   };
   for (const Case& c : cases) {
     MirrorPlan plan = PlanMirror(std::nullopt, std::nullopt, false, c.record, c.update, c.asked);
@@ -297,17 +309,19 @@ TEST(Record, BeforeTheFirstCopyItSaysOnlyWhatIsTrueOfTheCopiesMadeAndOfThoseNotR
     std::optional<std::string> before;  // none: nothing to write
   } cases[] = {
       {"a first run", Record{}, false, false, none,
-       "quality 10\ncopies upright\nexif without location\ncopies dated\n"},
+       "quality 10\ncopies upright\nexif without location\ncopies described\ncopies dated\n"},
       {"a rerun as recorded", made, true, false, none, std::nullopt},
       {"an update as recorded", made, true, true, none, std::nullopt},
       {"another quality", made, true, true, 50,
-       "quality 50\ncopies upright\nexif without location\ncopies dated\ncopies mixed\n"},
+       "quality 50\ncopies upright\nexif without location\ncopies described\ncopies dated\ncopies "
+       "mixed\n"},
       {"a mirror without a record", Record{}, true, false, none,
        "quality 10\nexif without location\ncopies mixed\n"},
-      {"copies from before upright and dated ones", old_10, true, false, none,
-       "quality 10\nexif without location\n"},
+      {"copies from before upright, dated and described ones", old_10, true, false, none,
+       "quality 10\nexif without location\ncopies mixed\n"},
       {"a mixed mirror made again", mixed, true, true, none,
-       "quality 10\ncopies upright\nexif without location\ncopies dated\ncopies mixed\n"},
+       "quality 10\ncopies upright\nexif without location\ncopies described\ncopies dated\ncopies "
+       "mixed\n"},
   };
   for (const Case& c : cases) {
     MirrorPlan plan = PlanMirror(c.quality, std::nullopt, false, c.made, c.update);

@@ -224,20 +224,20 @@ TEST_F(UpdateTest, MakesTheQualityAskedForAndReconvertsOnlyWhenItChanges) {
       {{"--quality", "50", "--wait", "pics"},
        calls("50"),
        "",
-       "quality 50\ncopies upright\nexif without location\ncopies dated\n"},
+       "quality 50\ncopies upright\nexif without location\ncopies described\ncopies dated\n"},
       {{"--update", "--wait", "pics"},
        {},
        "",
-       "quality 50\ncopies upright\nexif without location\ncopies dated\n"},
+       "quality 50\ncopies upright\nexif without location\ncopies described\ncopies dated\n"},
       {{"--update", "--quality=70", "--wait", "pics"},
        calls("70"),
        "webpmirror: converting every image of '" + ws.At("pics") +
            "' again: its copies were made at quality 50, this run makes 70\n",
-       "quality 70\ncopies upright\nexif without location\ncopies dated\n"},
+       "quality 70\ncopies upright\nexif without location\ncopies described\ncopies dated\n"},
       {{"--update", "--quality", "70", "--wait", "pics"},
        {},
        "",
-       "quality 70\ncopies upright\nexif without location\ncopies dated\n"},
+       "quality 70\ncopies upright\nexif without location\ncopies described\ncopies dated\n"},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(::testing::PrintToString(step.args));
@@ -258,7 +258,7 @@ TEST_F(UpdateTest, MakesTheQualityAskedForAndReconvertsOnlyWhenItChanges) {
   run({"--wait", "pics"});
   EXPECT_EQ(Sorted(Started()), Sorted(calls("10")));
   EXPECT_EQ(ReadBytes(ws.At(record)),
-            "quality 10\ncopies upright\nexif without location\ncopies dated\n");
+            "quality 10\ncopies upright\nexif without location\ncopies described\ncopies dated\n");
 }
 
 TEST_F(UpdateTest, KeepsConvertingEveryPhotoOfAnAllPhotosMirrorAndDeletesNoneOfTheirCopies) {
@@ -287,7 +287,7 @@ TEST_F(UpdateTest, KeepsConvertingEveryPhotoOfAnAllPhotosMirrorAndDeletesNoneOfT
   EXPECT_EQ(Sorted(Started()), Sorted(every));
   EXPECT_EQ(BeforeResult(first), "") << "no image is left out by name";
   EXPECT_EQ(ReadBytes(ws.At(record)),
-            "quality 10\ncopies upright\nall photos\nexif without location\ncopies dated\n");
+            "quality 10\ncopies upright\nall photos\nexif without location\ncopies described\ncopies dated\n");
   // Without -a, --update keeps the record's choice: nothing is out of date,
   // and none of those copies is a stray.
   run({"--update", "--delete", "--wait", "pics"});
@@ -301,7 +301,7 @@ TEST_F(UpdateTest, KeepsConvertingEveryPhotoOfAnAllPhotosMirrorAndDeletesNoneOfT
   EXPECT_EQ(Started(), Calls{call("e.png")});
   EXPECT_THAT(BeforeResult(plain), HasSubstr("--all-photos"));
   EXPECT_EQ(ReadBytes(ws.At(record)),
-            "quality 10\ncopies upright\nexif without location\ncopies dated\n");
+            "quality 10\ncopies upright\nexif without location\ncopies described\ncopies dated\n");
 }
 
 TEST_F(UpdateTest, ConvertsAgainOnceThePhotosThatNeedAPictureInAMirrorFromBeforeUprightCopies) {
@@ -425,26 +425,26 @@ TEST_F(UpdateTest, KeepsTheRecordedMaxSizeAndRemakesEveryCopyAtAnother) {
       {{"--max-size", "48", "--wait", "pics"},
        calls({"-resize", "48", "32"}),
        "",
-       "quality 10\ncopies upright\nmax size 48\nexif without location\ncopies dated\n"},
+       "quality 10\ncopies upright\nmax size 48\nexif without location\ncopies described\ncopies dated\n"},
       {{"--update", "--wait", "pics"},
        {},
        "",
-       "quality 10\ncopies upright\nmax size 48\nexif without location\ncopies dated\n"},
+       "quality 10\ncopies upright\nmax size 48\nexif without location\ncopies described\ncopies dated\n"},
       {{"--update", "--max-size=32", "--wait", "pics"},
        calls({"-resize", "32", "21"}),
        again + "its copies are at most 48 pixels a side, this run makes them at most 32 pixels a "
                "side\n",
-       "quality 10\ncopies upright\nmax size 32\nexif without location\ncopies dated\n"},
+       "quality 10\ncopies upright\nmax size 32\nexif without location\ncopies described\ncopies dated\n"},
       // A plain run makes them their photos' size, as it always has.
       {{"--wait", "pics"},
        calls({}),
        "webpmirror: folder '" + ws.At("pics_lin/pics/s") + "' already exists\n",
-       "quality 10\ncopies upright\nexif without location\ncopies dated\n"},
+       "quality 10\ncopies upright\nexif without location\ncopies described\ncopies dated\n"},
       // And that is what a record from before the option means.
       {{"--update", "--max-size", "200", "--wait", "pics"},
        calls({}),
        again + "its copies are full size, this run makes them at most 200 pixels a side\n",
-       "quality 10\ncopies upright\nmax size 200\nexif without location\ncopies dated\n"},
+       "quality 10\ncopies upright\nmax size 200\nexif without location\ncopies described\ncopies dated\n"},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(::testing::PrintToString(step.args));
