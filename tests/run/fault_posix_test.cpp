@@ -213,9 +213,9 @@ TEST_F(RunTest, AnInterruptStopsTheEncodersAndKeepsNothingTheyLeft) {
     // without a record, made otherwise: the copies are mixed. The second
     // found no mirror.
     EXPECT_EQ(tree["pics_lin/pics.webpmirror"],
-              signal == SIGINT
-                  ? "quality 10\nexif without location\ncopies mixed\n"
-                  : "quality 10\ncopies upright\nexif without location\ncopies described\ncopies dated\n");
+              signal == SIGINT ? "quality 10\nexif without location\ncopies mixed\n"
+                               : "quality 10\ncopies upright\nexif without location\ncopies "
+                                 "described\ncopies dated\n");
     for (const auto& file : tree) {
       EXPECT_TRUE(file.second == "<folder>" || file.first.compare(0, 5, "pics/") == 0 ||
                   file.first.compare(0, 8, "libwebp/") == 0 ||
