@@ -43,8 +43,11 @@ set(LIBDE265_SOURCE_DIR "" CACHE PATH "libde265's source")
 set(LIBHEIF_SOURCE_DIR "" CACHE PATH "libheif's source")
 set(LIBRAW_SOURCE_DIR "" CACHE PATH "LibRaw's source")
 set(LIBTIFF_SOURCE_DIR "" CACHE PATH "libtiff's source")
+set(EXPAT_SOURCE_DIR "" CACHE PATH "expat's source")
+set(EXIV2_SOURCE_DIR "" CACHE PATH "Exiv2's source")
 foreach(folder LIBWEBP_SOURCE_DIR LIBJPEG_TURBO_SOURCE_DIR LIBEXIF_SOURCE_DIR LCMS2_SOURCE_DIR
-               LIBDE265_SOURCE_DIR LIBHEIF_SOURCE_DIR LIBRAW_SOURCE_DIR LIBTIFF_SOURCE_DIR)
+               LIBDE265_SOURCE_DIR LIBHEIF_SOURCE_DIR LIBRAW_SOURCE_DIR LIBTIFF_SOURCE_DIR
+               EXPAT_SOURCE_DIR EXIV2_SOURCE_DIR)
   if(NOT ${folder})
     message(FATAL_ERROR "A Windows build needs ${folder}: see scripts/build-windows.sh")
   endif()
@@ -93,6 +96,58 @@ file(GLOB LIBEXIF_FILES ${LIBEXIF_SOURCE_DIR}/libexif/*.c ${LIBEXIF_SOURCE_DIR}/
 add_library(exif STATIC ${LIBEXIF_FILES})
 target_include_directories(exif SYSTEM PUBLIC ${LIBEXIF_GENERATED} ${LIBEXIF_SOURCE_DIR})
 target_compile_options(exif PRIVATE -w)
+
+# expat is plain C files too, with the configuration its autotools build
+# gives Debian's: Debian's patches test XML_DTD as a number, which its own
+# CMake build defines empty.
+set(EXPAT_GENERATED ${CMAKE_BINARY_DIR}/expat-generated)
+file(CONFIGURE OUTPUT ${EXPAT_GENERATED}/expat_config.h
+     CONTENT "#define BYTEORDER 1234\n#define XML_NS 1\n#define XML_DTD 1\n#define XML_CONTEXT_BYTES 1024\n")
+add_library(expat STATIC ${EXPAT_SOURCE_DIR}/expat/lib/xmlparse.c
+                         ${EXPAT_SOURCE_DIR}/expat/lib/xmlrole.c ${EXPAT_SOURCE_DIR}/expat/lib/xmltok.c)
+target_include_directories(expat SYSTEM PUBLIC ${EXPAT_SOURCE_DIR}/expat/lib
+                           PRIVATE ${EXPAT_GENERATED})
+target_compile_definitions(expat PUBLIC XML_STATIC)
+target_compile_options(expat PRIVATE -w)
+
+# Exiv2's own build, for XMP and IPTC: its library and the XMP toolkit it
+# carries, reading XML with the expat above; nothing else.
+set(EXIV2_BUILD ${CMAKE_BINARY_DIR}/exiv2)
+ExternalProject_Add(
+  exiv2_project
+  SOURCE_DIR ${EXIV2_SOURCE_DIR}
+  BINARY_DIR ${EXIV2_BUILD}
+  CMAKE_ARGS ${MINGW_PROJECT_ARGS}
+             "-DCMAKE_CXX_FLAGS=-w -DXML_STATIC"
+             "-DCMAKE_C_FLAGS=-w -DXML_STATIC"
+             -DBUILD_SHARED_LIBS=OFF
+             -DEXIV2_ENABLE_XMP=ON
+             -DEXPAT_INCLUDE_DIR=${EXPAT_SOURCE_DIR}/expat/lib
+             -DEXPAT_LIBRARY=$<TARGET_FILE:expat>
+             -DEXIV2_ENABLE_PNG=OFF
+             -DEXIV2_ENABLE_NLS=OFF
+             -DEXIV2_ENABLE_PRINTUCS2=OFF
+             -DEXIV2_ENABLE_LENSDATA=OFF
+             -DEXIV2_ENABLE_BMFF=OFF
+             -DEXIV2_ENABLE_WEBREADY=OFF
+             -DEXIV2_ENABLE_CURL=OFF
+             -DEXIV2_BUILD_SAMPLES=OFF
+             -DEXIV2_BUILD_EXIV2_COMMAND=OFF
+             -DEXIV2_BUILD_UNIT_TESTS=OFF
+  BUILD_COMMAND $(MAKE) exiv2lib
+  INSTALL_COMMAND ""
+  DEPENDS expat
+  BUILD_BYPRODUCTS ${EXIV2_BUILD}/lib/libexiv2.a ${EXIV2_BUILD}/lib/libexiv2-xmp.a)
+add_library(exiv2_xmp STATIC IMPORTED)
+set_target_properties(exiv2_xmp PROPERTIES IMPORTED_LOCATION ${EXIV2_BUILD}/lib/libexiv2-xmp.a
+                                           INTERFACE_LINK_LIBRARIES expat)
+add_library(exiv2 STATIC IMPORTED)
+set_target_properties(
+  exiv2 PROPERTIES IMPORTED_LOCATION ${EXIV2_BUILD}/lib/libexiv2.a
+                   INTERFACE_INCLUDE_DIRECTORIES "${EXIV2_SOURCE_DIR}/include;${EXIV2_BUILD}"
+                   INTERFACE_COMPILE_DEFINITIONS exiv2lib_STATIC
+                   INTERFACE_LINK_LIBRARIES "exiv2_xmp;psapi;ws2_32")
+add_dependencies(exiv2 exiv2_project)
 
 find_library(ZLIB_STATIC libz.a REQUIRED)
 find_path(ZLIB_INCLUDE zlib.h REQUIRED)
@@ -233,6 +288,6 @@ add_library(webp_demux INTERFACE)
 target_link_libraries(webp_demux INTERFACE webpdemux)
 
 add_library(photo_libraries INTERFACE)
-target_link_libraries(photo_libraries INTERFACE turbojpeg exif lcms2 zlib webpmux)
+target_link_libraries(photo_libraries INTERFACE turbojpeg exif lcms2 zlib webpmux exiv2)
 add_library(heif_library INTERFACE)
 target_link_libraries(heif_library INTERFACE heif)

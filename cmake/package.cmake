@@ -26,15 +26,18 @@ if(WIN32)
     install(FILES ${LIBEXIF_SOURCE_DIR}/COPYING DESTINATION ${folder}/licenses/libexif)
     install(FILES ${LCMS2_SOURCE_DIR}/COPYING DESTINATION ${folder}/licenses/lcms2)
     install(FILES ${LIBTIFF_SOURCE_DIR}/LICENSE.md DESTINATION ${folder}/licenses/libtiff)
+    install(FILES ${EXPAT_SOURCE_DIR}/expat/COPYING DESTINATION ${folder}/licenses/expat)
     install(FILES /usr/share/doc/libz-mingw-w64-dev/copyright DESTINATION ${folder}/licenses/zlib
             RENAME COPYING)
     # LGPL: with their texts, the very sources built, as Debian ships
     # them beside the folder they were unpacked into (orig, Debian's
     # changes, and the .dsc that names both).
     # LibRaw: LGPL 2.1 or CDDL 1.0, at the user's choice; the same.
+    # Exiv2: GPL 2 or later, which the whole program is then under as
+    # shipped; its sources as well.
     install(FILES ${LIBRAW_SOURCE_DIR}/LICENSE.LGPL ${LIBRAW_SOURCE_DIR}/LICENSE.CDDL
             DESTINATION ${folder}/licenses/libraw)
-    foreach(library LIBHEIF LIBDE265 LIBRAW)
+    foreach(library LIBHEIF LIBDE265 LIBRAW EXIV2)
       get_filename_component(unpacked ${${library}_SOURCE_DIR} NAME)
       string(REGEX REPLACE "-([^-]+)$" "_\\1" source_stem ${unpacked})
       get_filename_component(sources ${${library}_SOURCE_DIR} DIRECTORY)

@@ -14,5 +14,7 @@ cmake -S . -B "build-win-$arch" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw.cmake -DMINGW
   -DLIBDE265_SOURCE_DIR="$(scripts/fetch-source.sh libde265 libde265-dev)" \
   -DLIBHEIF_SOURCE_DIR="$(scripts/fetch-source.sh libheif libheif-dev)" \
   -DLIBRAW_SOURCE_DIR="$(scripts/fetch-source.sh libraw libraw-dev)" \
-  -DLIBTIFF_SOURCE_DIR="$(scripts/fetch-source.sh tiff libtiff-dev)"
+  -DLIBTIFF_SOURCE_DIR="$(scripts/fetch-source.sh tiff libtiff-dev)" \
+  -DEXPAT_SOURCE_DIR="$(scripts/fetch-source.sh expat libexpat1-dev)" \
+  -DEXIV2_SOURCE_DIR="$(scripts/fetch-source.sh exiv2 libexiv2-dev)"
 cmake --build "build-win-$arch" -j "$(nproc)"

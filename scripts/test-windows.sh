@@ -13,7 +13,8 @@ source scripts/steps.sh
 step "install: cross compilers and Wine" scripts/install-windows-deps.sh
 step "fetch: Debian's sources" bash -c 'for pair in "libwebp webp" "libjpeg-turbo libturbojpeg0-dev" \
   "libexif libexif-dev" "lcms2 liblcms2-dev" \
-  "libde265 libde265-dev" "libheif libheif-dev" "libraw libraw-dev" "tiff libtiff-dev"; do scripts/fetch-source.sh $pair; done' >/dev/null
+  "libde265 libde265-dev" "libheif libheif-dev" "libraw libraw-dev" "tiff libtiff-dev" \
+  "expat libexpat1-dev" "exiv2 libexiv2-dev"; do scripts/fetch-source.sh $pair; done' >/dev/null
 archs=(i686)
 if runs_32_bit_through_qemu; then archs+=(x86_64); fi
 for arch in "${archs[@]}"; do

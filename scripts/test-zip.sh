@@ -18,11 +18,12 @@ file "$app/README.txt" | grep -q 'with CRLF line terminators' || fail "README.tx
 for doc in LICENSE libwebp/COPYING libwebp/PATENTS licenses/libjpeg-turbo/LICENSE.md \
   licenses/libjpeg-turbo/README.ijg licenses/libexif/COPYING licenses/lcms2/COPYING \
   licenses/zlib/COPYING licenses/libheif/COPYING licenses/libde265/COPYING licenses/libtiff/LICENSE.md \
-  licenses/libraw/COPYRIGHT licenses/libraw/LICENSE.LGPL licenses/libraw/LICENSE.CDDL; do
+  licenses/libraw/COPYRIGHT licenses/libraw/LICENSE.LGPL licenses/libraw/LICENSE.CDDL \
+  licenses/expat/COPYING licenses/exiv2/COPYING; do
   [ -s "$app/$doc" ] || fail "no $doc"
 done
-# The LGPL's libraries with the sources they were built from.
-for library in libheif libde265 libraw; do
+# The LGPL's and the GPL's libraries with the sources they were built from.
+for library in libheif libde265 libraw exiv2; do
   for part in orig.tar.gz debian.tar.xz dsc; do
     compgen -G "$app/licenses/$library/${library}_*$part" >/dev/null || fail "no $library's $part"
   done
@@ -35,6 +36,11 @@ mkdir -p "$photos/été"
 cp tests/images/rgb.png "$photos/東京.png"
 cp sample/photos/harbour.jpg "$photos/Ελλάδα.jpg"
 cp tests/images/rgba.png "$photos/été/😀 smile.png"
+# darktable's sidecar of the PNG: its rating goes into the copy's XMP, its
+# city does not.
+cat >"$photos/東京.png.xmp" <<'XMP'
+<x:xmpmeta xmlns:x="adobe:ns:meta/"><rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#"><rdf:Description rdf:about="" xmlns:xmp="http://ns.adobe.com/xap/1.0/" xmlns:photoshop="http://ns.adobe.com/photoshop/1.0/" xmp:Rating="4" photoshop:City="Tokyo"/></rdf:RDF></x:xmpmeta>
+XMP
 # A PNG in a profile of linear light; and, but under qemu-user, where
 # 32-bit Wine crashes in one run in five of a program whose threads make
 # pictures (scripts/test-windows-i686.sh), photos that need one: stored
@@ -121,6 +127,10 @@ done
 grep -aqF WGS-84 "$try/camera.exif" && fail "the JPEG's copy says where it was taken"
 [ "$(stat -c %y "$camera")" = "$(stat -c %y "$photos/Ελλάδα.jpg")" ] || fail "the JPEG's copy has not its time"
 [ -z "$(find "$app/photos_lin" -name '*.part')" ] || fail "part files left"
+webpmux -get xmp "$app/photos_lin/photos/東京.webp" -o "$try/sidecar.xmp" >/dev/null 2>&1 ||
+  fail "the PNG's copy has no XMP"
+grep -aq 'Rating>4<\|Rating="4"' "$try/sidecar.xmp" || fail "the PNG's copy lost its sidecar's rating"
+grep -aq Tokyo "$try/sidecar.xmp" && fail "the PNG's copy says where it was taken"
 
 size_of() { dwebp -quiet "$1" -ppm -o "$try/sized.ppm" && sed -n 2p "$try/sized.ppm"; }
 [ "$(size_of "$app/sized_lin/sized/東京.webp")" = "16 12" ] || fail "the PNG's copy is not 16 x 12"
