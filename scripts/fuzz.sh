@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzes the photo readers for a bounded time, all at once: the HEIF
-# decoder, the reader of a photo's first bytes (a JPEG's segments and
-# their EXIF), and the raw reader (seeded with the tests' DNGs, and with
+# decoder, the reader of a photo's first bytes (a JPEG's segments, their
+# EXIF, XMP and IPTC, and the same bytes as a sidecar), and the raw reader (seeded with the tests' DNGs, and with
 # exiv2's raws where REAL_RAWS names them, as scripts/test.sh does). Built by clang with libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer in build-asan/ (scripts/check.sh makes it),
 # seeded with the tests' and the sample's photos. A crash fails it, and the
@@ -25,6 +25,8 @@ seed build-asan/facts-corpus tests/images/*.jpg tests/images/*.png sample/photos
 mkdir -p build-asan/raw-corpus
 build-asan/raw_seeds build-asan/raw-corpus
 if [ -n "${REAL_RAWS:-}" ]; then
+  # Photoshop's XMP and IPTC.
+  cp "$REAL_RAWS/Reagan.jpg" build-asan/facts-corpus/
   find "$REAL_RAWS" -maxdepth 1 -type f -iregex '.*\.\(dng\|cr2\|cr3\|crw\|nef\|raf\|orf\|rw2\)' \
     -exec cp {} build-asan/raw-corpus/ \;
 fi

@@ -178,7 +178,8 @@ std::string CopyXmp(const Description& description, ExifChoice choice, std::stri
     std::string packet;
     if (!copy.empty() && Exiv2::XmpParser::encode(packet, copy,
                                                   Exiv2::XmpParser::omitPacketWrapper |
-                                                      Exiv2::XmpParser::useCompactFormat) != 0) {
+                                                      Exiv2::XmpParser::useCompactFormat |
+                                                      Exiv2::XmpParser::omitAllFormatting) != 0) {
       packet.clear();
       unread.push_back("what it keeps of them");
     }
