@@ -12,12 +12,12 @@ void ExpectHelp(const Outcome& run) {
   EXPECT_THAT(
       run.out,
       StartsWith("Usage: webpmirror [--wait] [--quiet] [--update] [--quality N] [--max-size N]\n"
-                 "                  [--keep-location | --strip] [-r] [-j N] [-n] [--delete] [-a]\n"
-                 "                  [FOLDER...]\n"));
+                 "                  [--keep-location | --strip] [--min-rating N] [-r] [-j N] [-n]\n"
+                 "                  [--delete] [-a] [FOLDER...]\n"));
   for (const char* text :
        {"--wait", "--quiet", "--quality N", "--update", "-r, --recursive", "-j N, --jobs N",
-        "-n, --dry-run", "--delete", "-a, --all-photos", "--max-size N", "-h, --help", "--version",
-        "  --  ", "Exit status", "libwebp/cwebp", "input dirName:"}) {
+        "-n, --dry-run", "--delete", "-a, --all-photos", "--max-size N", "--min-rating N",
+        "-h, --help", "--version", "  --  ", "Exit status", "libwebp/cwebp", "input dirName:"}) {
     EXPECT_THAT(run.out, HasSubstr(text));
   }
   EXPECT_EQ(run.err, "");
@@ -80,6 +80,18 @@ TEST_F(RunTest, TakesTheOptionsAndRefusesWhatItDoesNotKnow) {
        "webpmirror: --max-size needs a whole number of pixels from 1 to 16383" + see,
        2},
       {{"--max-size", "0", "pics"}, "", max_size("0"), 2},
+      {{"pics", "--min-rating"},
+       "",
+       "webpmirror: --min-rating needs a rating from 1 to 5" + see,
+       2},
+      {{"--min-rating", "0", "pics"},
+       "",
+       "webpmirror: --min-rating takes a rating from 1 to 5, not '0'" + see,
+       2},
+      {{"--min-rating=33", "pics"},
+       "",
+       "webpmirror: --min-rating takes a rating from 1 to 5, not '33'" + see,
+       2},
       {{"--max-size=-5", "pics"}, "", max_size("-5"), 2},
       {{"--max-size", "abc", "pics"}, "", max_size("abc"), 2},
       {{"--max-size=1.5", "pics"}, "", max_size("1.5"), 2},
