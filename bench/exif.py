@@ -6,6 +6,10 @@ plasma at quality 90), each with the EXIF a camera writes: IFD0 with the
 camera and the time, the EXIF IFD with the dates, the exposure, serial
 numbers and a 32 KB MakerNote, the GPS IFD, and IFD1 with a 160x120
 thumbnail; stored upright, so that each goes to its encoder as it is.
+With --xmp, the folder "described" instead: the same photos, each with an
+XMP packet of 30 KB as Lightroom leaves one (a title, a caption, keywords,
+a rating, a city, and an editing history that fills the rest) and a
+sidecar NAME.xmp of its rating and keywords.
 """
 import os
 import shutil
@@ -89,11 +93,58 @@ def make(path, seed):
     os.remove(small)
 
 
+def xmp_packet(seed, body):
+    return ("<?xpacket begin='\ufeff' id='W5M0MpCehiHzreSzNTczkc9d'?>"
+            "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+            "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description rdf:about='' "
+            "xmlns:dc='http://purl.org/dc/elements/1.1/' xmlns:xmp='http://ns.adobe.com/xap/1.0/' "
+            "xmlns:photoshop='http://ns.adobe.com/photoshop/1.0/' "
+            "xmlns:xmpMM='http://ns.adobe.com/xap/1.0/mm/' "
+            "xmlns:stEvt='http://ns.adobe.com/xap/1.0/sType/ResourceEvent#'>" + body +
+            "</rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end='w'?>").encode()
+
+
+def described(source, path, seed):
+    """source's photo with a 30 KB XMP packet in APP1, and its sidecar."""
+    if os.path.exists(path):
+        return
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    keywords = "".join("<rdf:li>keyword %d</rdf:li>" % k for k in range(20))
+    body = ("<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>Photo %d</rdf:li></rdf:Alt></dc:title>"
+            "<dc:description><rdf:Alt><rdf:li xml:lang='x-default'>A harbour at dusk, %d</rdf:li>"
+            "</rdf:Alt></dc:description><dc:subject><rdf:Bag>%s</rdf:Bag></dc:subject>"
+            "<xmp:Rating>%d</xmp:Rating><photoshop:City>Bergen</photoshop:City>"
+            "<xmpMM:History><rdf:Seq>" % (seed, seed, keywords, seed % 5 + 1))
+    event = ("<rdf:li rdf:parseType='Resource'><stEvt:action>saved</stEvt:action>"
+             "<stEvt:instanceID>xmp.iid:%032x</stEvt:instanceID>"
+             "<stEvt:when>2024-07-14T18:30:05+02:00</stEvt:when>"
+             "<stEvt:softwareAgent>Adobe Photoshop Lightroom Classic 13.0</stEvt:softwareAgent>"
+             "</rdf:li>")
+    events = ""
+    while len(xmp_packet(seed, body + events + "</rdf:Seq></xmpMM:History>")) < 30 * 1024:
+        events += event % (seed * 100000 + len(events))
+    packet = xmp_packet(seed, body + events + "</rdf:Seq></xmpMM:History>")
+    app1 = b"http://ns.adobe.com/xap/1.0/\0" + packet
+    with open(source, "rb") as f:
+        jpeg = f.read()
+    with open(path, "wb") as out:
+        out.write(jpeg[:2] + b"\xff\xe1" + struct.pack(">H", len(app1) + 2) + app1 + jpeg[2:])
+    with open(os.path.splitext(path)[0] + ".xmp", "wb") as out:
+        out.write(xmp_packet(seed, "<xmp:Rating>%d</xmp:Rating><dc:subject><rdf:Bag>%s</rdf:Bag>"
+                             "</dc:subject>" % (seed % 5 + 1, keywords)))
+
+
 def main():
     for i in range(24):
         make(os.path.join(CACHE, "camera", "img%02d.jpg" % i), i)
-    shutil.rmtree(os.path.join(CACHE, "camera_lin"), ignore_errors=True)
-    print(os.path.join(CACHE, "camera"))
+    folder = "camera"
+    if "--xmp" in sys.argv[1:]:
+        folder = "described"
+        for i in range(24):
+            described(os.path.join(CACHE, "camera", "img%02d.jpg" % i),
+                      os.path.join(CACHE, folder, "img%02d.jpg" % i), i)
+    shutil.rmtree(os.path.join(CACHE, folder + "_lin"), ignore_errors=True)
+    print(os.path.join(CACHE, folder))
 
 
 if __name__ == "__main__":
