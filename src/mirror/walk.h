@@ -77,9 +77,9 @@ using WalkedFolders = std::unordered_map<std::string, std::string>;
 // Reports what goes wrong, and counts what becomes of each image in
 // progress's tally (the count: each image in to_convert). False when
 // nothing went into the mirror: a folder walked already, or a mirror that
-// links put into the source. What it finds of RAW+JPEG pairs goes into
-// pairs, where it is given.
+// links put into the source. What it finds of RAW+JPEG pairs and ratings
+// goes into found, where it is given.
 bool WalkTree(const Source& source, const WalkOptions& options, Encoders* encoders,
-              WalkedFolders* walked, Progress* progress, WalkFindings* pairs = nullptr);
+              WalkedFolders* walked, Progress* progress, WalkFindings* found = nullptr);
 
 #endif  // WEBPMIRROR_WALK_H_

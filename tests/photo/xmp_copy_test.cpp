@@ -60,27 +60,34 @@ std::map<std::string, std::string> Read(const std::string& packet) {
   return values;
 }
 
-const std::string kPhotoXmp = XmpPacket(
-    "<dc:description><rdf:Alt><rdf:li xml:lang='x-default'>the XMP's caption</rdf:li>"
-    "</rdf:Alt></dc:description>"
-    "<xmp:Rating>3</xmp:Rating>"
-    "<photoshop:City>Paris</photoshop:City>"
-    "<tiff:Orientation>6</tiff:Orientation>"
-    "<exif:GPSLatitude>48,51.4N</exif:GPSLatitude>"
-    "<xmpMM:History><rdf:Seq><rdf:li rdf:parseType='Resource'><xmpMM:action>saved</xmpMM:action>"
-    "</rdf:li></rdf:Seq></xmpMM:History>");
+// A photo's XMP: its caption, rating, city, a second Orientation, GPS and
+// an editing history.
+std::string PhotoXmp() {
+  return XmpPacket(
+      "<dc:description><rdf:Alt><rdf:li xml:lang='x-default'>the XMP's caption</rdf:li>"
+      "</rdf:Alt></dc:description>"
+      "<xmp:Rating>3</xmp:Rating>"
+      "<photoshop:City>Paris</photoshop:City>"
+      "<tiff:Orientation>6</tiff:Orientation>"
+      "<exif:GPSLatitude>48,51.4N</exif:GPSLatitude>"
+      "<xmpMM:History><rdf:Seq><rdf:li rdf:parseType='Resource'><xmpMM:action>saved</xmpMM:action>"
+      "</rdf:li></rdf:Seq></xmpMM:History>");
+}
 
-const std::string kIptc = IptcResources({{120, "the IPTC's caption"},
-                                         {25, "fog"},
-                                         {25, "harbour"},
-                                         {80, "Ann Lee"},
-                                         {90, "Lyon"},
-                                         {116, "(c) Ann Lee"}});
+// Its IPTC: a caption, keywords, the by-line, a city and the copyright.
+std::string Iptc() {
+  return IptcResources({{120, "the IPTC's caption"},
+                        {25, "fog"},
+                        {25, "harbour"},
+                        {80, "Ann Lee"},
+                        {90, "Lyon"},
+                        {116, "(c) Ann Lee"}});
+}
 
 TEST(XmpCopy, CarriesIptcAsXmpThePhotosXmpOverItAndItsSidecarsOverBoth) {
   const std::string sidecar = XmpPacket("<xmp:Rating>5</xmp:Rating>");
   std::string problem;
-  auto copy = Read(CopyXmp({kPhotoXmp, kIptc, sidecar}, ExifChoice::kWithoutLocation, &problem));
+  auto copy = Read(CopyXmp({PhotoXmp(), Iptc(), sidecar}, ExifChoice::kWithoutLocation, &problem));
   EXPECT_EQ(problem, "");
   const std::map<std::string, std::string> expected = {
       {"Xmp.dc.description", "lang=\"x-default\" the XMP's caption"},  // the XMP's over the IPTC's
@@ -91,11 +98,11 @@ TEST(XmpCopy, CarriesIptcAsXmpThePhotosXmpOverItAndItsSidecarsOverBoth) {
   };
   EXPECT_EQ(copy, expected) << "no city, no GPS, no Orientation, no history";
 
-  copy = Read(CopyXmp({kPhotoXmp, kIptc, sidecar}, ExifChoice::kWithLocation, &problem));
+  copy = Read(CopyXmp({PhotoXmp(), Iptc(), sidecar}, ExifChoice::kWithLocation, &problem));
   EXPECT_EQ(copy["Xmp.photoshop.City"], "Paris") << "the XMP's over the IPTC's Lyon";
   EXPECT_EQ(copy.count("Xmp.exif.GPSLatitude"), 0u) << "EXIF's own GPS says where, once";
 
-  EXPECT_EQ(CopyXmp({kPhotoXmp, kIptc, sidecar}, ExifChoice::kNone, &problem), "") << "--strip";
+  EXPECT_EQ(CopyXmp({PhotoXmp(), Iptc(), sidecar}, ExifChoice::kNone, &problem), "") << "--strip";
   EXPECT_EQ(CopyXmp({XmpPacket("<tiff:Orientation>6</tiff:Orientation>"), "", ""},
                     ExifChoice::kWithLocation, &problem),
             "")
