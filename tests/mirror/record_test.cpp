@@ -40,6 +40,10 @@ TEST(Record, KeepsTheJpegCopiesOfAWalkAndThoseBeforeOfRawsItDidNotFindAlone) {
 }
 
 TEST(Record, ItsTextIsALineForEachThingItSaysAndReadsBackAsWritten) {
+  Record rated;
+  rated.quality = 10;
+  rated.min_rating = 3;
+  rated.rated_below = {{"s/a b.jpg", 1799000914229412267}, {"old.jpg", -5}};
   struct Case {
     Record record;
     const char* text;
@@ -67,16 +71,7 @@ TEST(Record, ItsTextIsALineForEachThingItSaysAndReadsBackAsWritten) {
        "quality 10\njpeg copy 2024/IMG_0002.webp\njpeg copy IMG_0001.webp\n"
        "jpeg copy a jpeg copy b.webp\n"},
       // The photos left out by their rating, a time before 1970 too.
-      {Record{10,
-              false,
-              false,
-              0,
-              std::nullopt,
-              false,
-              false,
-              {},
-              3,
-              {{"s/a b.jpg", 1799000914229412267}, {"old.jpg", -5}}},
+      {rated,
        "quality 10\nmin rating 3\nrated below -5 old.jpg\nrated below 1799000914229412267 s/a "
        "b.jpg\n"},
   };
