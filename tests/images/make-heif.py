@@ -151,10 +151,10 @@ class Iloc:
         return box(b"iloc", out[4:], full=int.from_bytes(out[:4], "big"))
 
 
-def with_boxes(heif, properties=(), exif=None):
+def with_boxes(heif, properties=(), exif=None, xmp=None):
     """heif with properties (boxes) added to its primary image, in their
     order, those that transform it marked essential; and with an Exif item
-    holding the TIFF exif."""
+    holding the TIFF exif, and a "mime" item holding the XMP packet xmp."""
     kind, meta_at, meta_size = [b for b in boxes(heif, 0, len(heif)) if b[0] == b"meta"][0]
     children = boxes(heif, meta_at + 12, meta_at + meta_size)
     body = {k: heif[s:s + n] for k, s, n in children}
@@ -189,17 +189,22 @@ def with_boxes(heif, properties=(), exif=None):
     ipma = box(b"ipma", count.to_bytes(4, "big") + entries, full=version << 24 | flags)
     body[b"iprp"] = box(b"iprp", ipco + ipma)
 
-    tail = b""
+    # Each item: its data, and its infe's type, name and content type.
+    metadata = []
     if exif is not None:
-        data = b"\0\0\0\0" + exif
+        metadata.append((b"\0\0\0\0" + exif, b"Exif\0"))
+    if xmp is not None:
+        metadata.append((xmp, b"mime\0application/rdf+xml\0"))
+    data = b""
+    for item_data, kind in metadata:
         iloc.items.append({"id": new_id, "method": 0, "base": 0, "new": True,
-                           "extents": [[0, len(heif) + 8, len(data)]]})
-        tail = box(b"mdat", data)
+                           "extents": [[0, len(heif) + 8 + len(data), len(item_data)]]})
+        data += item_data
         iinf = body[b"iinf"]
         iinf_version = iinf[8]
         count_size = 2 if iinf_version == 0 else 4
         entries_count = uint(iinf, 12, count_size) + 1
-        infe = box(b"infe", struct.pack(">HH", new_id, 0) + b"Exif\0", full=2 << 24)
+        infe = box(b"infe", struct.pack(">HH", new_id, 0) + kind, full=2 << 24)
         body[b"iinf"] = box(b"iinf", entries_count.to_bytes(count_size, "big") +
                             iinf[12 + count_size:] + infe, full=iinf_version << 24)
         cdsc = box(b"cdsc", struct.pack(">HHH", new_id, 1, primary))
@@ -208,6 +213,8 @@ def with_boxes(heif, properties=(), exif=None):
         else:
             body[b"iref"] = box(b"iref", cdsc, full=0)
             children.append((b"iref", 0, 0))
+        new_id += 1
+    tail = box(b"mdat", data) if metadata else b""
 
     def meta(shift):
         out = b""
@@ -343,6 +350,13 @@ def main():
         "odd.heic": with_boxes(base, [clap(47, 31, -17, -17, parts=2)]),
         # As an iPhone stores a portrait: turned by irot, and EXIF saying so too.
         "irot3-exif6.heic": with_boxes(base, [irot(3)], exif=iphone_tiff()),
+        # And its XMP item, as phones' editors write one: a title, a rating and a city.
+        "described.heic": with_boxes(base, [irot(3)], exif=iphone_tiff(), xmp=(
+            b"<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+            b"xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description "
+            b"rdf:about='' xmlns:xmp='http://ns.adobe.com/xap/1.0/' "
+            b"xmlns:photoshop='http://ns.adobe.com/photoshop/1.0/' xmp:Rating='2' "
+            b"photoshop:City='Oslo'/></rdf:RDF></x:xmpmeta>")),
     }
     level = (128, 64, 200)
     flat = heif_enc(png(32, 32, lambda x, y: level))

@@ -217,6 +217,8 @@ TEST(RealEncoder, CopiesCarryWhatTheirPhotosXmpIptcAndSidecarsSayOfThemButNotWhe
       "xmlns:crs='http://ns.adobe.com/camera-raw-settings/1.0/' xmp:Rating='4' "
       "photoshop:City='Bergen' crs:Exposure2012='+0.50'><dc:subject><rdf:Bag><rdf:li>fog</rdf:li>"
       "<rdf:li>boats</rdf:li></rdf:Bag></dc:subject></rdf:Description></rdf:RDF></x:xmpmeta>");
+  // A HEIF photo's XMP item: rated 2, in Oslo.
+  ws.File("pics/described.heic", ReadBytes("test-images/described.heic"));
   // Photoshop Elements' XMP with its history and IPTC, from exiv2's test data.
   const char* real = std::getenv("REAL_RAWS");
   if (real != nullptr)
@@ -228,8 +230,8 @@ TEST(RealEncoder, CopiesCarryWhatTheirPhotosXmpIptcAndSidecarsSayOfThemButNotWhe
     if (location) args.insert(args.begin(), "--keep-location");
     Outcome run = ws.RunWith(args, "");
     ASSERT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_THAT(run.err, ::testing::HasSubstr(real != nullptr ? "4 images: 4 converted"
-                                                              : "3 images: 3 converted"))
+    EXPECT_THAT(run.err, ::testing::HasSubstr(real != nullptr ? "5 images: 5 converted"
+                                                              : "4 images: 4 converted"))
         << "no sidecar is a photo";
     auto a = XmpOfCopy(ReadBytes(ws.At("pics_lin/pics/a.webp")));
     EXPECT_EQ(a["Xmp.xmp.Rating"], "5") << "the sidecar's";
@@ -240,6 +242,9 @@ TEST(RealEncoder, CopiesCarryWhatTheirPhotosXmpIptcAndSidecarsSayOfThemButNotWhe
     EXPECT_EQ(raw["Xmp.dc.subject"], "fog, boats");
     EXPECT_EQ(raw.count("Xmp.crs.Exposure2012"), 0u) << "no edit settings";
     EXPECT_EQ(raw.count("Xmp.photoshop.City"), location ? 1u : 0u);
+    auto heif = XmpOfCopy(ReadBytes(ws.At("pics_lin/pics/described.webp")));
+    EXPECT_EQ(heif["Xmp.xmp.Rating"], "2");
+    EXPECT_EQ(heif.count("Xmp.photoshop.City"), location ? 1u : 0u);
     if (real == nullptr) continue;
     auto reagan = XmpOfCopy(ReadBytes(ws.At("pics_lin/pics/Reagan.webp")));
     EXPECT_EQ(reagan["Xmp.dc.title"], "lang=\"x-default\" 040621-N-6536T-062");
