@@ -4,6 +4,7 @@
 #include "fake_webp.h"
 #include "files.h"
 #include "photo_fixture.h"
+#include "raw_fixture.h"
 #include "run_fixture.h"
 
 namespace {
@@ -185,6 +186,29 @@ TEST_F(UpdateTest, MinRatingGivesCopiesToPhotosRatedSoAndAnUpToDateRerunReadsNon
   EXPECT_TRUE(platform::StatusOf(ws.At("pics_lin/pics/c.webp")).read) << "kept: rated 5";
 }
 
+TEST_F(UpdateTest, MinRatingRatesARawPlusJpegByItsJpegElseByItsRaw) {
+  auto jpeg = [](const std::string& rating) {
+    const std::string plain = MakeJpeg(8, 8, [](int, int) { return Rgb{}; });
+    return rating.empty() ? plain
+                          : WithXmp(plain, XmpPacket("<xmp:Rating>" + rating + "</xmp:Rating>"));
+  };
+  auto raw = [](const std::string& rating) {
+    DngShape dng;
+    dng.colour = [](int, int) { return Rgb{90, 90, 90}; };
+    if (!rating.empty()) dng.xmp = XmpPacket("<xmp:Rating>" + rating + "</xmp:Rating>");
+    return MakeDng(dng);
+  };
+  ws.File("pics/IMG_1.JPG", jpeg(""));  // unrated: its raw's 4
+  ws.File("pics/IMG_1.DNG", raw("4"));
+  ws.File("pics/IMG_2.JPG", jpeg("1"));  // its own 1, whatever its raw's
+  ws.File("pics/IMG_2.DNG", raw("5"));
+  ws.File("pics/IMG_3.JPG", jpeg(""));  // neither rated
+  ws.File("pics/IMG_3.DNG", raw(""));
+  Outcome run = ws.RunWith({"--min-rating", "3", "--strip", "--wait", "pics"}, "");
+  EXPECT_EQ(Started(), (Calls{Call("pics/IMG_1.JPG", "pics_lin/pics/IMG_1.webp")})) << run.err;
+  EXPECT_THAT(run.err, HasSubstr(", 2 left out by their rating;"));
+}
+
 TEST_F(UpdateTest, AtThePromptStartsNoEncoderAndPausesNotForCopiesUpToDate) {
   // Fifty pauses after subfolder starts would take 5 s.
   const int images = 50;
@@ -287,7 +311,8 @@ TEST_F(UpdateTest, KeepsConvertingEveryPhotoOfAnAllPhotosMirrorAndDeletesNoneOfT
   EXPECT_EQ(Sorted(Started()), Sorted(every));
   EXPECT_EQ(BeforeResult(first), "") << "no image is left out by name";
   EXPECT_EQ(ReadBytes(ws.At(record)),
-            "quality 10\ncopies upright\nall photos\nexif without location\ncopies described\ncopies dated\n");
+            "quality 10\ncopies upright\nall photos\nexif without location\ncopies "
+            "described\ncopies dated\n");
   // Without -a, --update keeps the record's choice: nothing is out of date,
   // and none of those copies is a stray.
   run({"--update", "--delete", "--wait", "pics"});
@@ -425,16 +450,19 @@ TEST_F(UpdateTest, KeepsTheRecordedMaxSizeAndRemakesEveryCopyAtAnother) {
       {{"--max-size", "48", "--wait", "pics"},
        calls({"-resize", "48", "32"}),
        "",
-       "quality 10\ncopies upright\nmax size 48\nexif without location\ncopies described\ncopies dated\n"},
+       "quality 10\ncopies upright\nmax size 48\nexif without location\ncopies described\ncopies "
+       "dated\n"},
       {{"--update", "--wait", "pics"},
        {},
        "",
-       "quality 10\ncopies upright\nmax size 48\nexif without location\ncopies described\ncopies dated\n"},
+       "quality 10\ncopies upright\nmax size 48\nexif without location\ncopies described\ncopies "
+       "dated\n"},
       {{"--update", "--max-size=32", "--wait", "pics"},
        calls({"-resize", "32", "21"}),
        again + "its copies are at most 48 pixels a side, this run makes them at most 32 pixels a "
                "side\n",
-       "quality 10\ncopies upright\nmax size 32\nexif without location\ncopies described\ncopies dated\n"},
+       "quality 10\ncopies upright\nmax size 32\nexif without location\ncopies described\ncopies "
+       "dated\n"},
       // A plain run makes them their photos' size, as it always has.
       {{"--wait", "pics"},
        calls({}),
@@ -444,7 +472,8 @@ TEST_F(UpdateTest, KeepsTheRecordedMaxSizeAndRemakesEveryCopyAtAnother) {
       {{"--update", "--max-size", "200", "--wait", "pics"},
        calls({}),
        again + "its copies are full size, this run makes them at most 200 pixels a side\n",
-       "quality 10\ncopies upright\nmax size 200\nexif without location\ncopies described\ncopies dated\n"},
+       "quality 10\ncopies upright\nmax size 200\nexif without location\ncopies described\ncopies "
+       "dated\n"},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(::testing::PrintToString(step.args));

@@ -227,6 +227,7 @@ std::string Header(const DngShape& shape, uint32_t preview_at, uint32_t thumbnai
       Shorts(50778, {21}),
   };
   if (shape.located) dng.push_back(Long(34853, gps_at));
+  if (!shape.xmp.empty()) dng.push_back(Bytes(700, shape.xmp));
   uint32_t ifd0 = 0;
   if (shape.as_adobe_writes) {
     std::vector<uint32_t> subifds = {AppendIfd(&file, raw)};

@@ -28,6 +28,9 @@ struct DngShape {
   std::string taken = "2024:05:01 14:03:22";
   // Its GPS IFD says where: 51° 30' 26.4" N, 0° 7' 39" W.
   bool located = false;
+  // An XMP packet in IFD0's XMLPacket, as cameras that rate photos write
+  // it; "" for none.
+  std::string xmp;
   RawData data = RawData::kMosaic;
   // As Adobe's converter writes it: IFD0 a 16 x 12 thumbnail of the
   // colours, uncompressed RGB, and the preview a SubIFD beside the raw's
