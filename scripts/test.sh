@@ -47,6 +47,11 @@ step "build: native" scripts/build.sh
 step "fetch: real raws (exiv2's test data)" scripts/fetch-source.sh exiv2 exiv2 >/dev/null
 REAL_RAWS="$(scripts/fetch-source.sh exiv2 exiv2)/test/data"
 export REAL_RAWS
+# And real XMP, IPTC and sidecars: the test images in Debian's source of ExifTool.
+step "fetch: ExifTool's test images" scripts/fetch-source.sh libimage-exiftool-perl \
+  libimage-exiftool-perl >/dev/null
+EXIFTOOL_IMAGES="$(scripts/fetch-source.sh libimage-exiftool-perl libimage-exiftool-perl)/t/images"
+export EXIFTOOL_IMAGES
 # The slowest check, on the processor time that the suites leave idle
 # while they wait on encoders, the Windows suite's too: a process of the
 # idle class runs only where nothing else wants the processor. Beside the

@@ -260,3 +260,43 @@ TEST(RealEncoder, CopiesCarryWhatTheirPhotosXmpIptcAndSidecarsSayOfThemButNotWhe
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RealEncoder, CopiesOfExifToolsSamplesCarryTheirXmpIptcAndSidecarAsGalleriesReadThem) {
+  // ExifTool's test images (Debian's source of it, their folder in
+  // EXIFTOOL_IMAGES): MWG's test of XMP against IPTC that disagree, IPTC
+  // alone as Photoshop wrote it, and a JPEG beside its Lightroom-named
+  // sidecar XMP.xmp.
+  const char* folder = std::getenv("EXIFTOOL_IMAGES");
+  if (folder == nullptr) GTEST_SKIP() << "EXIFTOOL_IMAGES names no folder of ExifTool's images";
+  Workspace ws;
+  ws.InstallEncoder(RealCwebp());
+  for (const char* name : {"MWG.jpg", "IPTC.jpg", "XMP.jpg", "XMP.xmp"}) {
+    ws.File(std::string("pics/") + name, ReadBytes(platform::JoinPath(folder, name)));
+  }
+  for (bool location : {false, true}) {
+    SCOPED_TRACE(location ? "--keep-location" : "by default");
+    std::vector<std::string> args = {"--wait", "pics"};
+    if (location) args.insert(args.begin(), "--keep-location");
+    Outcome run = ws.RunWith(args, "");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    auto mwg = XmpOfCopy(ReadBytes(ws.At("pics_lin/pics/MWG.webp")));
+    EXPECT_EQ(mwg["Xmp.dc.subject"], "RIGHT1of2-XMP-Keywords, RIGHT2of2-XMP-Keywords")
+        << "the XMP's keywords, not the IPTC's";
+    EXPECT_EQ(mwg["Xmp.xmp.Rating"], "3");
+    EXPECT_EQ(mwg["Xmp.photoshop.City"], location ? "RIGHT-XMP-City" : "");
+    auto iptc = XmpOfCopy(ReadBytes(ws.At("pics_lin/pics/IPTC.webp")));
+    EXPECT_EQ(iptc["Xmp.dc.title"], "lang=\"x-default\" Test IPTC picture");  // ObjectName
+    EXPECT_EQ(iptc["Xmp.dc.description"], "lang=\"x-default\" A witty caption");
+    EXPECT_EQ(iptc["Xmp.dc.creator"], "Phil Harvey");  // By-line
+    EXPECT_EQ(iptc["Xmp.photoshop.Credit"], "My Credit");
+    EXPECT_EQ(iptc["Xmp.photoshop.City"], location ? "Kingston" : "");
+    auto sidecar = XmpOfCopy(ReadBytes(ws.At("pics_lin/pics/XMP.webp")));
+    EXPECT_EQ(sidecar["Xmp.xmp.Rating"], "1") << "the sidecar's";
+    EXPECT_EQ(sidecar["Xmp.dc.subject"], "test1, &-&amp;-&");
+    EXPECT_EQ(sidecar.count("Xmp.tiff.Make"), 0u) << "XMP's copy of EXIF";
+  }
+}
+
+}  // namespace
