@@ -47,13 +47,13 @@ void Progress::Refresh() {
 }
 
 void Progress::Show() {
-  if (title_) platform::SetTitle(TitleText(tally.Images(), total_, name_, false));
+  if (title_) platform::SetTitle(TitleText(tally.Done(), total_, name_, false));
   if (status_line_) {
-    ShowStatus(StatusText(tally.Images(), total_, image_, platform::TerminalColumns()));
+    ShowStatus(StatusText(tally.Done(), total_, image_, platform::TerminalColumns()));
   }
 }
 
 void Progress::End() {
-  if (title_) platform::SetTitle(TitleText(tally.Images(), total_, name_, true));
+  if (title_) platform::SetTitle(TitleText(tally.Done(), total_, name_, true));
   if (status_line_) ShowStatus("");
 }

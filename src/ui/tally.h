@@ -20,6 +20,9 @@ struct Tally {
   int paused = 0;            // starts in folders below the top that a pause followed
 
   int Images() const { return converted + kept + without_copy + sharing; }
+  // What the progress counts done: the images, and those their rating left
+  // out, which the count ahead of the run counts among them.
+  int Done() const { return Images() + rated_below; }
 };
 
 // "1,000 images: 995 converted, 3 kept, 2 without a copy; 412 MB into

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 using ::testing::HasSubstr;
+using ::testing::StartsWith;
 
 TEST(Tally, WritesNumbersSizesAndTimesAsPeopleReadThem) {
   // Numbers with a comma every three digits; sizes in SI units (1 kB is
@@ -56,6 +57,14 @@ TEST(Tally, SaysWhatBecameOfTheImagesInOneLine) {
             "1,000 images: 995 converted, 3 kept, 2 without a copy, 12 left out by name, 4 "
             "deleted; 412 MB into 9.8 MB (2.4%) in 2 min 31 s");
   EXPECT_THAT(ResultLine(Tally{}, true, 1), HasSubstr("0 without a copy, 0 deleted; "));
+  // Those --min-rating left out are no images of the count, as those left
+  // out by name.
+  tally.rated_below = 1;
+  EXPECT_THAT(ResultLine(tally, true, 151),
+              StartsWith("1,000 images: 995 converted, 3 kept, 2 without a copy, 12 left out by "
+                         "name, 1 left out by its rating, 4 deleted; "));
+  tally.rated_below = 3000;
+  EXPECT_THAT(ResultLine(tally, false, 151), HasSubstr(", 3,000 left out by their rating; "));
 }
 
 TEST(Tally, ADryRunSaysWhatItWouldConvertKeepAndDelete) {
@@ -70,6 +79,10 @@ TEST(Tally, ADryRunSaysWhatItWouldConvertKeepAndDelete) {
   EXPECT_EQ(DryRunLine(tally, true),
             "1,203 images: 1,200 to convert, 3 kept, 2 left out by name, 7 to delete");
   EXPECT_EQ(DryRunLine(Tally{}, true), "0 images: 0 to convert, 0 kept, 0 to delete");
+  tally.rated_below = 2;
+  EXPECT_EQ(
+      DryRunLine(tally, false),
+      "1,203 images: 1,200 to convert, 3 kept, 2 left out by name, 2 left out by their rating");
 }
 
 TEST(Tally, SaysWhatThePausesCostOnceTheyCostTwoSeconds) {
