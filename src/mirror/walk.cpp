@@ -244,9 +244,9 @@ void WriteRecordBeforeCopies(Tree& tree) {
   }
 }
 
-// The image input goes into its copy output, with its sidecar's XMP
-// (its path, "" for none): an encoder starts, or a dry
-// run says it would, or the count counts it. Whether an encoder started.
+// The image input goes into its copy output, with its sidecar's XMP (its
+// path, "" for none): an encoder starts, or a dry run says it would, or
+// the count counts it. Whether an encoder started.
 bool HandOut(Tree& tree, const std::string& input, const std::string& output,
              const std::string& sidecar) {
   switch (tree.options.mode) {

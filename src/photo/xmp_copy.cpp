@@ -143,8 +143,9 @@ std::optional<int> XmpRatingOf(const std::string& packet) {
   if (Exiv2::XmpParser::decode(xmp, packet) != 0) return std::nullopt;
   auto rating = xmp.findKey(Exiv2::XmpKey("Xmp.xmp.Rating"));
   if (rating == xmp.end()) return std::nullopt;
-  // Some write "3.0"; any rating below 0 rejects.
+  // Some write "3.0"; any rating below 0 rejects; "nan" says nothing.
   const double value = std::strtod(rating->toString().c_str(), nullptr);
+  if (std::isnan(value)) return std::nullopt;
   return value < 0 ? -1 : static_cast<int>(std::lround(std::min(value, 5.0)));
 }
 

@@ -724,6 +724,7 @@ TEST(Photo, ARatingIsTheSidecarsElseTheXmpsElseTheExifsAndAnyBelowZeroRejects) {
       {"written as a decimal", {xmp("3.0"), "", ""}, "", 3},
       {"rejected", {xmp("-1"), "", ""}, exif(5), -1},
       {"more than five", {xmp("7"), "", ""}, "", 5},
+      {"no number: the next says", {xmp("nan"), "", ""}, exif(2), 2},
       {"Windows' rejection, a SHORT of 0xFFFF", {"", "", ""}, exif(0xFFFF), -1},
       {"an EXIF rating past five", {"", "", ""}, exif(9), 5},
   };
