@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -21,6 +22,8 @@ const char kDigiKam[] = "http://www.digikam.org/ns/1.0/";
 const char kMicrosoftPhoto[] = "http://ns.microsoft.com/photo/1.0/";
 const char kIptcCore[] = "http://iptc.org/std/Iptc4xmpCore/1.0/xmlns/";
 const char kIptcExtension[] = "http://iptc.org/std/Iptc4xmpExt/2008-02-29/";
+const char kMwgRegions[] = "http://www.metadataworkinggroup.com/schemas/regions/";
+const char kMicrosoftPhoto12[] = "http://ns.microsoft.com/photo/1.2/";
 
 struct Kept {
   const char* space;
@@ -89,6 +92,48 @@ Exiv2::XmpData KeptOf(const Exiv2::XmpData& xmp, ExifChoice choice) {
   return kept;
 }
 
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The names of the people whose faces xmp's regions mark, MWG's (Lightroom,
+// digiKam, Picasa) and Microsoft's, in order, each once: the regions
+// themselves would have to be turned and scaled with the picture.
+std::vector<std::string> PeopleOfRegions(const Exiv2::XmpData& xmp) {
+  std::vector<std::string> people;
+  for (const Exiv2::Xmpdatum& datum : xmp) {
+    const auto [space, property] = PropertyOf(datum);
+    const std::string key = datum.key();
+    bool person = false;
+    if (space == kMwgRegions && property == "Regions" && EndsWith(key, "/mwg-rs:Name")) {
+      // A region of a pet, a barcode or the focus names no one.
+      auto type = xmp.findKey(Exiv2::XmpKey(key.substr(0, key.size() - 4) + "Type"));
+      person = type == xmp.end() || type->toString() == "Face";
+    } else if (space == kMicrosoftPhoto12 && property == "RegionInfo" &&
+               EndsWith(key, "/MPReg:PersonDisplayName")) {
+      person = true;
+    }
+    const std::string name = datum.toString();
+    if (person && !name.empty() && std::find(people.begin(), people.end(), name) == people.end()) {
+      people.push_back(name);
+    }
+  }
+  return people;
+}
+
+// What the rule keeps of xmp, with the people its regions name as the
+// people in the photo where it names none.
+Exiv2::XmpData KeptWithPeople(const Exiv2::XmpData& xmp, ExifChoice choice) {
+  Exiv2::XmpData kept = KeptOf(xmp, choice);
+  const Exiv2::XmpKey in_image("Xmp.iptcExt.PersonInImage");
+  const std::vector<std::string> people = PeopleOfRegions(xmp);
+  if (people.empty() || kept.findKey(in_image) != kept.end()) return kept;
+  Exiv2::XmpArrayValue names(Exiv2::xmpBag);
+  for (const std::string& name : people) names.read(name);
+  kept.add(in_image, &names);
+  return kept;
+}
+
 // upper over lower, a whole property at a time: a keyword list of the
 // sidecar replaces the photo's, it is not added to it.
 Exiv2::XmpData Over(const Exiv2::XmpData& upper, const Exiv2::XmpData& lower) {
@@ -105,7 +150,7 @@ Exiv2::XmpData Over(const Exiv2::XmpData& upper, const Exiv2::XmpData& lower) {
 Exiv2::XmpData KeptOfPacket(const std::string& packet, ExifChoice choice, bool* readable) {
   Exiv2::XmpData xmp;
   *readable = packet.size() <= kMostXmpBytes && Exiv2::XmpParser::decode(xmp, packet) == 0;
-  return *readable ? KeptOf(xmp, choice) : Exiv2::XmpData();
+  return *readable ? KeptWithPeople(xmp, choice) : Exiv2::XmpData();
 }
 
 // The IPTC-IIM of Photoshop's image resources as XMP, by the mapping

@@ -15,7 +15,8 @@
 // an unknown namespace may say where. The location only with kWithLocation;
 // nothing with kNone; never XMP's copies of EXIF fields, face regions
 // (they would have to be turned and scaled with the picture), histories
-// or edit settings.
+// or edit settings. The names of the people whose faces the regions mark
+// go into the copy's PersonInImage, where the photo names none there.
 bool KeepsProperty(const std::string& space, const std::string& property, ExifChoice choice);
 
 // What a photo holds that describes it, as stored.

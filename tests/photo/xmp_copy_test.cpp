@@ -109,6 +109,39 @@ TEST(XmpCopy, CarriesIptcAsXmpThePhotosXmpOverItAndItsSidecarsOverBoth) {
       << "nothing kept: no packet";
 }
 
+TEST(XmpCopy, NamesThePeopleWhoseFacesItsRegionsMarkButKeepsNoRegion) {
+  // Lightroom's and digiKam's MWG regions, a face and the focus, and
+  // Windows' own; the names, not where they are.
+  const std::string regions =
+      "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+      "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description rdf:about='' "
+      "xmlns:mwg-rs='http://www.metadataworkinggroup.com/schemas/regions/' "
+      "xmlns:stArea='http://ns.adobe.com/xmp/sType/Area#' "
+      "xmlns:MP='http://ns.microsoft.com/photo/1.2/' "
+      "xmlns:MPRI='http://ns.microsoft.com/photo/1.2/t/RegionInfo#' "
+      "xmlns:MPReg='http://ns.microsoft.com/photo/1.2/t/Region#'>"
+      "<mwg-rs:Regions rdf:parseType='Resource'><mwg-rs:RegionList><rdf:Bag>"
+      "<rdf:li><rdf:Description mwg-rs:Name='Ann Lee' mwg-rs:Type='Face'><mwg-rs:Area "
+      "stArea:x='0.5' stArea:y='0.5' stArea:w='0.1' stArea:h='0.1'/></rdf:Description></rdf:li>"
+      "<rdf:li><rdf:Description mwg-rs:Name='Sharp here' mwg-rs:Type='Focus'/></rdf:li>"
+      "</rdf:Bag></mwg-rs:RegionList></mwg-rs:Regions>"
+      "<MP:RegionInfo rdf:parseType='Resource'><MPRI:Regions><rdf:Bag>"
+      "<rdf:li MPReg:PersonDisplayName='Bo Chen' MPReg:Rectangle='0.1, 0.1, 0.2, 0.2'/>"
+      "<rdf:li MPReg:PersonDisplayName='Ann Lee'/></rdf:Bag></MPRI:Regions></MP:RegionInfo>"
+      "</rdf:Description></rdf:RDF></x:xmpmeta>";
+  std::string problem;
+  EXPECT_EQ(
+      Read(CopyXmp({regions, "", ""}, ExifChoice::kWithLocation, &problem)),
+      (std::map<std::string, std::string>{{"Xmp.iptcExt.PersonInImage", "Ann Lee, Bo Chen"}}));
+  // A sidecar's list of the people in it wins over what the regions say.
+  const std::string named = XmpPacket(
+      "<Iptc4xmpExt:PersonInImage><rdf:Bag><rdf:li>Cy Diaz</rdf:li></rdf:Bag>"
+      "</Iptc4xmpExt:PersonInImage>");
+  EXPECT_EQ(Read(CopyXmp({regions, "", named}, ExifChoice::kWithLocation,
+                         &problem))["Xmp.iptcExt.PersonInImage"],
+            "Cy Diaz");
+}
+
 TEST(XmpCopy, LeavesOutAPacketItCannotReadAndSaysWhich) {
   const std::string title =
       "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>kept</rdf:li>"
