@@ -188,6 +188,13 @@ std::map<std::string, std::string> XmpOfCopy(const std::string& webp) {
   return values;
 }
 
+// A waited run on pics, with --keep-location where location says.
+Outcome RunOnPics(const Workspace& ws, bool location) {
+  std::vector<std::string> args = {"--wait", "pics"};
+  if (location) args.insert(args.begin(), "--keep-location");
+  return ws.RunWith(args, "");
+}
+
 TEST(RealEncoder, CopiesCarryWhatTheirPhotosXmpIptcAndSidecarsSayOfThemButNotWhere) {
   Workspace ws;
   ws.InstallEncoder(RealCwebp());
@@ -226,9 +233,7 @@ TEST(RealEncoder, CopiesCarryWhatTheirPhotosXmpIptcAndSidecarsSayOfThemButNotWhe
 
   for (bool location : {false, true}) {
     SCOPED_TRACE(location ? "--keep-location" : "by default");
-    std::vector<std::string> args = {"--wait", "pics"};
-    if (location) args.insert(args.begin(), "--keep-location");
-    Outcome run = ws.RunWith(args, "");
+    Outcome run = RunOnPics(ws, location);
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_THAT(run.err, ::testing::HasSubstr(real != nullptr ? "5 images: 5 converted"
                                                               : "4 images: 4 converted"))
@@ -277,9 +282,7 @@ TEST(RealEncoder, CopiesOfExifToolsSamplesCarryTheirXmpIptcAndSidecarAsGalleries
   }
   for (bool location : {false, true}) {
     SCOPED_TRACE(location ? "--keep-location" : "by default");
-    std::vector<std::string> args = {"--wait", "pics"};
-    if (location) args.insert(args.begin(), "--keep-location");
-    Outcome run = ws.RunWith(args, "");
+    Outcome run = RunOnPics(ws, location);
     ASSERT_EQ(run.exit_code, 0) << run.err;
     auto mwg = XmpOfCopy(ReadBytes(ws.At("pics_lin/pics/MWG.webp")));
     EXPECT_EQ(mwg["Xmp.dc.subject"], "RIGHT1of2-XMP-Keywords, RIGHT2of2-XMP-Keywords")
