@@ -255,8 +255,9 @@ bool ReadRawFacts(const std::string& raw, PhotoFacts* facts, std::string* error)
   facts->format = PhotoFormat::kRaw;
   facts->orientation = OrientationOfFlip(libraw->sizes.flip);
   facts->exif = ExifOf(*libraw);
-  if (libraw->idata.xmpdata != nullptr)
+  if (libraw->idata.xmpdata != nullptr) {
     facts->xmp.assign(libraw->idata.xmpdata, libraw->idata.xmplen);
+  }
   const Size developed = DevelopedSize(*library, raw);
   facts->width = developed.width;
   facts->height = developed.height;

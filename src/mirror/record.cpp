@@ -67,10 +67,9 @@ void ReadRatedBelow(const std::string& line, DatedPaths* rated_below) {
 bool Describes(ExifChoice choice) { return choice != ExifChoice::kNone; }
 
 // Whether this run's copies keep what the recorded ones keep of their
-// photos: their EXIF, and their XMP.
+// photos: their EXIF, and their XMP where they keep any.
 bool KeepsMetadataAsMade(const MirrorPlan& plan) {
-  return plan.exif == plan.made_exif &&
-         (Describes(plan.exif) == plan.made_described || !Describes(plan.made_exif));
+  return plan.exif == plan.made_exif && (plan.made_described || !Describes(plan.exif));
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ namespace {
 
 const std::string_view kPngSignature("\x89PNG\r\n\x1a\n", 8);
 // Far above any real profile or XMP: a stream that inflates past it is refused.
-const size_t kMostProfile = size_t{4} << 20;
+const size_t kMostInflated = size_t{4} << 20;
 
 uint32_t FourAt(const std::string& bytes, size_t at) {
   return static_cast<uint32_t>(ByteAt(bytes, at)) << 24 | ByteAt(bytes, at + 1) << 16 |
@@ -124,7 +124,7 @@ std::string Inflated(const std::string& stream) {
   inflater.avail_in = static_cast<uInt>(stream.size());
   std::string out;
   int status = Z_OK;
-  while (status == Z_OK && out.size() < kMostProfile) {
+  while (status == Z_OK && out.size() < kMostInflated) {
     char chunk[16384];
     inflater.next_out = reinterpret_cast<Bytef*>(chunk);
     inflater.avail_out = sizeof chunk;
@@ -144,9 +144,9 @@ std::string XmpOfText(const std::string& data) {
     return "";
   }
   const bool deflated = data[kKeyword.size()] == 1;
-  size_t language_end = data.find('\0', kKeyword.size() + 2);
-  size_t keyword_end =
-      language_end == std::string::npos ? language_end : data.find('\0', language_end + 1);
+  const size_t language_end = data.find('\0', kKeyword.size() + 2);
+  if (language_end == std::string::npos) return "";
+  const size_t keyword_end = data.find('\0', language_end + 1);
   if (keyword_end == std::string::npos) return "";
   std::string text = data.substr(keyword_end + 1);
   return deflated ? Inflated(text) : text;
