@@ -74,7 +74,7 @@ std::string MetadataXmp(const std::string& input, const Description& description
 
 }  // namespace
 
-bool Encoders::StartEncoder(const CopyOrder& order, const std::string& record) {
+bool Encoders::StartEncoder(const CopyOrder& order) {
   const std::string& input = order.photo;
   const std::string& output = order.copy;
   if (program_.empty()) {
@@ -130,8 +130,7 @@ bool Encoders::StartEncoder(const CopyOrder& order, const std::string& record) {
     return Launch(input, output, AsStored(input, plan), order.quality,
                   Finishing{std::move(metadata), photo, modified}, nullptr);
   }
-  std::string stem = PictureStem(record, ++pictures_made_);
-  auto make = [input, plan, stem] { return MakePicture(input, plan, stem); };
+  auto make = [input, plan] { return MakePicture(input, plan); };
   pending_.push_back(Pending{input, output, key, order.quality, plan, order.metadata,
                              std::move(facts.exif), std::move(description), photo, modified,
                              picture_threads_.Add(make)});
@@ -154,7 +153,7 @@ void Encoders::StartPictured(bool all) {
     }
     if (platform::Interrupted()) {
       ++unstarted_;
-    } else if (!picture.file && done.plan.encoder_reads) {
+    } else if (!picture.pixels && done.plan.encoder_reads) {
       Notice("'" + done.input + "' goes to the encoder as it is stored: " + picture.error);
       // As the encoder reads it: at its stored size and orientation, which
       // a JPEG's own EXIF then says.
@@ -162,7 +161,7 @@ void Encoders::StartPictured(bool all) {
           {"", MetadataXmp(done.input, done.description, done.exif)}, done.photo, done.modified};
       Launch(done.input, done.output, AsStored(done.input, done.plan), done.quality,
              std::move(finishing), nullptr);
-    } else if (!picture.file) {
+    } else if (!picture.pixels) {
       Report("'" + done.input + "' has no copy: " + picture.error);
       ++progress_->tally.without_copy;
     } else {
@@ -177,7 +176,7 @@ void Encoders::StartPictured(bool all) {
       CopyMetadata metadata{CopyExif(exif, done.exif, picture.copy),
                             MetadataXmp(done.input, done.description, done.exif)};
       Launch(done.input, done.output, ReadingOf(picture), done.quality,
-             Finishing{std::move(metadata), done.photo, done.modified}, picture.file);
+             Finishing{std::move(metadata), done.photo, done.modified}, &picture);
     }
   }
 }
@@ -205,7 +204,7 @@ bool Encoders::IsPending(const std::string& key) const {
 
 bool Encoders::Launch(const std::string& input, const std::string& output,
                       const std::vector<std::string>& reading, int quality, Finishing finishing,
-                      std::shared_ptr<platform::HeldFile> picture) {
+                      Picture* picture) {
   progress_->Working(input);
   std::string key = platform::SameFileKey(output);
   auto earlier = outputs_.find(key);
@@ -220,14 +219,30 @@ bool Encoders::Launch(const std::string& input, const std::string& output,
   std::vector<std::string> args = {program_, "-q", std::to_string(quality)};
   args.insert(args.end(), reading.begin(), reading.end());
   args.insert(args.end(), {"-o", part->path()});
-  int child = children_.Start(args, hold_output_, &error);
+  if (picture) args.insert(args.end(), kReadingInput.begin(), kReadingInput.end());
+  auto feed = std::make_shared<platform::Feed>();
+  int child = children_.Start(args, hold_output_, &error, picture ? feed.get() : nullptr);
   if (child < 0) {
     Report("cannot start '" + program_ + "' for '" + input + "': " + error);
     ++progress_->tally.without_copy;
     return false;
   }
+  std::future<std::string> fed;
+  if (picture) {
+    // On a thread of its own: the pipe takes the picture only as fast as
+    // the encoder reads it.
+    fed = picture_threads_.Add([feed, made = std::move(*picture)] {
+      std::string why;
+      auto write = [&feed](const char* bytes, size_t size, std::string* error) {
+        return feed->Write(bytes, size, error);
+      };
+      if (!FeedPicture(made, write, &why) && why.empty()) why = "it could not be written";
+      feed->Close();
+      return why;
+    });
+  }
   encodes_.emplace(
-      child, Encode{input, output, key, std::move(part), std::move(finishing), std::move(picture)});
+      child, Encode{input, output, key, std::move(part), std::move(finishing), std::move(fed)});
   if (earlier == outputs_.end()) {
     outputs_.emplace(key, Output{input, child});
     return true;
@@ -272,9 +287,13 @@ void Encoders::Check(const platform::Ended& ended) {
   const std::string& part = encode.part->path();
   platform::FileVersion written = platform::VersionOf(part);
   uint64_t size = written.size;
+  // The feed has ended too: the encoder read to its end, or no longer reads.
+  const std::string unfed = encode.fed.valid() ? encode.fed.get() : "";
   std::string why;
   if (!ended.success) {
     why = platform::Interrupted() ? "interrupted" : "the encoder " + ended.how;
+  } else if (!unfed.empty()) {
+    why = "its picture did not all reach the encoder: " + unfed;
   } else if (!written.exists || written.size == 0) {
     why = "the encoder wrote nothing";
   } else if (CheckWebp(ReadHead(part), written.size) == WebpCheck::kCutShort) {

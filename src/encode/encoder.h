@@ -53,11 +53,12 @@ class Encoders {
   // WebP file's limit, which a larger photo is scaled to, noticed. False when nothing was started;
   // a failed start is reported, and so is an output that an earlier image of the run had. After an
   // interrupt nothing starts: the image is only counted. What its encoder reads is the photo's plan
-  // (plan.h): a picture (picture.h) is made beside the mirror's record at record by a picture
-  // thread while the run goes on to the next image, and its encoder starts once it is made and a
-  // slot is free; at most jobs pictures are made, or wait for their encoder, at once. A HEIF of
-  // which no picture can be made has no copy.
-  bool StartEncoder(const CopyOrder& order, const std::string& record);
+  // (plan.h): a picture (picture.h) is made in memory by a picture thread while the run goes on
+  // to the next image, and its encoder starts once it is made and a slot is free, and is fed it
+  // through a pipe; at most jobs pictures are made, or wait for their encoder, at once. A HEIF of
+  // which no picture can be made has no copy, nor has an image whose picture does not all reach
+  // its encoder.
+  bool StartEncoder(const CopyOrder& order);
 
   // Waits for every encoder, checks it and finishes its copy, so that the
   // run returns with its copies whole and at their names. The picture
@@ -90,8 +91,9 @@ class Encoders {
     // What the encoder writes, moved to output once it is finished.
     std::unique_ptr<platform::HeldFile> part;
     Finishing finishing;
-    // What the encoder reads in place of input, deleted as it ends.
-    std::shared_ptr<platform::HeldFile> picture;
+    // Where the encoder reads a picture in place of input: "" once all of
+    // it is fed, else why not.
+    std::future<std::string> fed;
   };
   // An image whose picture a thread is making; its encoder starts once
   // the thread is done.
@@ -110,10 +112,10 @@ class Encoders {
 
   // Starts the encoder of one image, now that its output is free and a
   // slot too. reading is the encoder's arguments for what it reads: input,
-  // or its picture.
+  // or the options of its picture, which it is then fed.
   bool Launch(const std::string& input, const std::string& output,
               const std::vector<std::string>& reading, int quality, Finishing finishing,
-              std::shared_ptr<platform::HeldFile> picture);
+              Picture* picture = nullptr);
   // Starts the encoders whose pictures are done while slots are free (all
   // of them, waiting for their threads and for slots, with all).
   void StartPictured(bool all);
@@ -140,7 +142,6 @@ class Encoders {
   int limit_;
   std::string program_;
   int unstarted_ = 0;
-  int pictures_made_ = 0;
   int parts_made_ = 0;
   std::vector<Pending> pending_;                     // in the order of their images
   std::unordered_map<int, Encode> encodes_;          // the running ones, by child

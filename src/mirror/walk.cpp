@@ -253,8 +253,7 @@ bool HandOut(Tree& tree, const std::string& input, const std::string& output,
     case WalkMode::kRun:
       WriteRecordBeforeCopies(tree);
       return tree.encoders->StartEncoder(CopyOrder{input, output, sidecar, tree.options.quality,
-                                                   tree.options.max_side, tree.options.exif},
-                                         RecordPath(tree.source));
+                                                   tree.options.max_side, tree.options.exif});
     case WalkMode::kDryRun:
       std::cout << "convert '" << input << "' to '" << output << "'\n";
       break;

@@ -16,8 +16,8 @@ Size CopySize(Size shown, int max_side) {
 
 int EighthsFor(Size stored, Size wanted) {
   int eighths = 1;
-  while (eighths < 8 && (ScaledSide(stored.width, eighths) < wanted.width ||
-                         ScaledSide(stored.height, eighths) < wanted.height)) {
+  while (eighths < 8 && (ScaledSide(stored.width, eighths) < 2 * wanted.width ||
+                         ScaledSide(stored.height, eighths) < 2 * wanted.height)) {
     ++eighths;
   }
   return eighths;

@@ -28,7 +28,10 @@ struct Size {
 Size CopySize(Size shown, int max_side);
 
 // The scale, n/8 for n from 1 to 8, at which libjpeg-turbo decodes a JPEG
-// of size stored into at least wanted, the least such n; it rounds each
+// of size stored for a copy of size wanted: the least n that gives at least
+// twice wanted both ways, else 8. A scaled decode keeps whatever detail its
+// size holds, sharp; scaled no further than that, the copy's filter has
+// room to take out what the copy cannot hold. libjpeg-turbo rounds each
 // side up.
 int EighthsFor(Size stored, Size wanted);
 

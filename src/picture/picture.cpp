@@ -14,6 +14,7 @@
 #include "heif_decoder.h"
 #include "image.h"
 #include "jpeg_decoder.h"
+#include "low_pass.h"
 #include "photo_names.h"
 #include "png_writer.h"
 #include "processes.h"
@@ -131,10 +132,29 @@ bool FromCmyk(const PhotoPlan& plan, Pixels* pixels, Image* image, std::string* 
   return true;
 }
 
-// An RGB image, or one of planes already, turned by orientation into file
-// as the encoder's raw YUV.
-bool WriteYuv(const Image& image, int orientation, platform::HeldFile* file, Pixels* pixels,
-              std::string* error) {
+}  // namespace
+
+// A made picture's pixels, in the buffers they were made in, which go back
+// once the encoder has read them.
+struct PicturePixels {
+  std::unique_ptr<Pixels> buffers = TakePixels();
+  const uint8_t* planes = nullptr;  // raw YUV, planes_size bytes of them
+  size_t planes_size = 0;
+  Image shown;  // or the RGB or RGBA pixels of a PNG file
+
+  PicturePixels() = default;
+  PicturePixels(const PicturePixels&) = delete;
+  PicturePixels& operator=(const PicturePixels&) = delete;
+  ~PicturePixels() { GiveBack(std::move(buffers)); }
+};
+
+namespace {
+
+// An RGB image, or one of planes already, turned by orientation into made's
+// buffers as the encoder's raw YUV.
+bool MakeYuv(const Image& image, int orientation, Size copy, PicturePixels* made,
+             std::string* error) {
+  Pixels* pixels = made->buffers.get();
   const int w = image.width, h = image.height;
   Planes stored = image.yuv ? EncoderPlanes(w, h) : TurboJpegPlanes(w, h);
   if (image.yuv) {
@@ -156,24 +176,35 @@ bool WriteYuv(const Image& image, int orientation, platform::HeldFile* file, Pix
     TurnPlane(stored.starts[plane], stored.widths[plane], kept_planes.widths[plane],
               kept_planes.heights[plane], orientation,
               plane == 0 ? kVideoLevels.luma : kVideoLevels.chroma, shown.starts[plane]);
+    // The colour's planes, half the size, are as much larger than theirs.
+    LowPass(shown.starts[plane], shown.widths[plane], shown.heights[plane], 1,
+            LowPassWeight(shown.widths[0], copy.width),
+            LowPassWeight(shown.heights[0], copy.height));
   }
-  return file->Write(reinterpret_cast<char*>(shown.starts[0]), shown.Size(), error);
+  made->planes = shown.starts[0];
+  made->planes_size = shown.Size();
+  return true;
 }
 
-// An RGB or RGBA image turned by orientation into file as a PNG.
-bool WriteTurnedPng(const Image& image, int orientation, platform::HeldFile* file, Pixels* pixels,
-                    std::string* error) {
-  if (orientation == 1) return WritePng(image, file, error);
+// An RGB or RGBA image turned by orientation into made's buffers, for a
+// PNG file.
+void MakeRgb(const Image& image, int orientation, Size copy, PicturePixels* made) {
   Image shown = image;
-  if (SwapsSides(orientation)) std::swap(shown.width, shown.height);
-  shown.pixels = Room(&pixels->shown, size_t{1} * image.channels * image.width * image.height);
-  TurnPixels(image.pixels, image.width, image.height, image.channels, orientation, shown.pixels);
-  return WritePng(shown, file, error);
+  if (orientation != 1) {
+    if (SwapsSides(orientation)) std::swap(shown.width, shown.height);
+    shown.pixels =
+        Room(&made->buffers->shown, size_t{1} * image.channels * image.width * image.height);
+    TurnPixels(image.pixels, image.width, image.height, image.channels, orientation, shown.pixels);
+  }
+  LowPass(shown.pixels, shown.width, shown.height, shown.channels,
+          LowPassWeight(shown.width, copy.width), LowPassWeight(shown.height, copy.height));
+  made->shown = shown;
 }
 
-// The photo at path as shown, in sRGB, written into picture's file.
-bool WritePicture(const std::string& path, const PhotoPlan& plan, const std::string& stem,
-                  Pixels* pixels, Picture* picture) {
+// The photo at path as shown, in sRGB, made in made's buffers.
+bool MakeShown(const std::string& path, const PhotoPlan& plan, PicturePixels* made,
+               Picture* picture) {
+  Pixels* pixels = made->buffers.get();
   Image image;
   if (!Decode(path, plan, &pixels->rgb, &image, &picture->error)) return false;
   picture->exif = std::move(image.exif);
@@ -200,14 +231,11 @@ bool WritePicture(const std::string& path, const PhotoPlan& plan, const std::str
                          : Size{image.photo_width, image.photo_height};
   picture->copy = CopySize(picture->photo, plan.max_side);
   picture->png = image.channels == 4 || picture->width > kMostSide || picture->height > kMostSide;
-  picture->path = stem + (picture->png ? kPngPictureSuffix : kPictureSuffix);
-  auto file = std::make_shared<platform::HeldFile>();
-  if (!file->Make(picture->path, &picture->error)) return false;
-  bool written = picture->png
-                     ? WriteTurnedPng(image, orientation, file.get(), pixels, &picture->error)
-                     : WriteYuv(image, orientation, file.get(), pixels, &picture->error);
-  if (written) picture->file = file;
-  return written;
+  if (picture->png) {
+    MakeRgb(image, orientation, picture->copy, made);
+    return true;
+  }
+  return MakeYuv(image, orientation, picture->copy, made, &picture->error);
 }
 
 constexpr VideoLevels MakeVideoLevels() noexcept {
@@ -226,16 +254,23 @@ constexpr VideoLevels MakeVideoLevels() noexcept {
 
 const VideoLevels kVideoLevels = MakeVideoLevels();
 
+// cwebp takes the argument after "--" for its input, "-" for its standard
+// input, and reads no option after it.
+const std::vector<std::string> kReadingInput = {"--", "-"};
+
 std::vector<std::string> ReadingOf(const Picture& picture) {
-  std::vector<std::string> reading = {picture.path};
-  if (!picture.png) {
-    reading.insert(reading.begin(),
-                   {"-s", std::to_string(picture.width), std::to_string(picture.height)});
-  }
+  std::vector<std::string> reading;
+  if (!picture.png) reading = {"-s", std::to_string(picture.width), std::to_string(picture.height)};
   if (picture.copy != Size{picture.width, picture.height}) {
     for (const std::string& arg : ResizingTo(picture.copy)) reading.push_back(arg);
   }
   return reading;
+}
+
+bool FeedPicture(const Picture& picture, const ByteSink& sink, std::string* error) {
+  const PicturePixels& made = *picture.pixels;
+  if (picture.png) return WritePng(made.shown, sink, error);
+  return sink(reinterpret_cast<const char*>(made.planes), made.planes_size, error);
 }
 
 std::vector<std::string> ResizingTo(Size size) {
@@ -287,27 +322,21 @@ std::string SidecarXmpOf(const std::string& path, uint64_t size) {
       path, static_cast<size_t>(std::min<uint64_t>(size, kMostXmpBytes + 1)));
 }
 
-Picture MakePicture(const std::string& path, const PhotoPlan& plan, const std::string& stem) {
+Picture MakePicture(const std::string& path, const PhotoPlan& plan) {
   Picture picture;
-  std::unique_ptr<Pixels> pixels = TakePixels();
   try {
-    WritePicture(path, plan, stem, pixels.get(), &picture);
+    auto made = std::make_shared<PicturePixels>();
+    if (MakeShown(path, plan, made.get(), &picture)) picture.pixels = std::move(made);
   } catch (const std::bad_alloc&) {
     // A 32-bit process runs out of room for a large photo's pixels.
-    picture.file.reset();
+    picture.pixels.reset();
     picture.error = "too large for this program's memory";
   }
-  GiveBack(std::move(pixels));
   return picture;
 }
 
-std::string PictureStem(const std::string& record, int number) {
-  return record + "." + std::to_string(platform::ProcessId()) + "." + std::to_string(number);
-}
-
 bool IsPictureName(const std::string& name, const std::string& record_name) {
-  // Those of earlier versions, which made JPEG pictures, too.
-  for (const std::string suffix : {kPictureSuffix, kPngPictureSuffix, ".jpg"}) {
+  for (const std::string suffix : {".yuv", ".png", ".jpg"}) {
     if (name.size() < record_name.size() + 4 + suffix.size() ||
         name.compare(0, record_name.size() + 1, record_name + ".") != 0 ||
         name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {

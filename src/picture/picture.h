@@ -1,7 +1,6 @@
 // The picture an encoder is given in place of a photo stored turned or in
-// colours other than sRGB: the photo as shown, in sRGB. Pictures are the
-// run's own files, beside the mirror's record, never among the copies or
-// in the source.
+// colours other than sRGB: the photo as shown, in sRGB, made in memory and
+// fed to the encoder, never a file.
 #ifndef WEBPMIRROR_PICTURE_H_
 #define WEBPMIRROR_PICTURE_H_
 
@@ -13,6 +12,7 @@
 #include "files.h"
 #include "photo.h"
 #include "plan.h"
+#include "png_writer.h"
 #include "xmp_copy.h"
 
 // The facts of the image at path, other_colours among them: told by its
@@ -24,11 +24,13 @@ PhotoFacts FactsOf(const std::string& path);
 // more than CopyXmp reads, so that a larger one is told from a sound one.
 std::string SidecarXmpOf(const std::string& path, uint64_t size);
 
-// A picture made: the file that holds it and its path, or why there is
-// none; its size and format, and the sizes of its photo and its copy.
+// What a picture's encoder reads: its pixels, held until they are fed.
+struct PicturePixels;
+
+// A picture made, in memory, or why there is none; its size and format,
+// and the sizes of its photo and its copy.
 struct Picture {
-  std::shared_ptr<platform::HeldFile> file;
-  std::string path;
+  std::shared_ptr<PicturePixels> pixels;  // none where no picture was made
   std::string error;
   int width = 0, height = 0;
   bool png = false;
@@ -40,18 +42,24 @@ struct Picture {
   std::string stand_in;    // what it is made of in place of the photo (Image's)
 };
 
-// Pictures are raw YUV 4:2:0, which cwebp reads with its own code, on both
-// systems, when told their size: the planes of luma and of blue and red
-// colour, the colour at half the resolution, as a lossy WebP file keeps
-// it. The encoder neither decodes nor converts them. A picture with an
-// alpha, or larger than a WebP file, which cwebp reads raw YUV up to, is
-// an RGB or RGBA PNG file.
-const char kPictureSuffix[] = ".yuv";
-const char kPngPictureSuffix[] = ".png";
+// A picture reaches its encoder through a pipe, its standard input, as raw
+// YUV 4:2:0, which cwebp reads with its own code, on both systems, when told
+// its size: the planes of luma and of blue and red colour, the colour at
+// half the resolution, as a lossy WebP file keeps it. The encoder neither
+// decodes nor converts it. A picture with an alpha, or larger than a WebP
+// file, which cwebp reads raw YUV up to, is an RGB or RGBA PNG file.
 
-// The encoder's arguments that have it read picture, and make its copy's
-// size of it.
+// The encoder's options for what it reads of picture, and that have it
+// make its copy's size of it; the input itself, its standard input, comes
+// after every option.
 std::vector<std::string> ReadingOf(const Picture& picture);
+
+// The encoder's last arguments, which have it read its standard input.
+extern const std::vector<std::string> kReadingInput;
+
+// Writes the picture's pixels into sink as its encoder reads them. False
+// with *error where the sink takes no more.
+bool FeedPicture(const Picture& picture, const ByteSink& sink, std::string* error);
 
 // The encoder's arguments that have it make a copy of size of what it
 // reads: none for {0, 0}, its own.
@@ -65,26 +73,21 @@ struct VideoLevels {
 };
 extern const VideoLevels kVideoLevels;
 
-// Makes the picture of the image at path as plan says, at stem and the
-// picture's suffix: its pixels decoded, made sRGB and turned as it is
-// shown. (Turning a JPEG without loss costs libjpeg-turbo more than a
+// Makes the picture of the image at path as plan says: its pixels decoded,
+// made sRGB, turned as it is shown and rid of the detail its copy cannot
+// hold. (Turning a JPEG without loss costs libjpeg-turbo more than a
 // decode, and its encoder would decode it again.) None, with the error,
 // when the image cannot be decoded, is too large for a WebP file, or for
 // this program's memory.
-Picture MakePicture(const std::string& path, const PhotoPlan& plan, const std::string& stem);
-
-// The number-th picture of this process for the mirror whose record is at
-// record, without its suffix: "{record}.{process}.{number}".
-std::string PictureStem(const std::string& record, int number);
+Picture MakePicture(const std::string& path, const PhotoPlan& plan);
 
 // Whether name, in the folder of the record named record_name, is a
-// picture of some run: a stem as PictureStem makes them, and the suffix
-// of this version's pictures or of earlier ones.
+// picture file that an earlier version wrote there for its encoders:
+// "{record_name}.{process}.{number}" and a suffix of .yuv, .png or .jpg.
 bool IsPictureName(const std::string& name, const std::string& record_name);
 
-// Deletes the pictures beside the mirror's record at record that runs which
-// have ended left, as a killed run does; those of a run still going are
-// left alone.
+// Deletes the picture files beside the mirror's record at record that
+// runs of earlier versions left, as a killed run does.
 void RemoveLeftPictures(const std::string& record);
 
 #endif  // WEBPMIRROR_PICTURE_H_

@@ -3,29 +3,26 @@
 #include <system_error>
 #include <utility>
 
-std::future<Picture> PictureThreads::Add(std::function<Picture()> make) {
-  Job job{std::move(make), {}};
-  std::future<Picture> picture = job.picture.get_future();
+void PictureThreads::Queue(Job job) {
   std::unique_lock<std::mutex> lock(mutex_);
   waiting_.push_back(std::move(job));
   if (idle_ >= static_cast<int>(waiting_.size())) {
     woken_.notify_one();
-    return picture;
+    return;
   }
   try {
     threads_.emplace_back(&PictureThreads::Work, this);
     ++idle_;  // until it takes a job
-    return picture;
+    return;
   } catch (const std::system_error&) {
     // The system gives no more threads (its limits, or a full 32-bit
-    // address space): a busy one takes the picture once it is free.
-    if (!threads_.empty()) return picture;
+    // address space): a busy one takes the job once it is free.
+    if (!threads_.empty()) return;
   }
   Job here = std::move(waiting_.back());
   waiting_.pop_back();
   lock.unlock();
-  here.picture.set_value(here.make());
-  return picture;
+  here([] {});
 }
 
 void PictureThreads::End() {
@@ -47,11 +44,12 @@ void PictureThreads::Work() {
     waiting_.pop_front();
     --idle_;
     lock.unlock();
-    Picture picture = job.make();
-    lock.lock();
-    // Idle again before the picture is seen: the next one asked for then
+    // Idle again before its result is seen: the next job asked for then
     // finds this thread, not a new one.
-    ++idle_;
-    job.picture.set_value(std::move(picture));
+    job([this] {
+      std::lock_guard<std::mutex> relock(mutex_);
+      ++idle_;
+    });
+    lock.lock();
   }
 }

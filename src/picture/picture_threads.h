@@ -1,4 +1,5 @@
-// The threads that make pictures while the run goes on to the next images.
+// The threads that make pictures while the run goes on to the next images,
+// and feed them to their encoders.
 #ifndef WEBPMIRROR_PICTURE_THREADS_H_
 #define WEBPMIRROR_PICTURE_THREADS_H_
 
@@ -6,15 +7,14 @@
 #include <deque>
 #include <functional>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-#include "picture.h"
-
 // A thread is added only when every one is busy, so there are never more
-// than pictures made at once. They live until End: a run of thousands of
-// pictures does not start and end a thread for each.
+// than pictures made and fed at once, and none waits for another's. They live until End: a run of
+// thousands of pictures does not start and end a thread for each.
 class PictureThreads {
  public:
   PictureThreads() = default;
@@ -22,18 +22,29 @@ class PictureThreads {
   PictureThreads& operator=(const PictureThreads&) = delete;
   ~PictureThreads() { End(); }
 
-  // Has make run on one of the threads; its picture comes in the future.
-  // Where the system gives no thread at all, make runs here and now.
-  std::future<Picture> Add(std::function<Picture()> make);
+  // Has work run on one of the threads; what it returns comes in the
+  // future. Where the system gives no thread at all, it runs here and now.
+  template <typename Work>
+  auto Add(Work work) -> std::future<decltype(work())> {
+    using Result = decltype(work());
+    auto promise = std::make_shared<std::promise<Result>>();
+    auto result = promise->get_future();
+    Queue([work, promise](const std::function<void()>& done) {
+      Result value = work();
+      done();
+      promise->set_value(std::move(value));
+    });
+    return result;
+  }
 
   // Ends the threads once they are done with what they were given.
   void End();
 
  private:
-  struct Job {
-    std::function<Picture()> make;
-    std::promise<Picture> picture;
-  };
+  // A job calls its argument once its work is done, before its result is
+  // seen.
+  using Job = std::function<void(const std::function<void()>&)>;
+  void Queue(Job job);
   void Work();
 
   std::mutex mutex_;

@@ -11,7 +11,7 @@ void PutFour(uint32_t value, std::string* out) {
   for (int shift = 24; shift >= 0; shift -= 8) out->push_back(static_cast<char>(value >> shift));
 }
 
-bool WriteChunk(const char* type, const std::string& data, platform::HeldFile* file,
+bool WriteChunk(const char* type, const std::string& data, const ByteSink& sink,
                 std::string* error) {
   std::string chunk;
   PutFour(static_cast<uint32_t>(data.size()), &chunk);
@@ -20,19 +20,19 @@ bool WriteChunk(const char* type, const std::string& data, platform::HeldFile* f
   uLong crc = crc32(0, reinterpret_cast<const Bytef*>(chunk.data() + 4),
                     static_cast<uInt>(chunk.size() - 4));
   PutFour(static_cast<uint32_t>(crc), &chunk);
-  return file->Write(chunk.data(), chunk.size(), error);
+  return sink(chunk.data(), chunk.size(), error);
 }
 
 }  // namespace
 
-bool WritePng(const Image& image, platform::HeldFile* file, std::string* error) {
+bool WritePng(const Image& image, const ByteSink& sink, std::string* error) {
   std::string header;
   PutFour(static_cast<uint32_t>(image.width), &header);
   PutFour(static_cast<uint32_t>(image.height), &header);
   // 8 bits, RGB or RGBA, deflate, no filter, no interlace.
   header += std::string(image.channels == 4 ? "\x08\x06" : "\x08\x02", 2);
   header += std::string("\x00\x00\x00", 3);
-  if (!file->Write("\x89PNG\r\n\x1a\n", 8, error) || !WriteChunk("IHDR", header, file, error)) {
+  if (!sink("\x89PNG\r\n\x1a\n", 8, error) || !WriteChunk("IHDR", header, sink, error)) {
     return false;
   }
   z_stream deflater = {};
@@ -60,11 +60,11 @@ bool WritePng(const Image& image, platform::HeldFile* file, std::string* error) 
       status = deflate(&deflater, last ? Z_FINISH : Z_NO_FLUSH);
       idat.append(out.data(), out.size() - deflater.avail_out);
       if (idat.size() >= kChunk || (last && status == Z_STREAM_END)) {
-        written = WriteChunk("IDAT", idat, file, error);
+        written = WriteChunk("IDAT", idat, sink, error);
         idat.clear();
       }
     } while (written && (deflater.avail_out == 0 || (last && status != Z_STREAM_END)));
   }
   deflateEnd(&deflater);
-  return written && WriteChunk("IEND", "", file, error);
+  return written && WriteChunk("IEND", "", sink, error);
 }

@@ -4,13 +4,17 @@
 #ifndef WEBPMIRROR_PNG_WRITER_H_
 #define WEBPMIRROR_PNG_WRITER_H_
 
+#include <cstddef>
+#include <functional>
 #include <string>
 
-#include "files.h"
 #include "image.h"
 
-// Writes image, RGB or RGBA, into file as a PNG, compressed at zlib's
-// fastest: the encoder reads it once, soon after. False with *error set.
-bool WritePng(const Image& image, platform::HeldFile* file, std::string* error);
+// Where bytes go: false with *error where they cannot.
+using ByteSink = std::function<bool(const char* bytes, size_t size, std::string* error)>;
+
+// Writes image, RGB or RGBA, into sink as a PNG file, compressed at zlib's
+// fastest: the encoder reads it once, as it comes. False with *error set.
+bool WritePng(const Image& image, const ByteSink& sink, std::string* error);
 
 #endif  // WEBPMIRROR_PNG_WRITER_H_

@@ -3,6 +3,8 @@
 #ifndef WEBPMIRROR_PROCESSES_H_
 #define WEBPMIRROR_PROCESSES_H_
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,6 +70,25 @@ struct Ended {
   bool output_cut = false;
 };
 
+// The writing end of a pipe that is a child's standard input. The child
+// reads to its end: a closed feed, or one that the run lets go of.
+class Feed {
+ public:
+  Feed() = default;
+  ~Feed() { Close(); }
+  Feed(const Feed&) = delete;
+  Feed& operator=(const Feed&) = delete;
+
+  // Writes all of size bytes, waiting while the child has not read them;
+  // false with *error once it reads no more (it ended).
+  bool Write(const char* bytes, size_t size, std::string* error);
+  void Close();
+
+ private:
+  friend class Children;
+  intptr_t end_ = -1;  // the system's descriptor or handle
+};
+
 // Child processes that share the run's console, working directory and
 // environment.
 // Nobody waits for them at the end: they may outlive the run.
@@ -81,8 +102,10 @@ class Children {
   // Starts args[0] with args and returns as soon as the child exists: its
   // id, never reused in this run, or -1 with *error set. With hold_output
   // what it writes to its standard output and error is held for Ended,
-  // not shown.
-  int Start(const std::vector<std::string>& args, bool hold_output, std::string* error);
+  // not shown. With input, its standard input is a pipe that input is
+  // made to feed; no other child holds it.
+  int Start(const std::vector<std::string>& args, bool hold_output, std::string* error,
+            Feed* input = nullptr);
   // The children that have ended since the last call, after one
   // non-blocking wait for each running child; they are forgotten.
   std::vector<Ended> Reap();

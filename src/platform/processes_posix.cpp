@@ -247,18 +247,42 @@ struct Children::Impl {
   }
 };
 
+bool Feed::Write(const char* bytes, size_t size, std::string* error) {
+  while (size > 0) {
+    ssize_t written = write(static_cast<int>(end_), bytes, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      *error = strerror(errno);
+      return false;
+    }
+    bytes += written;
+    size -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+void Feed::Close() {
+  if (end_ >= 0) close(static_cast<int>(end_));
+  end_ = -1;
+}
+
 Children::Children() : impl_(new Impl) {}
 
 Children::~Children() = default;
 
-int Children::Start(const std::vector<std::string>& args, bool hold_output, std::string* error) {
+int Children::Start(const std::vector<std::string>& args, bool hold_output, std::string* error,
+                    Feed* input) {
   std::vector<char*> argv;
   argv.reserve(args.size() + 1);
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
-  int held[2] = {-1, -1};
-  if (hold_output && pipe2(held, O_CLOEXEC) != 0) {
+  // Both ends close on exec: only the child's own copy of one stays open.
+  int held[2] = {-1, -1}, fed[2] = {-1, -1};
+  if ((hold_output && pipe2(held, O_CLOEXEC) != 0) || (input && pipe2(fed, O_CLOEXEC) != 0)) {
     *error = strerror(errno);
+    for (int fd : {held[0], held[1]}) {
+      if (fd >= 0) close(fd);
+    }
     return -1;
   }
   posix_spawn_file_actions_t actions;
@@ -267,6 +291,7 @@ int Children::Start(const std::vector<std::string>& args, bool hold_output, std:
     posix_spawn_file_actions_adddup2(&actions, held[1], 1);
     posix_spawn_file_actions_adddup2(&actions, held[1], 2);
   }
+  if (input) posix_spawn_file_actions_adddup2(&actions, fed[0], 0);
   pid_t pid;
   int result = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -275,10 +300,16 @@ int Children::Start(const std::vector<std::string>& args, bool hold_output, std:
     // Read as it comes, never waited on.
     fcntl(held[0], F_SETFL, O_NONBLOCK);
   }
+  if (input) close(fed[0]);
   if (result != 0) {
     if (hold_output) close(held[0]);
+    if (input) close(fed[1]);
     *error = strerror(result);
     return -1;
+  }
+  if (input) {
+    input->Close();
+    input->end_ = fed[1];
   }
   impl_->running.push_back({impl_->next_id, pid, held[0], HeldOutput()});
   return impl_->next_id++;

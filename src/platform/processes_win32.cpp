@@ -216,40 +216,103 @@ Children::~Children() {
   }
 }
 
-int Children::Start(const std::vector<std::string>& args, bool hold_output, std::string* error) {
+bool Feed::Write(const char* bytes, size_t size, std::string* error) {
+  while (size > 0) {
+    DWORD written = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(size, 1 << 20));
+    if (!WriteFile(reinterpret_cast<HANDLE>(end_), bytes, chunk, &written, nullptr)) {
+      *error = ErrorText(GetLastError(), "");
+      return false;
+    }
+    bytes += written;
+    size -= written;
+  }
+  return true;
+}
+
+void Feed::Close() {
+  if (end_ != -1) CloseHandle(reinterpret_cast<HANDLE>(end_));
+  end_ = -1;
+}
+
+namespace {
+
+// A pipe whose one end, first or second, a child inherits, only while it
+// starts: another child that took it would keep the pipe open.
+bool MakePipe(HANDLE* read, HANDLE* write, bool child_reads) {
+  if (!CreatePipe(read, write, nullptr, 0)) return false;
+  if (SetHandleInformation(child_reads ? *read : *write, HANDLE_FLAG_INHERIT,
+                           HANDLE_FLAG_INHERIT)) {
+    return true;
+  }
+  CloseHandle(*read);
+  CloseHandle(*write);
+  return false;
+}
+
+// One of the run's standard handles as the child inherits it, or null
+// where the run has none; closed once the child has started.
+HANDLE Inheritable(DWORD which) {
+  HANDLE own = GetStdHandle(which), copy = nullptr;
+  if (own == nullptr || own == INVALID_HANDLE_VALUE ||
+      !DuplicateHandle(GetCurrentProcess(), own, GetCurrentProcess(), &copy, 0, TRUE,
+                       DUPLICATE_SAME_ACCESS)) {
+    return nullptr;
+  }
+  return copy;
+}
+
+}  // namespace
+
+int Children::Start(const std::vector<std::string>& args, bool hold_output, std::string* error,
+                    Feed* input) {
   std::string cmd = CommandLine(args);
   STARTUPINFOA si = impl_->si;
-  HANDLE held = nullptr, writer = nullptr;
-  if (hold_output) {
-    // Inheritable only while this child starts: another child that took
-    // the writing end would keep the pipe open.
-    if (!CreatePipe(&held, &writer, nullptr, 0) ||
-        !SetHandleInformation(writer, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT)) {
+  HANDLE held = nullptr, fed = nullptr;
+  // What the child is given; all closed here once it has them.
+  std::vector<HANDLE> given;
+  auto close_given = [&given] {
+    for (HANDLE handle : given) {
+      if (handle != nullptr) CloseHandle(handle);
+    }
+  };
+  if (hold_output || input) {
+    si.dwFlags |= STARTF_USESTDHANDLES;
+    HANDLE writer = nullptr, reader = nullptr;
+    if ((hold_output && !MakePipe(&held, &writer, false)) ||
+        (input && !MakePipe(&reader, &fed, true))) {
       *error = ErrorText(GetLastError(), args[0]);
-      if (held != nullptr) CloseHandle(held);
-      if (writer != nullptr) CloseHandle(writer);
+      for (HANDLE handle : {held, writer}) {
+        if (handle != nullptr) CloseHandle(handle);
+      }
       return -1;
     }
-    si.dwFlags |= STARTF_USESTDHANDLES;
-    si.hStdInput = nullptr;
-    si.hStdOutput = writer;
-    si.hStdError = writer;
+    si.hStdInput = input ? reader : nullptr;
+    si.hStdOutput = hold_output ? writer : Inheritable(STD_OUTPUT_HANDLE);
+    si.hStdError = hold_output ? writer : Inheritable(STD_ERROR_HANDLE);
+    given = {si.hStdInput, si.hStdOutput};
+    if (!hold_output) given.push_back(si.hStdError);
   }
   PROCESS_INFORMATION pi;
   // A group of its own, which Ctrl+C does not reach: the run alone sees it
   // and stops the encoders, so that whoever sees it first, they all end the
   // same way. Ctrl+Break and closing the console still reach them.
-  BOOL started = CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, hold_output,
+  BOOL started = CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, hold_output || input,
                                 CREATE_NEW_PROCESS_GROUP, nullptr, nullptr, &si, &pi);
   DWORD code = GetLastError();
-  if (writer != nullptr) CloseHandle(writer);
+  close_given();
   if (!started) {
     if (held != nullptr) CloseHandle(held);
+    if (fed != nullptr) CloseHandle(fed);
     *error = PathTooLong(args[0]);
     if (error->empty()) *error = ErrorText(code, args[0]);
     return -1;
   }
   CloseHandle(pi.hThread);
+  if (input) {
+    input->Close();
+    input->end_ = reinterpret_cast<intptr_t>(fed);
+  }
   impl_->running.push_back({impl_->next_id, pi.hProcess, held, HeldOutput()});
   return impl_->next_id++;
 }

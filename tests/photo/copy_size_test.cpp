@@ -40,20 +40,26 @@ TEST(CopySize, FitsTheLongerSideAndAWebpFileAndNeverEnlarges) {
   }
 }
 
-TEST(CopySize, DecodesAJpegAtTheLeastEighthsThatStillGiveTheCopysSize) {
-  // libjpeg-turbo's n/8 rounds each side up: ceil(side * n / 8).
+TEST(CopySize, DecodesAJpegAtTheLeastEighthsThatGiveTwiceTheCopysSize) {
+  // libjpeg-turbo's n/8 rounds each side up: ceil(side * n / 8), which is
+  // to be at least twice the copy's side both ways; 8/8 where none is.
   struct Case {
     Size stored, wanted;
     int eighths;
   } cases[] = {
-      {{6000, 4000}, {1600, 1067}, 3},    // 2/8: 1500 < 1600; 3/8: 2250 x 1500
-      {{3200, 2400}, {1600, 1200}, 4},    // exactly half
-      {{3201, 2401}, {1600, 1200}, 4},    // 1601 x 1201
-      {{3199, 2399}, {1600, 1200}, 4},    // 1599.5 up to 1600
-      {{3198, 2398}, {1600, 1200}, 5},    // 1599 at 4/8
-      {{20000, 2500}, {16383, 2048}, 7},  // 6/8: 15000
+      {{6000, 4000}, {1600, 1067}, 5},    // 4/8: 3000 < 3200; 5/8: 3750 x 2500
+      {{4000, 1000}, {1081, 270}, 5},     // 4/8: 2000 < 2162
+      {{6400, 4800}, {1600, 1200}, 4},    // exactly twice
+      {{6399, 4799}, {1600, 1200}, 4},    // 3199.5 up to 3200
+      {{6398, 4798}, {1600, 1200}, 5},    // 3199 at 4/8
+      {{6000, 4000}, {375, 250}, 1},      // 750 x 500 at 1/8
+      {{6000, 4000}, {400, 267}, 2},      // 1/8: 750 < 800
+      {{8000, 800}, {1000, 100}, 2},      // the width asks it; the height alone, 2/8 too
+      {{8000, 1600}, {1000, 201}, 3},     // 2/8: 1600 x 400 < 402 high
+      {{3200, 2400}, {1600, 1200}, 8},    // half: no eighth gives twice
+      {{20000, 2500}, {16383, 2048}, 8},  // a WebP file's limit
       {{800, 600}, {800, 600}, 8},        // none
-      {{8000, 8}, {1000, 1}, 1},          // 1/8 and no less
+      {{80000, 16}, {1000, 1}, 1},        // 1/8 and no less
   };
   for (const Case& c : cases) {
     EXPECT_EQ(EighthsFor(c.stored, c.wanted), c.eighths) << c.stored << " to " << c.wanted;

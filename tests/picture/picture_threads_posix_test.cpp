@@ -31,12 +31,7 @@ int PicturesWithoutRoomForAThread() {
   PictureThreads threads;
   const std::string asker = ThreadName();
   for (int i = 0; i < 2; ++i) {
-    auto named = [] {
-      Picture picture;
-      picture.path = ThreadName();
-      return picture;
-    };
-    std::string maker = threads.Add(named).get().path;
+    std::string maker = threads.Add(ThreadName).get();
     if (maker != asker) {
       std::cerr << "made by thread " << maker << ", not by the asker " << asker << '\n';
       return 1;

@@ -22,12 +22,12 @@ std::string ThreadName() {
   return name.str();
 }
 
-// A picture whose path names the thread that made it.
-Picture Named() {
-  Picture named;
-  named.path = ThreadName();
-  return named;
-}
+// What a job made: the name of the thread that ran it, or what went wrong.
+struct Made {
+  std::string path, error;
+};
+
+Made Named() { return Made{ThreadName(), ""}; }
 
 // Pictures asked for one after another, each done before the next, are all
 // made by one thread: a thread that ended after each would be a new one.
@@ -51,16 +51,16 @@ TEST(PictureThreads, MakesAsManyAtOnceAsAreAskedFor) {
     ++started;
     changed.notify_all();
     bool all = changed.wait_for(lock, std::chrono::seconds(60), [&] { return started == kAtOnce; });
-    Picture named = Named();
+    Made named = Named();
     if (!all) named.error = "only " + std::to_string(started) + " started";
     return named;
   };
   PictureThreads threads;
-  std::vector<std::future<Picture>> pictures(kAtOnce);
-  for (std::future<Picture>& picture : pictures) picture = threads.Add(make);
+  std::vector<std::future<Made>> pictures(kAtOnce);
+  for (std::future<Made>& picture : pictures) picture = threads.Add(make);
   std::set<std::string> makers;
-  for (std::future<Picture>& picture : pictures) {
-    Picture made = picture.get();
+  for (std::future<Made>& picture : pictures) {
+    Made made = picture.get();
     EXPECT_EQ(made.error, "");
     makers.insert(made.path);
   }
@@ -69,13 +69,13 @@ TEST(PictureThreads, MakesAsManyAtOnceAsAreAskedFor) {
 
 // What was given before End is made, not dropped.
 TEST(PictureThreads, EndAfterWhatTheyWereGiven) {
-  std::vector<std::future<Picture>> pictures(3);
+  std::vector<std::future<Made>> pictures(3);
   {
     PictureThreads threads;
-    for (std::future<Picture>& picture : pictures) picture = threads.Add(Named);
+    for (std::future<Made>& picture : pictures) picture = threads.Add(Named);
     threads.End();
   }
-  for (std::future<Picture>& picture : pictures) {
+  for (std::future<Made>& picture : pictures) {
     ASSERT_EQ(picture.wait_for(std::chrono::seconds(0)), std::future_status::ready);
     EXPECT_NE(picture.get().path, "");
   }

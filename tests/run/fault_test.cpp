@@ -1,6 +1,7 @@
 // Faults of the encoder, the file system and the input.
 #include <set>
 
+#include "photo_fixture.h"
 #include "run_fixture.h"
 
 namespace {
@@ -74,6 +75,25 @@ TEST_F(RunTest, NamesEachImageWhoseEncoderFailedAndKeepsNothingItLeft) {
       << "nothing but the copies and the earlier ones, no part file";
   EXPECT_EQ(tree["pics_lin/pics/fail.webp"], "earlier copy");
   EXPECT_EQ(tree["pics_lin/pics/z/half.webp"], "earlier copy");
+}
+
+TEST_F(RunTest, KeepsNoCopyWhoseEncoderDidNotReadAllOfItsPicture) {
+  // An encoder that ends, and says it made a copy, before it has read its
+  // picture made it of part of it, or of none. The picture, 256 x 256 as
+  // raw YUV (96 kB), is more than a pipe holds unread.
+  ws.File("pics/turned.jpg", WithExif(MakeJpeg(256, 256,
+                                               [](int x, int) {
+                                                 return Rgb{x, x, x};
+                                               }),
+                                      OrientationTiff(6)));
+  ws.File("pics/plain.png");
+  Outcome run = ws.RunWith({"--wait", "pics"}, "", {"FAKE_CWEBP_UNFED=1"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_THAT(run.err, HasSubstr("webpmirror: '" + ws.At("pics/turned.jpg") +
+                                 "' has no copy: its picture did not all reach the encoder: "));
+  std::vector<std::string> names;
+  for (const DirEntry& entry : ListAll(ws.At("pics_lin/pics"))) names.push_back(entry.name);
+  EXPECT_THAT(names, ::testing::ElementsAre("plain.webp")) << "the copy, or a part file, left";
 }
 
 TEST_F(RunTest, AnUnwaitedRunNamesAnImageWhoseEncoderFailedAfterItsLastStart) {

@@ -365,14 +365,13 @@ TEST_F(UpdateTest, ConvertsAgainOnceThePhotosThatNeedAPictureInAMirrorFromBefore
     Outcome first = ws.RunWith({"--update", "--strip", "--wait", "pics"}, "");
     EXPECT_EQ(BeforeResult(first), "");
     Calls started = Started();
-    // Their encoders read pictures, told their size: compare the images
+    // Their encoders are fed pictures, told their size: compare the images
     // they stand for.
     for (auto& call : started) {
       for (const auto& [path, bytes] : photos) {
-        if (call[3] == "-s" &&
-            call.back() == ws.At("pics_lin/" + path.substr(0, path.rfind('.')) + ".webp")) {
-          call[call.size() - 3] = ws.At(path);
-          call.erase(call.begin() + 3, call.begin() + 6);
+        const std::string copy = ws.At("pics_lin/" + path.substr(0, path.rfind('.')) + ".webp");
+        if (call.size() == 10 && call[3] == "-s" && call[7] == copy) {
+          call = {call[0], call[1], call[2], ws.At(path), "-o", copy};
         }
       }
     }

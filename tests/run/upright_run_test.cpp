@@ -21,22 +21,7 @@ std::vector<std::string> Names(const std::vector<DirEntry>& entries) {
   return names;
 }
 
-// Whether path is a picture as PicturePath names them: the record's path,
-// the run's process id, its number, and the pictures' suffix.
-bool IsPicture(const Workspace& ws, const std::string& path) {
-  std::string prefix = ws.At("pics_lin/pics.webpmirror."), suffix = ".yuv";
-  if (path.size() <= prefix.size() + suffix.size() || path.compare(0, prefix.size(), prefix) != 0 ||
-      path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0) {
-    return false;
-  }
-  std::string numbers = path.substr(prefix.size(), path.size() - prefix.size() - suffix.size());
-  size_t dot = numbers.find('.');
-  return dot != 0 && dot != std::string::npos && dot + 1 < numbers.size() &&
-         numbers.find_first_not_of("0123456789", dot + 1) == std::string::npos &&
-         numbers.substr(0, dot).find_first_not_of("0123456789") == std::string::npos;
-}
-
-TEST_F(RunTest, GivesTheEncoderOfAPhotoThatNeedsItAPictureAndDeletesItAfterwards) {
+TEST_F(RunTest, FeedsTheEncoderOfAPhotoThatNeedsItAPictureAndLeavesNoFile) {
   ws.File("pics/plain.jpg", Plain());
   ws.File("pics/turned.jpg", Turned());
   ws.File("pics/s/wide.jpg", WideColours());
@@ -46,33 +31,39 @@ TEST_F(RunTest, GivesTheEncoderOfAPhotoThatNeedsItAPictureAndDeletesItAfterwards
     ws.ForgetRecords();
     Outcome run = waits ? ws.RunWith({"--wait", "pics"}, "") : ws.Run("pics\n");
     EXPECT_EQ(run.exit_code, 0) << run.err;
-    std::map<std::string, std::string> read;               // each output, by what its encoder read
-    std::map<std::string, std::vector<std::string>> size;  // and the size it was told
-    for (const auto& call : Started()) {
-      read[call.back()] = call[call.size() - 3];
-      size[call.back()] = {call.begin() + 3, call.end() - 3};
+    // Each output, by what its encoder read: a file it was named, or a
+    // picture fed to its standard input ("-- -" after its output), and
+    // the size it was told.
+    std::map<std::string, std::string> read, fed;
+    std::map<std::string, std::vector<std::string>> size;
+    for (const EncoderRecord& record : ws.Records()) {
+      const std::vector<std::string>& call = record.args;
+      const bool from_input = call.size() > 5 && call[call.size() - 2] == "--";
+      const std::string output = from_input ? call[call.size() - 3] : call.back();
+      read[output] = from_input ? call.back() : call[call.size() - 3];
+      fed[output] = record.fed;
+      size[output] = {call.begin() + 3, call.end() - (from_input ? 4 : 3)};
+      EXPECT_GT(record.end, 0) << "its encoder still runs";
     }
     EXPECT_EQ(read.size(), 4u);
     EXPECT_EQ(read[ws.At("pics_lin/pics/plain.webp")], ws.At("pics/plain.jpg"));
     EXPECT_EQ(read[ws.At("pics_lin/pics/s/sRGB.webp")], ws.At("pics/s/sRGB.png"));
-    std::string turned = read[ws.At("pics_lin/pics/turned.webp")];
-    std::string wide = read[ws.At("pics_lin/pics/s/wide.webp")];
-    EXPECT_TRUE(IsPicture(ws, turned)) << turned;
-    EXPECT_TRUE(IsPicture(ws, wide)) << wide;
-    EXPECT_NE(turned, wide);
-    // Plain() is 16 x 8; turned a quarter, it shows 8 x 16.
+    EXPECT_EQ(read[ws.At("pics_lin/pics/turned.webp")], "-");
+    EXPECT_EQ(read[ws.At("pics_lin/pics/s/wide.webp")], "-");
+    // Plain() is 16 x 8; turned a quarter, it shows 8 x 16: planes of
+    // 8 x 16 and twice 4 x 8, all of them fed.
     using Size = std::vector<std::string>;
     EXPECT_EQ(size[ws.At("pics_lin/pics/turned.webp")], (Size{"-s", "8", "16"}));
     EXPECT_EQ(size[ws.At("pics_lin/pics/s/wide.webp")], (Size{"-s", "16", "8"}));
     EXPECT_EQ(size[ws.At("pics_lin/pics/plain.webp")], Size{});
-    EXPECT_EQ(ReadBytes(ws.At("pics_lin/pics/turned.webp")), FakeWebp(turned));
-    // Gone when the run returns, waited for or not: it waits for their encoders.
+    EXPECT_EQ(fed[ws.At("pics_lin/pics/turned.webp")].size(), 8u * 16 + 2 * 4 * 8);
+    EXPECT_EQ(fed[ws.At("pics_lin/pics/s/wide.webp")].size(), 16u * 8 + 2 * 8 * 4);
+    EXPECT_EQ(fed[ws.At("pics_lin/pics/plain.webp")], "");
+    EXPECT_EQ(ReadBytes(ws.At("pics_lin/pics/turned.webp")), FakeWebp("-"));
+    // No picture is ever a file, among the copies or beside them.
     EXPECT_THAT(Names(ListAll(ws.At("pics_lin"))), UnorderedElementsAre("pics", "pics.webpmirror"));
-    for (const EncoderRecord& record : ws.Records()) {
-      if (record.args[record.args.size() - 3] == turned) {
-        EXPECT_GT(record.end, 0) << "its encoder still runs";
-      }
-    }
+    EXPECT_THAT(Names(ListAll(ws.At("pics_lin/pics"))),
+                UnorderedElementsAre("plain.webp", "turned.webp", "s"));
   }
 }
 

@@ -1,5 +1,6 @@
-// Stands in for cwebp: records its arguments and when it ran, then writes
-// the output file, so that tests can see exactly what the run started.
+// Stands in for cwebp: records its arguments, what it read of its standard
+// input and when it ran, then writes the output file, so that tests can see
+// exactly what the run started.
 // Environment: FAKE_CWEBP_LOG, the folder for the records; FAKE_CWEBP_SLEEP_MS,
 // how long each start works, with its output made empty while it does; and
 // for one input file name each: FAKE_CWEBP_FAIL exits with 1 and writes
@@ -12,8 +13,9 @@
 // bits on Windows); FAKE_CWEBP_LINES, how many lines of statistics each start prints on stderr,
 // as cwebp does; FAKE_CWEBP_HOLD, "N:folder": each start leaves a file in
 // folder and works until N are there (a minute at most), so that the first
-// N to run all overlap however slowly the run starts them. A write that
-// fails ends it with 2.
+// N to run all overlap however slowly the run starts them; FAKE_CWEBP_UNFED,
+// any value: a start fed its input reads none of it. A write that fails
+// ends it with 2.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -73,6 +75,15 @@ static std::string FileName(const std::string& path) {
   return path.substr(path.find_last_of(platform::kSeparators) + 1);
 }
 
+// Its standard input, read to the end, in binary.
+static std::string ReadInput() {
+  SetInputBinary();
+  std::string input;
+  char bytes[65536];
+  for (size_t n; (n = std::fread(bytes, 1, sizeof bytes, stdin)) > 0;) input.append(bytes, n);
+  return input;
+}
+
 // Ended children of the run that nobody has reaped yet (Linux only; 0 elsewhere).
 static int ZombieSiblings() {
   // A Windows build under Wine would read Wine's own processes here.
@@ -98,7 +109,12 @@ int main(int argc, char** argv) {
   int zombies = ZombieSiblings();
   std::vector<std::string> args = Arguments(argc, argv);
   size_t count = args.size();
-  std::string input = count > 3 ? args[count - 3] : "", output = count > 1 ? args[count - 1] : "";
+  // "... input -o output", or "... -o output -- -" for its standard input,
+  // which it reads to the end as cwebp does.
+  const bool fed = count > 4 && args[count - 2] == "--";
+  std::string input = fed ? args[count - 1] : count > 3 ? args[count - 3] : "";
+  std::string output = fed ? args[count - 3] : count > 1 ? args[count - 1] : "";
+  const std::string read = fed && Env("FAKE_CWEBP_UNFED").empty() ? ReadInput() : "";
   std::string name = FileName(input), remove = Env("FAKE_CWEBP_REMOVE");
   std::string sleep = Env("FAKE_CWEBP_SLEEP_MS");
   bool fail = name == Env("FAKE_CWEBP_FAIL"), crash = name == Env("FAKE_CWEBP_CRASH");
@@ -137,6 +153,7 @@ int main(int argc, char** argv) {
     std::ofstream record(platform::JoinPath(log, file.str()), std::ios::binary);
     record.precision(17);
     record << start << '\n' << Now() << '\n' << zombies << '\n' << created << '\n';
+    record << read.size() << '\n' << read;
     for (const std::string& arg : args) record << arg << '\0';
   }
   if (crash) Crash();

@@ -17,6 +17,9 @@ long ProcessId();
 // first step may come much later on a loaded machine or under an emulator.
 double Age();
 
+// Has standard input read bytes as they are, with no line ends changed.
+void SetInputBinary();
+
 // Ends the process as a crash would: by SIGSEGV (leaving no core file), or
 // with Windows' access-violation status.
 [[noreturn]] void Crash();

@@ -27,6 +27,8 @@ double Age() {
          static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+void SetInputBinary() {}
+
 void Crash() {
   struct rlimit no_core = {0, 0};
   setrlimit(RLIMIT_CORE, &no_core);

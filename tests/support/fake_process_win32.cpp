@@ -1,6 +1,9 @@
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
 #include <shellapi.h>
+#include <stdio.h>
 
 #include "fake_process.h"
 #include "wintext.h"
@@ -30,6 +33,8 @@ double Age() {
 }
 
 // Not a real fault: under Wine that would start its debugger.
+void SetInputBinary() { _setmode(_fileno(stdin), _O_BINARY); }
+
 void Crash() {
   TerminateProcess(GetCurrentProcess(), 0xC0000005);
   ExitProcess(0xC0000005);

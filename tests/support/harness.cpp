@@ -87,8 +87,9 @@ void RemoveTree(const std::string& path) {
   std::filesystem::remove_all(path, ignored);
 }
 
-// A record is the start and end time and the zombie count, each on a line,
-// then every argument followed by a NUL byte.
+// A record is the start and end time, the zombie count, the time it was
+// made and the size of what it read of its standard input, each on a line,
+// then those bytes, then every argument followed by a NUL byte.
 // The copy whose part file path is: the encoder writes ".{name}.{process}.
 // {number}.part" beside the copy's name, which the run moves it to once it
 // is finished. Any other path is itself.
@@ -106,8 +107,11 @@ std::vector<EncoderRecord> ReadRecords(const std::string& log_folder) {
   for (const DirEntry& entry : ListAll(log_folder)) {
     std::istringstream in(ReadBytes(JoinPath(log_folder, entry.name)));
     EncoderRecord record;
-    in >> record.start >> record.end >> record.zombies >> record.created;
+    size_t fed = 0;
+    in >> record.start >> record.end >> record.zombies >> record.created >> fed;
     in.get();
+    record.fed.resize(fed);
+    in.read(&record.fed[0], static_cast<std::streamsize>(fed));
     std::string arg;
     while (std::getline(in, arg, '\0')) {
       bool output = !record.args.empty() && record.args.back() == "-o";

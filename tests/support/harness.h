@@ -88,6 +88,7 @@ struct EncoderRecord {
   double created = 0;  // when the system made it, before its start (to 10 ms)
   // argv[0] first; the part file it was told to write, as its copy's path
   std::vector<std::string> args;
+  std::string fed;  // what it read of its standard input, where it was told to
 };
 std::vector<EncoderRecord> ReadRecords(const std::string& log_folder);
 // The most records whose start and end overlap at one moment.

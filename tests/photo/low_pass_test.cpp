@@ -1,0 +1,79 @@
+// What a picture loses before it is scaled down: what its copy cannot hold.
+#include "low_pass.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+TEST(LowPass, TakesMoreOfTheFinestDetailTheMoreASideShrinksAndAllOfItFromHalf) {
+  // The outer tap is 16 (r - 1) 64ths, to the nearest, for a shrink of
+  // r = from / to from 1 to 2; none below 1, and 16 at 2 and past it.
+  struct Case {
+    int from, to, weight;
+  } cases[] = {
+      {100, 100, 0},    // not scaled
+      {100, 120, 0},    // enlarged: never
+      {100, 0, 0},      // no copy
+      {1700, 1600, 1},  // 1.0625
+      {120, 100, 3},    // 3.2
+      {130, 100, 5},    // 4.8
+      {150, 100, 8},    // half way
+      {199, 100, 16},   // 15.84
+      {200, 100, 16},   // [1, 2, 1] / 4
+      {4000, 1081, 16},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LowPassWeight(c.from, c.to), c.weight) << c.from << " to " << c.to;
+  }
+}
+
+TEST(LowPass, MakesStripesOfOnePixelAnEvenGreyEachChannelOnItsOwnAndLeavesAnEvenPlaneSo) {
+  // Across: 0 and 255 in turn, of which [1, 2, 1] / 4 is (255 + 0 + 255) / 4
+  // or (0 + 2 * 255 + 0) / 4, 127.5 either way, rounded to 128, away from
+  // the edges. The second channel is an even 90, the third stripes down,
+  // which smoothing across leaves alone.
+  const int w = 8, h = 6;
+  std::vector<uint8_t> pixels(w * h * 3);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      uint8_t* pixel = &pixels[(y * w + x) * 3];
+      pixel[0] = x % 2 == 0 ? 0 : 255;
+      pixel[1] = 90;
+      pixel[2] = y % 2 == 0 ? 0 : 255;
+    }
+  }
+  std::vector<uint8_t> across = pixels;
+  LowPass(across.data(), w, h, 3, 16, 0);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 1; x + 1 < w; ++x) {
+      const uint8_t* pixel = &across[(y * w + x) * 3];
+      EXPECT_EQ(pixel[0], 128) << x << ", " << y;
+      EXPECT_EQ(pixel[1], 90) << x << ", " << y;
+      EXPECT_EQ(pixel[2], y % 2 == 0 ? 0 : 255) << x << ", " << y;
+    }
+  }
+  // Both ways: every channel even away from the edges.
+  LowPass(pixels.data(), w, h, 3, 16, 16);
+  for (int y = 1; y + 1 < h; ++y) {
+    for (int x = 1; x + 1 < w; ++x) {
+      const uint8_t* pixel = &pixels[(y * w + x) * 3];
+      EXPECT_EQ(pixel[0], 128) << x << ", " << y;
+      EXPECT_EQ(pixel[1], 90) << x << ", " << y;
+      EXPECT_EQ(pixel[2], 128) << x << ", " << y;
+    }
+  }
+  // At an edge the sample stands in for its missing neighbour: (2 * 0 +
+  // 255) / 4 at the left, whose right neighbour is 255.
+  EXPECT_EQ(pixels[3 * w * 2], 64);
+}
+
+TEST(LowPass, AWeightOfNoneLeavesEverySample) {
+  std::vector<uint8_t> plane = {0, 255, 0, 255, 10, 20, 30, 40};
+  const std::vector<uint8_t> before = plane;
+  LowPass(plane.data(), 4, 2, 1, 0, 0);
+  EXPECT_EQ(plane, before);
+}
+
+}  // namespace
