@@ -3,14 +3,15 @@
 # colours, zlib for a PNG's profile, libheif with libde265 for HEIF photos,
 # LibRaw for raw photos (its reentrant build: pictures are made on threads),
 # libtiff for the previews of those LibRaw cannot read, Exiv2 for XMP and
-# IPTC, and libwebpmux to put the EXIF and XMP into a copy. Debian's
+# IPTC, libwebp's rescaler to make a picture its copy's size, and libwebpmux
+# to put the EXIF and XMP into a copy. Debian's
 # packages here; for Windows each is built from Debian's source, static, so
 # that the .exe needs no DLL beside it: zlib is Debian's own build of it
 # for MinGW (libz-mingw-w64-dev).
 if(NOT WIN32)
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(PHOTO_LIBRARIES REQUIRED IMPORTED_TARGET libturbojpeg libexif lcms2 zlib
-                    libwebpmux exiv2)
+                    libwebp libwebpmux exiv2)
   add_library(photo_libraries INTERFACE)
   target_link_libraries(photo_libraries INTERFACE PkgConfig::PHOTO_LIBRARIES)
   # libheif is loaded when the first HEIF photo is met (heif_library.h):
@@ -288,6 +289,6 @@ add_library(webp_demux INTERFACE)
 target_link_libraries(webp_demux INTERFACE webpdemux)
 
 add_library(photo_libraries INTERFACE)
-target_link_libraries(photo_libraries INTERFACE turbojpeg exif lcms2 zlib webpmux exiv2)
+target_link_libraries(photo_libraries INTERFACE turbojpeg exif lcms2 zlib webpmux webp exiv2)
 add_library(heif_library INTERFACE)
 target_link_libraries(heif_library INTERFACE heif)

@@ -12,28 +12,33 @@ int LowPassWeight(int from, int to) {
 
 namespace {
 
-inline uint8_t Tapped(int before, int at, int after, int weight) {
-  return static_cast<uint8_t>((weight * (before + after) + (64 - 2 * weight) * at + 32) >> 6);
+// One row of count samples from before, at and after, apart by the same
+// step; out is none of them. Plain loops the compiler makes vector code of.
+void Taps(const uint8_t* __restrict before, const uint8_t* __restrict at,
+          const uint8_t* __restrict after, size_t count, int weight, uint8_t* __restrict out) {
+  const uint16_t outer = static_cast<uint16_t>(weight),
+                 inner = static_cast<uint16_t>(64 - 2 * weight);
+  for (size_t i = 0; i < count; ++i) {
+    out[i] = static_cast<uint8_t>((outer * (before[i] + after[i]) + inner * at[i] + 32) >> 6);
+  }
 }
 
 }  // namespace
 
 void LowPass(uint8_t* samples, int width, int height, int channels, int across, int down) {
   const size_t row_bytes = size_t{1} * width * channels;
+  const size_t step = channels;
   std::vector<uint8_t> above(row_bytes), row(row_bytes);
   if (across > 0 && width > 1) {
     for (int y = 0; y < height; ++y) {
       uint8_t* out = samples + y * row_bytes;
       std::copy(out, out + row_bytes, row.begin());
-      const size_t step = channels;
-      for (size_t i = 0; i < step; ++i) {
-        out[i] = Tapped(row[i], row[i], row[i + step], across);
-        const size_t last = row_bytes - step + i;
-        out[last] = Tapped(row[last - step], row[last], row[last], across);
-      }
-      for (size_t i = step; i + step < row_bytes; ++i) {
-        out[i] = Tapped(row[i - step], row[i], row[i + step], across);
-      }
+      const uint8_t* in = row.data();
+      // An edge sample stands in for its missing neighbour.
+      Taps(in, in, in + step, step, across, out);
+      Taps(in, in + step, in + 2 * step, row_bytes - 2 * step, across, out + step);
+      const size_t last = row_bytes - step;
+      Taps(in + last - step, in + last, in + last, step, across, out + last);
     }
   }
   if (down <= 0 || height < 2) return;
@@ -43,7 +48,7 @@ void LowPass(uint8_t* samples, int width, int height, int channels, int across, 
     uint8_t* out = samples + y * row_bytes;
     std::copy(out, out + row_bytes, row.begin());
     const uint8_t* below = y + 1 < height ? out + row_bytes : row.data();
-    for (size_t i = 0; i < row_bytes; ++i) out[i] = Tapped(above[i], row[i], below[i], down);
+    Taps(above.data(), row.data(), below, row_bytes, down, out);
     above.swap(row);
   }
 }

@@ -54,8 +54,8 @@ struct PhotoPlan {
 // decoder finds (its EXIF Orientation repeats its own transforms and is
 // never applied); anything else goes as it is. A copy smaller than the
 // photo, as max_side or a WebP file's limit make it, is the encoder's
-// -resize of a PNG, of a picture of a JPEG decoded at the scale nearest
-// above it, or of a HEIF's picture.
+// -resize of a PNG, or a picture made that size: of a JPEG decoded at the
+// eighths that give twice it, or of a HEIF.
 // A raw is always a picture, of the size of the raw as developed: of its
 // preview where that is at least the copy's size both ways (turned as the
 // raw is, unless it is stored turned already; in its profile's colours),

@@ -19,6 +19,7 @@
 #include "png_writer.h"
 #include "processes.h"
 #include "raw_decoder.h"
+#include "scale.h"
 #include "turbojpeg_handle.h"
 #include "upright.h"
 
@@ -181,8 +182,21 @@ bool MakeYuv(const Image& image, int orientation, Size copy, PicturePixels* made
             LowPassWeight(shown.widths[0], copy.width),
             LowPassWeight(shown.heights[0], copy.height));
   }
-  made->planes = shown.starts[0];
-  made->planes_size = shown.Size();
+  const Size shown_size{shown.widths[0], shown.heights[0]};
+  if (copy == shown_size) {
+    made->planes = shown.starts[0];
+    made->planes_size = shown.Size();
+    return true;
+  }
+  // The planes as stored are read no more: their room takes the copy's.
+  const Planes scaled = EncoderPlanes(copy.width, copy.height);
+  uint8_t* room = Room(&pixels->stored, scaled.Size());
+  if (!ScalePlanes(shown.starts[0], shown_size, copy, room)) {
+    *error = "too large for this program's memory";
+    return false;
+  }
+  made->planes = room;
+  made->planes_size = scaled.Size();
   return true;
 }
 
@@ -235,7 +249,10 @@ bool MakeShown(const std::string& path, const PhotoPlan& plan, PicturePixels* ma
     MakeRgb(image, orientation, picture->copy, made);
     return true;
   }
-  return MakeYuv(image, orientation, picture->copy, made, &picture->error);
+  if (!MakeYuv(image, orientation, picture->copy, made, &picture->error)) return false;
+  picture->width = picture->copy.width;
+  picture->height = picture->copy.height;
+  return true;
 }
 
 constexpr VideoLevels MakeVideoLevels() noexcept {

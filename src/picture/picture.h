@@ -32,7 +32,7 @@ struct PicturePixels;
 struct Picture {
   std::shared_ptr<PicturePixels> pixels;  // none where no picture was made
   std::string error;
-  int width = 0, height = 0;
+  int width = 0, height = 0;  // as fed: raw YUV is its copy's size already
   bool png = false;
   Size photo{};            // as shown
   Size copy{};             // what the encoder makes of the picture

@@ -1,0 +1,48 @@
+#include "scale.h"
+
+#include <webp/encode.h>
+
+#include <cstddef>
+#include <cstring>
+
+namespace {
+
+// Copies height rows of width bytes from rows from_stride apart to rows
+// to_stride apart.
+void CopyRows(const uint8_t* from, int from_stride, int width, int height, uint8_t* to,
+              int to_stride) {
+  for (int y = 0; y < height; ++y) {
+    std::memcpy(to + ptrdiff_t{1} * y * to_stride, from + ptrdiff_t{1} * y * from_stride,
+                static_cast<size_t>(width));
+  }
+}
+
+}  // namespace
+
+bool ScalePlanes(const uint8_t* planes, Size from, Size to, uint8_t* scaled) {
+  WebPPicture picture;
+  if (!WebPPictureInit(&picture)) return false;
+  picture.use_argb = 0;
+  picture.colorspace = WEBP_YUV420;
+  picture.width = from.width;
+  picture.height = from.height;
+  if (!WebPPictureAlloc(&picture)) return false;
+  const int luma = from.width * from.height;
+  const int half_width = (from.width + 1) / 2, half_height = (from.height + 1) / 2;
+  CopyRows(planes, from.width, from.width, from.height, picture.y, picture.y_stride);
+  CopyRows(planes + luma, half_width, half_width, half_height, picture.u, picture.uv_stride);
+  CopyRows(planes + luma + half_width * half_height, half_width, half_width, half_height, picture.v,
+           picture.uv_stride);
+  const bool done = WebPPictureRescale(&picture, to.width, to.height) != 0;
+  if (done) {
+    const int to_luma = to.width * to.height;
+    const int to_half_width = (to.width + 1) / 2, to_half_height = (to.height + 1) / 2;
+    CopyRows(picture.y, picture.y_stride, to.width, to.height, scaled, to.width);
+    CopyRows(picture.u, picture.uv_stride, to_half_width, to_half_height, scaled + to_luma,
+             to_half_width);
+    CopyRows(picture.v, picture.uv_stride, to_half_width, to_half_height,
+             scaled + to_luma + to_half_width * to_half_height, to_half_width);
+  }
+  WebPPictureFree(&picture);
+  return done;
+}
