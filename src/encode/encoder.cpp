@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <vector>
 
 #include "console.h"
@@ -219,7 +220,7 @@ bool Encoders::Launch(const std::string& input, const std::string& output,
   std::vector<std::string> args = {program_, "-q", std::to_string(quality)};
   args.insert(args.end(), reading.begin(), reading.end());
   args.insert(args.end(), {"-o", part->path()});
-  if (picture) args.insert(args.end(), kReadingInput.begin(), kReadingInput.end());
+  if (picture) args.insert(args.end(), std::begin(kReadingInput), std::end(kReadingInput));
   auto feed = std::make_shared<platform::Feed>();
   int child = children_.Start(args, hold_output_, &error, picture ? feed.get() : nullptr);
   if (child < 0) {

@@ -12,14 +12,22 @@ int LowPassWeight(int from, int to) {
 
 namespace {
 
+inline uint8_t Tapped(uint16_t before, uint16_t at, uint16_t after, uint16_t outer,
+                      uint16_t inner) {
+  return static_cast<uint8_t>((outer * (before + after) + inner * at + 32) >> 6);
+}
+
 // One row of count samples from before, at and after, apart by the same
-// step; out is none of them. Plain loops the compiler makes vector code of.
+// step; out is none of them. In whole blocks of 16, of which GCC's -O2 makes
+// vector code (of a loop with a tail it makes none), then the rest.
 void Taps(const uint8_t* __restrict before, const uint8_t* __restrict at,
           const uint8_t* __restrict after, size_t count, int weight, uint8_t* __restrict out) {
-  const uint16_t outer = static_cast<uint16_t>(weight),
-                 inner = static_cast<uint16_t>(64 - 2 * weight);
-  for (size_t i = 0; i < count; ++i) {
-    out[i] = static_cast<uint8_t>((outer * (before[i] + after[i]) + inner * at[i] + 32) >> 6);
+  const auto outer = static_cast<uint16_t>(weight);
+  const auto inner = static_cast<uint16_t>(64 - 2 * weight);
+  const size_t blocks = count & ~size_t{15};
+  for (size_t i = 0; i < blocks; ++i) out[i] = Tapped(before[i], at[i], after[i], outer, inner);
+  for (size_t i = blocks; i < count; ++i) {
+    out[i] = Tapped(before[i], at[i], after[i], outer, inner);
   }
 }
 

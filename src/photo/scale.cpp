@@ -27,21 +27,22 @@ bool ScalePlanes(const uint8_t* planes, Size from, Size to, uint8_t* scaled) {
   picture.width = from.width;
   picture.height = from.height;
   if (!WebPPictureAlloc(&picture)) return false;
-  const int luma = from.width * from.height;
+  const size_t luma = size_t{1} * from.width * from.height;
   const int half_width = (from.width + 1) / 2, half_height = (from.height + 1) / 2;
+  const size_t half = size_t{1} * half_width * half_height;
   CopyRows(planes, from.width, from.width, from.height, picture.y, picture.y_stride);
   CopyRows(planes + luma, half_width, half_width, half_height, picture.u, picture.uv_stride);
-  CopyRows(planes + luma + half_width * half_height, half_width, half_width, half_height, picture.v,
-           picture.uv_stride);
+  CopyRows(planes + luma + half, half_width, half_width, half_height, picture.v, picture.uv_stride);
   const bool done = WebPPictureRescale(&picture, to.width, to.height) != 0;
   if (done) {
-    const int to_luma = to.width * to.height;
+    const size_t to_luma = size_t{1} * to.width * to.height;
     const int to_half_width = (to.width + 1) / 2, to_half_height = (to.height + 1) / 2;
+    const size_t to_half = size_t{1} * to_half_width * to_half_height;
     CopyRows(picture.y, picture.y_stride, to.width, to.height, scaled, to.width);
     CopyRows(picture.u, picture.uv_stride, to_half_width, to_half_height, scaled + to_luma,
              to_half_width);
     CopyRows(picture.v, picture.uv_stride, to_half_width, to_half_height,
-             scaled + to_luma + to_half_width * to_half_height, to_half_width);
+             scaled + to_luma + to_half, to_half_width);
   }
   WebPPictureFree(&picture);
   return done;

@@ -273,7 +273,7 @@ const VideoLevels kVideoLevels = MakeVideoLevels();
 
 // cwebp takes the argument after "--" for its input, "-" for its standard
 // input, and reads no option after it.
-const std::vector<std::string> kReadingInput = {"--", "-"};
+const char* const kReadingInput[2] = {"--", "-"};
 
 std::vector<std::string> ReadingOf(const Picture& picture) {
   std::vector<std::string> reading;

@@ -55,7 +55,7 @@ struct Picture {
 std::vector<std::string> ReadingOf(const Picture& picture);
 
 // The encoder's last arguments, which have it read its standard input.
-extern const std::vector<std::string> kReadingInput;
+extern const char* const kReadingInput[2];
 
 // Writes the picture's pixels into sink as its encoder reads them. False
 // with *error where the sink takes no more.

@@ -81,7 +81,7 @@ class Feed {
 
   // Writes all of size bytes, waiting while the child has not read them;
   // false with *error once it reads no more (it ended).
-  bool Write(const char* bytes, size_t size, std::string* error);
+  bool Write(const char* bytes, size_t size, std::string* error) const;
   void Close();
 
  private:

@@ -247,7 +247,7 @@ struct Children::Impl {
   }
 };
 
-bool Feed::Write(const char* bytes, size_t size, std::string* error) {
+bool Feed::Write(const char* bytes, size_t size, std::string* error) const {
   while (size > 0) {
     ssize_t written = write(static_cast<int>(end_), bytes, size);
     if (written < 0 && errno == EINTR) continue;

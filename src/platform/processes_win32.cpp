@@ -216,7 +216,7 @@ Children::~Children() {
   }
 }
 
-bool Feed::Write(const char* bytes, size_t size, std::string* error) {
+bool Feed::Write(const char* bytes, size_t size, std::string* error) const {
   while (size > 0) {
     DWORD written = 0;
     const DWORD chunk = static_cast<DWORD>(std::min<size_t>(size, 1 << 20));

@@ -35,10 +35,10 @@ TEST(LowPass, MakesStripesOfOnePixelAnEvenGreyEachChannelOnItsOwnAndLeavesAnEven
   // the edges. The second channel is an even 90, the third stripes down,
   // which smoothing across leaves alone.
   const int w = 8, h = 6;
-  std::vector<uint8_t> pixels(w * h * 3);
+  std::vector<uint8_t> pixels(size_t{3} * w * h);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
-      uint8_t* pixel = &pixels[(y * w + x) * 3];
+      uint8_t* pixel = &pixels[size_t{3} * (y * w + x)];
       pixel[0] = x % 2 == 0 ? 0 : 255;
       pixel[1] = 90;
       pixel[2] = y % 2 == 0 ? 0 : 255;
@@ -48,7 +48,7 @@ TEST(LowPass, MakesStripesOfOnePixelAnEvenGreyEachChannelOnItsOwnAndLeavesAnEven
   LowPass(across.data(), w, h, 3, 16, 0);
   for (int y = 0; y < h; ++y) {
     for (int x = 1; x + 1 < w; ++x) {
-      const uint8_t* pixel = &across[(y * w + x) * 3];
+      const uint8_t* pixel = &across[size_t{3} * (y * w + x)];
       EXPECT_EQ(pixel[0], 128) << x << ", " << y;
       EXPECT_EQ(pixel[1], 90) << x << ", " << y;
       EXPECT_EQ(pixel[2], y % 2 == 0 ? 0 : 255) << x << ", " << y;
@@ -58,7 +58,7 @@ TEST(LowPass, MakesStripesOfOnePixelAnEvenGreyEachChannelOnItsOwnAndLeavesAnEven
   LowPass(pixels.data(), w, h, 3, 16, 16);
   for (int y = 1; y + 1 < h; ++y) {
     for (int x = 1; x + 1 < w; ++x) {
-      const uint8_t* pixel = &pixels[(y * w + x) * 3];
+      const uint8_t* pixel = &pixels[size_t{3} * (y * w + x)];
       EXPECT_EQ(pixel[0], 128) << x << ", " << y;
       EXPECT_EQ(pixel[1], 90) << x << ", " << y;
       EXPECT_EQ(pixel[2], 128) << x << ", " << y;
@@ -66,7 +66,7 @@ TEST(LowPass, MakesStripesOfOnePixelAnEvenGreyEachChannelOnItsOwnAndLeavesAnEven
   }
   // At an edge the sample stands in for its missing neighbour: (2 * 0 +
   // 255) / 4 at the left, whose right neighbour is 255.
-  EXPECT_EQ(pixels[3 * w * 2], 64);
+  EXPECT_EQ(pixels[size_t{3} * w * 2], 64);
 }
 
 TEST(LowPass, AWeightOfNoneLeavesEverySample) {

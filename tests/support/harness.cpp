@@ -111,7 +111,7 @@ std::vector<EncoderRecord> ReadRecords(const std::string& log_folder) {
     in >> record.start >> record.end >> record.zombies >> record.created >> fed;
     in.get();
     record.fed.resize(fed);
-    in.read(&record.fed[0], static_cast<std::streamsize>(fed));
+    in.read(record.fed.data(), static_cast<std::streamsize>(fed));
     std::string arg;
     while (std::getline(in, arg, '\0')) {
       bool output = !record.args.empty() && record.args.back() == "-o";
