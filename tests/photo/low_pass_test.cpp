@@ -7,6 +7,11 @@
 
 namespace {
 
+// The channel of the pixel at x, y of RGB pixels w wide.
+int Sample(const std::vector<uint8_t>& pixels, int w, int x, int y, int channel) {
+  return pixels[size_t{3} * (size_t{1} * y * w + x) + channel];
+}
+
 TEST(LowPass, TakesMoreOfTheFinestDetailTheMoreASideShrinksAndAllOfItFromHalf) {
   // The outer tap is 16 (r - 1) 64ths, to the nearest, for a shrink of
   // r = from / to from 1 to 2; none below 1, and 16 at 2 and past it.
@@ -48,25 +53,23 @@ TEST(LowPass, MakesStripesOfOnePixelAnEvenGreyEachChannelOnItsOwnAndLeavesAnEven
   LowPass(across.data(), w, h, 3, 16, 0);
   for (int y = 0; y < h; ++y) {
     for (int x = 1; x + 1 < w; ++x) {
-      const uint8_t* pixel = &across[size_t{3} * (y * w + x)];
-      EXPECT_EQ(pixel[0], 128) << x << ", " << y;
-      EXPECT_EQ(pixel[1], 90) << x << ", " << y;
-      EXPECT_EQ(pixel[2], y % 2 == 0 ? 0 : 255) << x << ", " << y;
+      EXPECT_EQ(Sample(across, w, x, y, 0), 128) << x << ", " << y;
+      EXPECT_EQ(Sample(across, w, x, y, 1), 90) << x << ", " << y;
+      EXPECT_EQ(Sample(across, w, x, y, 2), y % 2 == 0 ? 0 : 255) << x << ", " << y;
     }
   }
   // Both ways: every channel even away from the edges.
   LowPass(pixels.data(), w, h, 3, 16, 16);
   for (int y = 1; y + 1 < h; ++y) {
     for (int x = 1; x + 1 < w; ++x) {
-      const uint8_t* pixel = &pixels[size_t{3} * (y * w + x)];
-      EXPECT_EQ(pixel[0], 128) << x << ", " << y;
-      EXPECT_EQ(pixel[1], 90) << x << ", " << y;
-      EXPECT_EQ(pixel[2], 128) << x << ", " << y;
+      EXPECT_EQ(Sample(pixels, w, x, y, 0), 128) << x << ", " << y;
+      EXPECT_EQ(Sample(pixels, w, x, y, 1), 90) << x << ", " << y;
+      EXPECT_EQ(Sample(pixels, w, x, y, 2), 128) << x << ", " << y;
     }
   }
   // At an edge the sample stands in for its missing neighbour: (2 * 0 +
   // 255) / 4 at the left, whose right neighbour is 255.
-  EXPECT_EQ(pixels[size_t{3} * w * 2], 64);
+  EXPECT_EQ(Sample(pixels, w, 0, 2, 0), 64);
 }
 
 TEST(LowPass, AWeightOfNoneLeavesEverySample) {
