@@ -9,6 +9,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Bytes room;
   Image image;
   std::string error;
-  DecodeHeif(std::string(reinterpret_cast<const char*>(data), size), &room, &image, &error);
+  DecodeHeif(std::string(reinterpret_cast<const char*>(data), size), 0, &room, &image, &error);
   return 0;
 }

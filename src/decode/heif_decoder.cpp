@@ -174,7 +174,8 @@ bool DecodePlanes(const HeifLibrary& heif, heif_image_handle* handle, Bytes* roo
 
 }  // namespace
 
-bool DecodeHeif(const std::string& photo, Bytes* room, Image* image, std::string* error) {
+bool DecodeHeif(const std::string& photo, int threads, Bytes* room, Image* image,
+                std::string* error) {
   const HeifLibrary* library = LoadHeif(error);
   if (library == nullptr) return false;
   const HeifLibrary& heif = *library;
@@ -189,6 +190,7 @@ bool DecodeHeif(const std::string& photo, Bytes* room, Image* image, std::string
   // grids' too: at JPEG's own 65500, one file of a kilobyte has it
   // allocate gigabytes, so a HEIF panorama has no copy.
   heif.heif_context_set_maximum_image_size_limit(context.get(), kMostSide);
+  heif.heif_context_set_max_decoding_threads(context.get(), threads);
   heif_error status = heif.heif_context_read_from_memory_without_copy(context.get(), photo.data(),
                                                                       photo.size(), nullptr);
   heif_image_handle* primary = nullptr;

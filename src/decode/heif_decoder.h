@@ -13,8 +13,10 @@
 // has an alpha; 8 bits a channel, rounded from more; with the ICC profile
 // or the nclx code points it gives, and its Exif item. False with *error set when it cannot
 // be decoded, or says it is larger than a WebP file can be or than this
-// process has room for, which is found before anything is made of it.
-bool DecodeHeif(const std::string& photo, Bytes* room, Image* image, std::string* error);
+// process has room for, which is found before anything is made of it. Its
+// tiles are decoded on threads more of its own, or on this thread for 0.
+bool DecodeHeif(const std::string& photo, int threads, Bytes* room, Image* image,
+                std::string* error);
 
 // A sample of bits, from 9 to 16, at 8 bits: the nearest level.
 inline uint8_t To8Bits(unsigned sample, int bits) {

@@ -11,6 +11,7 @@
 #include "copy.h"
 #include "finish.h"
 #include "held.h"
+#include "jobs.h"
 #include "picture.h"
 #include "report.h"
 
@@ -131,6 +132,8 @@ bool Encoders::StartEncoder(const CopyOrder& order) {
     return Launch(input, output, AsStored(input, plan), order.quality,
                   Finishing{std::move(metadata), photo, modified}, nullptr);
   }
+  // As the processors are now: a lone photo's decoder takes those idle.
+  plan.decoding_threads = DecodingThreadsFor(limit_ - BusyProcessors());
   auto make = [input, plan] { return MakePicture(input, plan); };
   pending_.push_back(Pending{input, output, key, order.quality, plan, order.metadata,
                              std::move(facts.exif), std::move(description), photo, modified,
@@ -196,6 +199,16 @@ void Encoders::WaitForAny() {
     CheckAll(children_.WaitForOne());
   }
   StartPictured(false);
+}
+
+int Encoders::BusyProcessors() const {
+  int busy = children_.Running();
+  for (const Pending& pending : pending_) {
+    if (pending.picture.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+      busy += 1 + pending.plan.decoding_threads;
+    }
+  }
+  return busy;
 }
 
 bool Encoders::IsPending(const std::string& key) const {

@@ -122,6 +122,8 @@ class Encoders {
   // Waits until an encoder ends or a picture is done, and handles either.
   void WaitForAny();
   bool IsPending(const std::string& key) const;
+  // The processors that encoders and the threads making pictures keep busy.
+  int BusyProcessors() const;
 
   // An image whose encoder failed, or left no file, an empty one or one cut
   // short, or whose copy cannot be finished, has no copy, and what that

@@ -34,3 +34,5 @@ int ProcessorsOf(const platform::ProcessorFacts& facts) {
   }
   return static_cast<int>(processors);
 }
+
+int DecodingThreadsFor(int idle) { return std::max(0, std::min(idle - 1, 4)); }

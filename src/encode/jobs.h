@@ -16,4 +16,11 @@ std::optional<int> JobsOf(const std::string& text);
 // processors); never below 1. A quota that cannot be read caps nothing.
 int ProcessorsOf(const platform::ProcessorFacts& facts);
 
+// The threads of their own a picture's decoder may take beside the
+// picture's thread, where idle of the run's processors are neither encoding
+// nor making a picture: each one but the picture's own, at most libheif's
+// default of 4 for a HEIF's tiles. A run that keeps its processors busy
+// decodes each photo on one thread, which costs the least processor time.
+int DecodingThreadsFor(int idle);
+
 #endif  // WEBPMIRROR_JOBS_H_

@@ -34,7 +34,10 @@ enum class ColourChange {
 struct PhotoPlan {
   Handing handing = Handing::kAsStored;
   Decoder decoder = Decoder::kNone;  // for a picture
-  int orientation = 1;               // the turn a picture is given, as EXIF numbers them
+  // Threads of its own the decoder may take beside the picture's, for a
+  // HEIF's tiles: the run's to say, by how busy its processors are.
+  int decoding_threads = 0;
+  int orientation = 1;  // the turn a picture is given, as EXIF numbers them
   ColourChange colour = ColourChange::kNone;
   std::string profile;    // for kFromProfile and kFromCmyk
   bool inverted = false;  // for kFromCmyk: the inks are stored inverted

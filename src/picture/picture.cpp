@@ -101,7 +101,7 @@ bool Decode(const std::string& path, const PhotoPlan& plan, Bytes* room, Image* 
   const bool planes_taken = plan.colour == ColourChange::kNone;
   switch (plan.decoder) {
     case Decoder::kHeif:
-      return DecodeHeif(photo, room, image, error);
+      return DecodeHeif(photo, plan.decoding_threads, room, image, error);
     case Decoder::kRawPreview:
     case Decoder::kRawHalfSize:
     case Decoder::kRawDeveloped:

@@ -48,3 +48,11 @@ TEST(Jobs, TheProcessorsAllowedCappedByEveryQuotaRoundedUp) {
         << c.allowed << " allowed, " << ::testing::PrintToString(c.quotas);
   }
 }
+
+TEST(Jobs, ADecoderTakesTheIdleProcessorsButThePicturesOwnUpToFour) {
+  // idle - 1 threads beside the picture's own, from 0 to libheif's 4.
+  struct Case {
+    int idle, threads;
+  } cases[] = {{-3, 0}, {0, 0}, {1, 0}, {2, 1}, {4, 3}, {5, 4}, {15, 4}};
+  for (const Case& c : cases) EXPECT_EQ(DecodingThreadsFor(c.idle), c.threads) << c.idle;
+}

@@ -660,7 +660,7 @@ TEST(Heif, DecodesWhatTheFuzzerFoundWithoutALeakOrGigabytes) {
     Bytes room;
     Image image;
     std::string error;
-    DecodeHeif(photo, &room, &image, &error);
+    DecodeHeif(photo, 0, &room, &image, &error);
   }
   // A kilobyte whose overlay says its canvas is 63414x57292: refused as
   // larger than a WebP file, not allocated (at a limit of 65500 a side,
@@ -670,7 +670,7 @@ TEST(Heif, DecodesWhatTheFuzzerFoundWithoutALeakOrGigabytes) {
   Bytes room;
   Image image;
   std::string error;
-  EXPECT_FALSE(DecodeHeif(overlay, &room, &image, &error));
+  EXPECT_FALSE(DecodeHeif(overlay, 0, &room, &image, &error));
   EXPECT_THAT(error, ::testing::HasSubstr("63414x57292"));
 }
 
