@@ -3,6 +3,7 @@
 #include <turbojpeg.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -151,6 +152,16 @@ struct PicturePixels {
 
 namespace {
 
+// Lets go of the buffers of pixels that planes are not in: a picture waits
+// in memory for its encoder's slot, as many as the bound of them.
+void KeepOnly(const uint8_t* planes, Pixels* pixels) {
+  const std::less<const uint8_t*> before;
+  for (Bytes* bytes : {&pixels->rgb, &pixels->stored, &pixels->shown, &pixels->converted}) {
+    const uint8_t* start = bytes->data.get();
+    if (before(planes, start) || !before(planes, start + bytes->size)) *bytes = Bytes();
+  }
+}
+
 // An RGB image, or one of planes already, turned by orientation into made's
 // buffers as the encoder's raw YUV.
 bool MakeYuv(const Image& image, int orientation, Size copy, PicturePixels* made,
@@ -250,6 +261,7 @@ bool MakeShown(const std::string& path, const PhotoPlan& plan, PicturePixels* ma
     return true;
   }
   if (!MakeYuv(image, orientation, picture->copy, made, &picture->error)) return false;
+  KeepOnly(made->planes, made->buffers.get());
   picture->width = picture->copy.width;
   picture->height = picture->copy.height;
   return true;
