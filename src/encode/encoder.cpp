@@ -234,8 +234,8 @@ bool Encoders::Launch(const std::string& input, const std::string& output,
   args.insert(args.end(), reading.begin(), reading.end());
   args.insert(args.end(), {"-o", part->path()});
   if (picture) args.insert(args.end(), std::begin(kReadingInput), std::end(kReadingInput));
-  auto feed = std::make_shared<platform::Feed>();
-  int child = children_.Start(args, hold_output_, &error, picture ? feed.get() : nullptr);
+  auto feed = picture ? std::make_shared<platform::Feed>() : nullptr;
+  int child = children_.Start(args, hold_output_, &error, feed.get());
   if (child < 0) {
     Report("cannot start '" + program_ + "' for '" + input + "': " + error);
     ++progress_->tally.without_copy;

@@ -34,6 +34,7 @@ void Taps(const uint8_t* __restrict before, const uint8_t* __restrict at,
 }  // namespace
 
 void LowPass(uint8_t* samples, int width, int height, int channels, int across, int down) {
+  if (across <= 0 && down <= 0) return;
   const size_t row_bytes = size_t{1} * width * channels;
   const size_t step = channels;
   std::vector<uint8_t> above(row_bytes), row(row_bytes);

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "files.h"
 #include "photo.h"
 #include "plan.h"
 #include "png_writer.h"
