@@ -159,13 +159,15 @@ void ConvertFolders(const Options& options, bool wait, Progress* progress) {
       Notice("converting every image of '" + source.folder + "' again: " + RemakeReason(plan));
     }
     progress->Begin(source.folder);
-    if (!options.dry_run) RemoveLeftPictures(RecordPath(source));
+    // Only a run that did not end leaves part files or pictures.
+    walk.removes_left_parts = !made.ended;
+    if (!options.dry_run && !made.ended) RemoveLeftPictures(RecordPath(source));
     WalkFindings found;
     if (!WalkTree(source, walk, &encoders, &walked, progress, &found)) continue;
     plan.record.jpeg_copies =
         JpegCopiesAfter(made.jpeg_copies, found.jpeg_copies, found.raws_alone);
     plan.record.rated_below = std::move(found.rated_below);
-    if (plan.writes_record || RecordText(plan.record) != RecordText(made)) {
+    if (plan.writes_record || found.record_written || RecordText(plan.record) != RecordText(made)) {
       records.emplace_back(source, plan);
     }
   }

@@ -58,11 +58,12 @@ static std::string Unlistable(const std::string& name) {
   return "";
 }
 
-Listing ListingOf(const std::string& folder) {
+Listing ListingOf(const platform::OpenFolder& open_folder) {
+  const std::string& folder = open_folder.path();
   Listing listing;
   std::vector<std::string> names;
   std::string error;
-  listing.complete = platform::ListFolder(folder, &names, &error);
+  listing.complete = open_folder.List(&names, &listing.folders, &error);
   if (!listing.complete) {
     listing.problems.push_back("cannot list folder '" + folder + "': " + error);
   }
@@ -82,10 +83,12 @@ Listing ListingOf(const std::string& folder) {
   return listing;
 }
 
-Listing WriteListing(const std::string& folder, const std::string& scratch) {
+Listing WriteListing(const platform::OpenFolder& folder, platform::ScratchFile* scratch) {
   Listing listing = ListingOf(folder);
   std::string lines = std::move(listing.text), error;
-  listing.written = platform::WriteScratch(scratch, lines, &listing.text, &error);
-  if (!listing.written) listing.problems.push_back("cannot write '" + scratch + "': " + error);
+  listing.written = scratch->Write(lines, &listing.text, &error);
+  if (!listing.written) {
+    listing.problems.push_back("cannot write '" + scratch->path() + "': " + error);
+  }
   return listing;
 }

@@ -4,6 +4,7 @@
 
 #include <istream>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "files.h"
@@ -47,6 +48,8 @@ struct Listing {
   bool written = false;               // false when the scratch file could not be written
   std::string text;                   // one name a line; the scratch file as read back
   std::vector<std::string> problems;  // one report each
+  // The names that the listing itself says are folders, no link among them.
+  std::unordered_set<std::string> folders;
 };
 
 // Writes the sorted entry names of folder into the scratch file, and reads
@@ -54,9 +57,9 @@ struct Listing {
 // run shares the working directory. The scratch file is emptied even when
 // the folder cannot be listed. A name that would not read back as itself
 // is left out: one with a line break, or one the code page changed.
-Listing WriteListing(const std::string& folder, const std::string& scratch);
+Listing WriteListing(const platform::OpenFolder& folder, platform::ScratchFile* scratch);
 
 // The same list and problems, kept in memory: nothing is written.
-Listing ListingOf(const std::string& folder);
+Listing ListingOf(const platform::OpenFolder& folder);
 
 #endif  // WEBPMIRROR_BATCH_H_

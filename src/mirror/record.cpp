@@ -84,6 +84,7 @@ std::string RecordText(const Record& record) {
   if (record.described) text += "copies described\n";
   if (record.dated) text += "copies dated\n";
   if (record.mixed) text += "copies mixed\n";
+  if (record.ended) text += "run ended\n";
   for (const std::string& copy : record.jpeg_copies) text += kJpegCopyLine + copy + "\n";
   if (record.min_rating > 0) text += kMinRatingLine + std::to_string(record.min_rating) + "\n";
   for (const auto& [photo, time] : record.rated_below) {
@@ -110,6 +111,7 @@ Record RecordOf(const std::string& text) {
     if (line == "copies described") record.described = true;
     if (line == "copies dated") record.dated = true;
     if (line == "copies mixed") record.mixed = true;
+    if (line == "run ended") record.ended = true;
     if (line.rfind(kJpegCopyLine, 0) == 0) {
       record.jpeg_copies.insert(line.substr(std::strlen(kJpegCopyLine)));
     }
@@ -174,6 +176,7 @@ MirrorPlan PlanMirror(std::optional<int> given, std::optional<int> given_max_sid
   plan.ratings_known = plan.min_rating == record.min_rating;
   plan.record.min_rating = plan.min_rating;
   plan.record.described = Describes(plan.exif);
+  plan.record.ended = true;
   // Until a walk says which they are now.
   plan.record.jpeg_copies = record.jpeg_copies;
   if (plan.ratings_known) plan.record.rated_below = record.rated_below;
@@ -189,10 +192,10 @@ CopyPaths JpegCopiesAfter(const CopyPaths& before, const CopyPaths& made, const 
   return after;
 }
 
-std::optional<Record> RecordBeforeCopies(const MirrorPlan& plan, const Record& made,
-                                         bool mirror_exists) {
-  if (!plan.writes_record) return std::nullopt;
+Record RecordBeforeCopies(const MirrorPlan& plan, const Record& made, bool mirror_exists) {
   Record before = plan.record;
+  // Until then its encoders' part files may be left in the mirror.
+  before.ended = false;
   if (!mirror_exists) return before;
   // Until the run ends, the copies there are those it made beside those it
   // has not reached: what is true of both.

@@ -55,12 +55,15 @@ struct Record {
   // The copies carry what their photos' XMP, IPTC and sidecars say of them,
   // as those of every choice but kNone do since they could.
   bool described = false;
+  // The run that made the copies ended, and with it their encoders: it
+  // left no part file in the mirror. None before records said so.
+  bool ended = false;
 };
 
 // A record's text, a line each: "quality N", "copies upright", with
 // all_photos "all photos", with a max_side "max size N", the EXIF as
 // "exif without location", "exif with location" or "exif stripped",
-// "copies dated", "copies mixed", "jpeg copy P" for each of jpeg_copies,
+// "copies dated", "copies mixed", "run ended", "jpeg copy P" for each of jpeg_copies,
 // with a min_rating "min rating N", "rated below T P" for each of
 // rated_below, and "copies described" after the EXIF's line.
 std::string RecordText(const Record& record);
@@ -121,12 +124,12 @@ CopyPaths JpegCopiesAfter(const CopyPaths& before, const CopyPaths& made, const 
 // The record written before a run makes its first copy, so that a run
 // that never ends (interrupted, killed, its disk full) leaves one that
 // says what its copies are: none when made, the record there, says what
-// plan's does. Beside a mirror that was there, it says only what is true
-// of the copies made before too (upright, dated), and that they are mixed
-// where those were made at another quality, size or EXIF, or were mixed;
-// it keeps the rating they were judged at until the run has judged them.
-std::optional<Record> RecordBeforeCopies(const MirrorPlan& plan, const Record& made,
-                                         bool mirror_exists);
+// plan's does, but that the run ended. Beside a mirror that was there, it
+// says only what is true of the copies made before too (upright, dated),
+// and that they are mixed where those were made at another quality, size
+// or EXIF, or were mixed; it keeps the rating they were judged at until
+// the run has judged them.
+Record RecordBeforeCopies(const MirrorPlan& plan, const Record& made, bool mirror_exists);
 
 // Why --update makes every copy of a mirror again: what its copies were
 // made at and what plan makes, of quality, size and EXIF, where they

@@ -42,19 +42,27 @@ bool HasPhotoTime(const platform::FileVersion& copy, int64_t photo_time, int64_t
   return apart < window;
 }
 
-MirrorCopies::MirrorCopies(const std::string& mirror, bool dated, int64_t same_time)
-    : mirror_(mirror), mirror_path_(mirror), dated_(dated), same_time_(same_time) {}
+const std::string& VolumeSystems::Of(uint64_t volume, const std::string& path) {
+  auto known = systems_.find(volume);
+  if (known != systems_.end()) return known->second;
+  return systems_.emplace(volume, platform::FileSystemOf(path)).first->second;
+}
 
-void MirrorCopies::Note(const std::string& copy, int64_t modified) {
-  auto noted = groups_.emplace(platform::SameFileKey(platform::JoinPath(mirror_path_, copy)),
-                               Group{modified, modified});
+MirrorCopies::MirrorCopies(const std::string& mirror, bool dated, VolumeSystems* systems)
+    : mirror_(mirror), dated_(dated), systems_(systems) {}
+
+void MirrorCopies::Note(const std::string& copy, int64_t modified,
+                        const std::string& image_system) {
+  auto noted = groups_.emplace(platform::SameFileKey(platform::JoinPath(mirror_, copy)),
+                               Group{modified, modified, image_system});
   Group& group = noted.first->second;
   group.newest_image = std::max(group.newest_image, modified);
   group.last_image = modified;
+  group.last_system = image_system;
 }
 
 bool MirrorCopies::Keeps(const std::string& copy, uint64_t* kept_bytes) {
-  auto noted = groups_.find(platform::SameFileKey(platform::JoinPath(mirror_path_, copy)));
+  auto noted = groups_.find(platform::SameFileKey(platform::JoinPath(mirror_, copy)));
   if (noted == groups_.end()) return false;
   Group& group = noted->second;
   if (!group.judged) {
@@ -64,15 +72,26 @@ bool MirrorCopies::Keeps(const std::string& copy, uint64_t* kept_bytes) {
   return group.kept;
 }
 
-bool MirrorCopies::Judge(const std::string& copy, const Group& group, uint64_t* kept_bytes) const {
-  platform::FileVersion version = mirror_.VersionOf(copy);
+bool MirrorCopies::Judge(const std::string& copy, const Group& group, uint64_t* kept_bytes) {
+  const size_t kCopiesWorthAnOpen = 16;
+  if (!folder_ && groups_.size() > kCopiesWorthAnOpen) folder_.emplace(mirror_);
+  const std::string path = platform::JoinPath(mirror_, copy);
+  platform::FileVersion version = folder_ ? folder_->VersionOf(copy) : platform::VersionOf(path);
+  if (!version.exists) return false;
+  found_any_ = true;
   bool kept = false;
   if (dated_) {
     // A copy at its name is a finished one: nothing of it is read.
-    kept = HasPhotoTime(version, group.last_image, same_time_);
+    kept = HasPhotoTime(version, group.last_image,
+                        SameTimeWindow(group.last_system, systems_->Of(version.volume, path),
+                                       platform::kTimeUnitNanoseconds));
   } else {
     // Only a regular file is read: a pipe of that name would hold the run.
-    std::string head = version.regular ? mirror_.ReadStart(copy, kWebpHeaderSize) : "";
+    std::string head;
+    if (version.regular) {
+      head = folder_ ? folder_->ReadStart(copy, kWebpHeaderSize)
+                     : platform::ReadRegularStart(path, kWebpHeaderSize);
+    }
     kept = IsUpToDate(version, head, group.newest_image);
   }
   if (kept) *kept_bytes += version.size;

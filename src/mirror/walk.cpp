@@ -6,6 +6,7 @@
 #include <optional>
 #include <sstream>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "batch.h"
@@ -36,6 +37,9 @@ struct Tree {
   std::vector<std::string> above;
   bool mirror_made = false;
   bool record_written = false;
+  platform::ScratchFile dir_list{source.dir_list};
+  platform::ScratchFile file_list{source.file_list};
+  VolumeSystems systems{};
 
   bool Runs() const { return options.mode == WalkMode::kRun; }
   bool Counts() const { return options.mode == WalkMode::kCount; }
@@ -50,22 +54,29 @@ void SayNotice(const Tree& tree, const std::string& notice) {
   if (!tree.Counts()) Notice(notice);
 }
 
+// Whether the walk may put copies into a level's mirror folder: known once
+// it has looked, which with --update waits until it is to put one there.
+enum class MirrorState { kUnread, kReady, kRefused };
+
 // One listing as the walk reads it: the names and, with --update, each
 // one's status and version, read once for both by name in the folder held
-// open, and its mirror's copies.
+// open while its images are walked, and its mirror's copies.
 struct Level {
-  Level(const std::string& folder_path, const std::string& mirror_path, bool top)
-      : folder(folder_path), mirror(mirror_path), top_level(top) {}
+  Level(const std::string& folder_path, const std::string& mirror_path, bool top, Level* above)
+      : folder(folder_path), mirror(mirror_path), top_level(top), parent(above) {}
 
   std::string folder;
   std::string mirror;
   std::string folder_final;  // platform::FinalPath of each; of folder only with recursive,
-  std::string mirror_final;  // which alone goes deeper
+  std::string mirror_final;  // which alone goes deeper; of mirror once it is read
   bool top_level;
-  bool complete = false;                   // every entry of the folder was listed
-  std::optional<platform::OpenFolder> in;  // both made by ReadVersions
-  std::optional<MirrorCopies> copies_kept;
+  Level* parent;  // none for the top level
+  MirrorState mirror_state = MirrorState::kUnread;
+  bool complete = false;                    // every entry of the folder was listed
+  std::optional<platform::OpenFolder> in;   // from its listing until its images are handed out
+  std::optional<MirrorCopies> copies_kept;  // made by ReadVersions
   std::vector<std::string> names;
+  std::unordered_set<std::string> folders;     // the names its listing says are folders
   std::vector<platform::PathStatus> statuses;  // with --update, for the names it needs
   std::vector<uint64_t> sizes;                 // the same
   // The same, of each image: the later of its and its sidecar's times.
@@ -87,27 +98,27 @@ std::string SidecarAt(const Level& level, size_t i) {
 // needs, and of each sidecar, and notes each regular file that is an image
 // there as one that makes its copy, as new as the later of it and its
 // sidecar.
-void ReadVersions(const Tree& tree, Level* level) {
+void ReadVersions(Tree& tree, Level* level) {
   bool recursive = tree.options.recursive;
-  bool dated = tree.options.compares_dates;
-  level->in.emplace(level->folder);
-  level->copies_kept.emplace(
-      level->mirror, dated,
-      dated ? SameTimeWindow(platform::FileSystemOf(level->folder),
-                             platform::FileSystemOf(level->mirror), platform::kTimeUnitNanoseconds)
-            : 1);
+  level->copies_kept.emplace(level->mirror, tree.options.compares_dates, &tree.systems);
   const size_t count = level->names.size();
   level->statuses.resize(count);
   level->sizes.resize(count);
   level->newest.resize(count);
   std::vector<int64_t> modified(count);
   std::vector<bool> regular(count);
+  std::vector<uint64_t> volumes(count);
   std::unordered_map<std::string, size_t> at;  // of each sidecar
   for (size_t i = 0; i < count; ++i) {
     const std::string& name = level->names[i];
     const bool sidecar = IsSidecarName(name);
     if (!NeedsStatus(name, level->top_level, recursive, tree.options.names) && !sidecar) continue;
+    if (level->folders.count(name) != 0) {
+      level->statuses[i] = platform::PathStatus{true, true, false};
+      continue;
+    }
     platform::FileVersion image = level->in->VersionOf(name);
+    volumes[i] = image.volume;
     level->sizes[i] = image.size;
     modified[i] = image.modified;
     regular[i] = image.regular;
@@ -130,7 +141,8 @@ void ReadVersions(const Tree& tree, Level* level) {
     const int64_t newest =
         sidecar.empty() ? modified[i] : std::max(modified[i], modified[at[sidecar]]);
     level->newest[i] = newest;
-    level->copies_kept->Note(CopyName(name), newest);
+    level->copies_kept->Note(CopyName(name), newest,
+                             tree.systems.Of(volumes[i], platform::JoinPath(level->folder, name)));
   }
 }
 
@@ -140,6 +152,7 @@ platform::PathStatus StatusAt(const Tree& tree, const Level& level, size_t i) {
   const std::string& name = level.names[i];
   if (!NeedsStatus(name, level.top_level, tree.options.recursive, tree.options.names)) return {};
   if (tree.options.update) return level.statuses[i];
+  if (level.folders.count(name) != 0) return platform::PathStatus{true, true, false};
   return platform::StatusOf(platform::JoinPath(level.folder, name));
 }
 
@@ -172,12 +185,13 @@ bool KeepsCopy(const Tree& tree, Level& level, size_t i) {
   return true;
 }
 
-// Makes a mirror folder, or in a dry run tells what making it would.
-// Reports what went wrong; an existing folder is reported only when asked.
-void MakeFolder(const Tree& tree, const std::string& folder, bool report_existing) {
+// Makes a mirror folder, or in a dry run tells what making it would; one
+// that exists, as its entry says, needs no making. Reports what went
+// wrong; an existing folder is reported only when asked.
+void MakeFolder(const Tree& tree, const std::string& folder, bool report_existing, bool exists) {
   if (tree.Counts()) return;
-  if (!tree.Runs()) {
-    if (report_existing && platform::StatusOf(folder).folder) {
+  if (exists || !tree.Runs()) {
+    if (report_existing && (exists || platform::StatusOf(folder).folder)) {
       Notice("folder '" + folder + "' already exists");
     }
     return;
@@ -200,18 +214,17 @@ bool IsWithin(const std::string& inner, const std::string& outer) {
   return inner == outer || inner.compare(0, outer.size() + 1, outer + platform::kSeparator) == 0;
 }
 
-// The final path of the entry name of a folder whose final path is
-// parent_final: that path and the name, unless the entry is a link (or
-// anything but a folder or nothing), which only the system can resolve.
-// A folder costs one status read then, not one for each part of its path.
+// The final path of the entry name, of that kind, of a folder whose final
+// path is parent_final: that path and the name, unless the entry is a link
+// (or anything but a folder or nothing), which only the system can
+// resolve. A folder costs one status read at most then, not one for each
+// part of its path.
 std::string FinalPathIn(const std::string& parent, const std::string& parent_final,
-                        const std::string& name) {
-  std::string path = platform::JoinPath(parent, name);
-  platform::EntryKind kind = platform::EntryKindOf(path);
+                        const std::string& name, platform::EntryKind kind) {
   if (kind == platform::EntryKind::kFolder || kind == platform::EntryKind::kNone) {
     return platform::JoinPath(parent_final, name);
   }
-  return platform::FinalPath(path);
+  return platform::FinalPath(platform::JoinPath(parent, name));
 }
 
 // A mirror folder that links put into the source folder, or onto it: copies
@@ -223,12 +236,38 @@ bool IsInSource(const Tree& tree, const std::string& mirror, const std::string& 
   return true;
 }
 
-// The listing of a folder: through the scratch file in a run, in memory
-// otherwise. Its problems are reported.
-Listing ListLevel(const Tree& tree, const std::string& folder, const std::string& scratch) {
-  Listing listing = tree.Runs() ? WriteListing(folder, scratch) : ListingOf(folder);
+// The listing of a level's folder: through the scratch file in a run, in
+// memory otherwise. Its problems are reported.
+Listing ListLevel(const Tree& tree, const Level& level, platform::ScratchFile* scratch) {
+  Listing listing = tree.Runs() ? WriteListing(*level.in, scratch) : ListingOf(*level.in);
   for (const std::string& problem : listing.problems) Say(tree, problem);
   return listing;
+}
+
+MirrorState ReadMirror(Tree& tree, Level& level);
+
+// Whether copies may go into the level's mirror folder, read the first
+// time it is asked.
+bool ReadyMirror(Tree& tree, Level& level) {
+  if (level.mirror_state == MirrorState::kUnread) level.mirror_state = ReadMirror(tree, level);
+  return level.mirror_state == MirrorState::kReady;
+}
+
+// The mirror folder of a level below the top: refused where links put it
+// into the source (said once, for the first such folder), made where it
+// is missing; its final path read.
+MirrorState ReadMirror(Tree& tree, Level& level) {
+  Level& parent = *level.parent;
+  if (!ReadyMirror(tree, parent)) return MirrorState::kRefused;
+  const std::string name = level.mirror.substr(parent.mirror.size() + 1);
+  const platform::EntryKind kind = platform::EntryKindOf(level.mirror);
+  level.mirror_final = FinalPathIn(parent.mirror, parent.mirror_final, name, kind);
+  if (IsInSource(tree, level.mirror, level.mirror_final)) return MirrorState::kRefused;
+  // A rerun expects the mirror folders of the run before.
+  if (!platform::Interrupted()) {
+    MakeFolder(tree, level.mirror, !tree.options.update, kind == platform::EntryKind::kFolder);
+  }
+  return MirrorState::kReady;
 }
 
 // Before the first copy: from then on a run that never ends leaves a
@@ -349,7 +388,7 @@ void ConvertImage(Tree& tree, Level& level, size_t i) {
   const bool kept = KeepsCopy(tree, level, i);
   if (!kept && !rates_first && RatedBelow(tree, level, i)) return;
   if (tree.options.deletes) level.copies.insert(platform::SameFileKey(copy));
-  if (kept) return;
+  if (kept || !ReadyMirror(tree, level)) return;
   const std::string sidecar = SidecarAt(level, i);
   if (HandOut(tree, platform::JoinPath(level.folder, name), platform::JoinPath(level.mirror, copy),
               sidecar.empty() ? "" : platform::JoinPath(level.folder, sidecar)) &&
@@ -362,16 +401,18 @@ void ConvertImage(Tree& tree, Level& level, size_t i) {
 // With --delete, whether the level's mirror strays go once its images are
 // handed out: not when an entry may be missing from the listing, or when
 // the mirror folder is reached through a link out of the mirror.
-bool DeletesStrays(const Tree& tree, const Level& level) {
+bool DeletesStrays(Tree& tree, Level& level) {
   return tree.options.deletes && !tree.Counts() && level.complete && !platform::Interrupted() &&
+         ReadyMirror(tree, level) &&
          IsWithin(platform::SameFileKey(level.mirror_final), tree.mirror_key);
 }
 
 // Puts the names of a listing into the level.
-void ReadNames(const Listing& listing, Level* level) {
-  std::istringstream lines(listing.text);
+void ReadNames(Listing* listing, Level* level) {
+  std::istringstream lines(listing->text);
   for (std::string line; ReadLine(lines, &line);) level->names.push_back(line);
-  level->complete = listing.complete;
+  level->complete = listing->complete;
+  level->folders = std::move(listing->folders);
 }
 
 // With recursive, whether the walk goes into folder, whose key it sets:
@@ -399,7 +440,7 @@ bool Enters(Tree& tree, const std::string& folder, const std::string& folder_fin
   return false;
 }
 
-void WalkFolder(Tree& tree, const Level& parent, const std::string& name);
+void WalkFolder(Tree& tree, Level& parent, const std::string& name);
 
 // Says that count photos of the level, such as example, are left out by
 // their names.
@@ -416,7 +457,9 @@ void NoteNearMisses(const Tree& tree, const Level& level, int count, const std::
 // folder is walked as it is reached; below the top level, with recursive,
 // only once the level's images are handed out.
 void WalkLevel(Tree& tree, Level& level) {
-  if (tree.Runs() && !platform::Interrupted()) RemoveLeftParts(level.mirror);
+  if (tree.Runs() && tree.options.removes_left_parts && !platform::Interrupted()) {
+    RemoveLeftParts(level.mirror);
+  }
   level.jpeg_copies = JpegCopies(level.names, level.top_level, tree.options.names);
   level.sidecars = SidecarsAmong(level.names);
   if (tree.options.min_rating > 0) {
@@ -438,7 +481,7 @@ void WalkLevel(Tree& tree, Level& level) {
       case Fate::kConvert:
         // After an interrupt the walk only counts: nothing is made.
         if (level.top_level && !tree.mirror_made && !platform::Interrupted()) {
-          MakeFolder(tree, level.mirror, false);
+          MakeFolder(tree, level.mirror, false, false);
           tree.mirror_made = true;
         }
         ConvertImage(tree, level, i);
@@ -464,6 +507,11 @@ void WalkLevel(Tree& tree, Level& level) {
         break;
     }
   }
+  // Its images are handed out: the names are read, the folder no longer.
+  level.in.reset();
+  // A rerun that kept a copy there has seen the mirror folder; one that
+  // put none there makes it where it is missing.
+  if (!level.copies_kept || !level.copies_kept->FoundAny()) ReadyMirror(tree, level);
   tree.tally().left_out_by_name += near_misses + raw_near_misses;
   // A camera's IMG_0001.JPG would otherwise be left out in silence.
   NoteNearMisses(tree, level, near_misses, near_miss, " image", " images");
@@ -476,38 +524,43 @@ void WalkLevel(Tree& tree, Level& level) {
 
 // The folder name of the parent level, with its mirror folder: listed,
 // given its mirror folder, its entries walked.
-void WalkFolder(Tree& tree, const Level& parent, const std::string& name) {
+void WalkFolder(Tree& tree, Level& parent, const std::string& name) {
+  // Below a mirror folder that links put into the source, nothing goes.
+  if (parent.mirror_state == MirrorState::kRefused) return;
   Level level(platform::JoinPath(parent.folder, name), platform::JoinPath(parent.mirror, name),
-              false);
+              false, &parent);
   std::string key;
   if (tree.options.recursive) {
-    level.folder_final = FinalPathIn(parent.folder, parent.folder_final, name);
+    const bool listed_folder = parent.folders.count(name) != 0;
+    level.folder_final = FinalPathIn(
+        parent.folder, parent.folder_final, name,
+        listed_folder ? platform::EntryKind::kFolder : platform::EntryKindOf(level.folder));
     if (!Enters(tree, level.folder, level.folder_final, &key)) return;
   }
-  Listing listing = ListLevel(tree, level.folder, tree.source.file_list);
-  level.mirror_final = FinalPathIn(parent.mirror, parent.mirror_final, name);
-  if (IsInSource(tree, level.mirror, level.mirror_final)) return;
-  // A rerun expects the mirror folders of the run before.
-  if (!platform::Interrupted()) MakeFolder(tree, level.mirror, !tree.options.update);
+  level.in.emplace(level.folder);
+  Listing listing = ListLevel(tree, level, &tree.file_list);
+  // A rerun reads its mirror folder only once it needs to: most keep
+  // every copy, which shows the folder is there.
+  if (!tree.options.update && !ReadyMirror(tree, level)) return;
   if (!listing.written && tree.Runs()) return;
-  ReadNames(listing, &level);
+  ReadNames(&listing, &level);
   tree.above.push_back(key);
   WalkLevel(tree, level);
   tree.above.pop_back();
 }
 
-void DeleteScratch(const std::string& scratch) {
+void DeleteScratch(platform::ScratchFile* scratch) {
   std::string error;
-  if (!platform::RemoveScratch(scratch, &error)) {
-    Report("cannot delete '" + scratch + "': " + error);
-  }
+  if (!scratch->Remove(&error)) Report("cannot delete '" + scratch->path() + "': " + error);
 }
 
 }  // namespace
 
 bool WalkTree(const Source& source, const WalkOptions& options, Encoders* encoders,
               WalkedFolders* walked, Progress* progress, WalkFindings* found) {
-  Level top_level(source.folder, source.mirror, true);
+  Level top_level(source.folder, source.mirror, true, nullptr);
+  // Found outside the source, or not walked.
+  top_level.mirror_state = MirrorState::kReady;
   top_level.folder_final = platform::FinalPath(source.folder);
   top_level.mirror_final = platform::FinalPath(source.mirror);
   Tree tree{source,
@@ -528,13 +581,15 @@ bool WalkTree(const Source& source, const WalkOptions& options, Encoders* encode
   tree.above.push_back(tree.source_key);
   bool walks = !IsInSource(tree, source.mirror, top_level.mirror_final);
   if (walks) {
-    Listing listing = ListLevel(tree, source.folder, source.dir_list);
-    ReadNames(listing, &top_level);
+    top_level.in.emplace(source.folder);
+    Listing listing = ListLevel(tree, top_level, &tree.dir_list);
+    ReadNames(&listing, &top_level);
     WalkLevel(tree, top_level);
   }
   if (tree.Runs()) {
-    DeleteScratch(source.file_list);
-    DeleteScratch(source.dir_list);
+    DeleteScratch(&tree.file_list);
+    DeleteScratch(&tree.dir_list);
   }
+  if (found != nullptr) found->record_written = tree.record_written;
   return walks;
 }

@@ -39,6 +39,9 @@ struct WalkOptions {
   bool compares_dates = false;
   // Written beside the mirror before the first encoder starts.
   std::optional<Record> record_before_copies;
+  // The record does not say that the run before ended: it may have left
+  // part files in the mirror folders.
+  bool removes_left_parts = true;
   // With update: the copies that JPEGs made for raws of their names, as
   // recorded; a raw alone does not keep such a copy.
   CopyPaths jpeg_copies;
@@ -59,6 +62,7 @@ struct WalkFindings {
   CopyPaths jpeg_copies;
   CopyPaths raws_alone;
   DatedPaths rated_below;
+  bool record_written = false;  // the record before the copies, which the run's own must follow
 };
 
 // The folders a walk has reached, by platform::SameFileKey of their final
@@ -67,7 +71,8 @@ struct WalkFindings {
 using WalkedFolders = std::unordered_map<std::string, std::string>;
 
 // Walks source into its mirror, each mirror folder rid first of the part
-// files killed runs left there: every file of its top level, and the
+// files that killed runs left there where options say they may have:
+// every file of its top level, and the
 // photos (by options.names) of each folder one level down (every level
 // down with recursive); then deletes the scratch lists. A folder in walked is not
 // walked again, and one reached through a link to a folder that holds it

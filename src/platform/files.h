@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace platform {
@@ -74,6 +75,12 @@ class OpenFolder {
   OpenFolder(const OpenFolder&) = delete;
   OpenFolder& operator=(const OpenFolder&) = delete;
 
+  const std::string& path() const { return path_; }
+  // Its names, as ListFolder gives them, once. Each that the listing itself
+  // says is a folder, and no link, also goes into *folders: its status
+  // needs no reading. False with *error set.
+  bool List(std::vector<std::string>* names, std::unordered_set<std::string>* folders,
+            std::string* error) const;
   // As VersionOf(JoinPath(path, name)).
   FileVersion VersionOf(const std::string& name) const;
   // The first size bytes of the file name in it, or as many as it has or
@@ -124,15 +131,31 @@ enum class MakeResult { kMade, kExisted, kFailed };
 // Makes a folder and every missing folder above it.
 MakeResult MakeFolders(const std::string& path, std::string* error);
 
-// Replaces the bytes of a scratch file with text and reads them back into
-// *read_back through the same open file, locked the whole time against
-// other runs that do the same. An entry of that name that is not a plain
-// file is replaced, never followed or waited on. False with *error set.
-bool WriteScratch(const std::string& path, const std::string& text, std::string* read_back,
-                  std::string* error);
+// A scratch list of the run's, rewritten for each listing and read back
+// through the same open file, locked the whole time against other runs
+// that do the same: each reads only its own lists. An entry of its name
+// that is not a plain file is replaced, never followed or waited on.
+class ScratchFile {
+ public:
+  explicit ScratchFile(const std::string& path) : path_(path) {}
+  ~ScratchFile();
+  ScratchFile(const ScratchFile&) = delete;
+  ScratchFile& operator=(const ScratchFile&) = delete;
 
-// Deletes a scratch file while holding its lock. A missing one is no error.
-bool RemoveScratch(const std::string& path, std::string* error);
+  const std::string& path() const { return path_; }
+  // Replaces its bytes with text and reads them back into *read_back.
+  // False with *error set.
+  bool Write(const std::string& text, std::string* read_back, std::string* error);
+  // Deletes the file of its name while holding that file's lock, whoever
+  // made it. A missing one is no error.
+  bool Remove(std::string* error);
+
+ private:
+  std::string path_;
+  // Kept open from one listing to the next where another run may delete
+  // the name meanwhile; -1 until then, or where it may not.
+  intptr_t handle_ = -1;
+};
 
 // Gives path the bytes of text, all at once: they go into a new file of
 // the process's own beside it, which then takes its place. A crash, or

@@ -1,4 +1,4 @@
-// files.h on POSIX systems: Linux, and others with the same calls.
+// files.h on Linux.
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -8,6 +8,7 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "files.h"
@@ -98,6 +99,39 @@ static std::string ReadPart(int folder, const std::string& where, size_t size, b
   return part;
 }
 
+// The names of a listing, without "." and "..", and without the hidden
+// ones unless asked; each that its entry says is a folder, no link, also
+// into *folders where given.
+static void AddListed(const char* name, bool folder, bool hidden, std::vector<std::string>* names,
+                      std::unordered_set<std::string>* folders) {
+  if (name[0] == '.' && (!hidden || strcmp(name, ".") == 0 || strcmp(name, "..") == 0)) return;
+  names->push_back(name);
+  if (folder && folders != nullptr) folders->insert(name);
+}
+
+bool OpenFolder::List(std::vector<std::string>* names, std::unordered_set<std::string>* folders,
+                      std::string* error) const {
+  // A folder not opened is listed by its path, which says why it cannot be.
+  if (handle_ < 0) return ListFolder(path_, names, error);
+  // Read from the descriptor that reads the entries' versions after: a
+  // stream of its own would open the folder again and read its status.
+  alignas(struct dirent64) char records[32768];
+  for (;;) {
+    ssize_t size = getdents64(static_cast<int>(handle_), records, sizeof records);
+    if (size < 0 && errno == EINTR) continue;
+    if (size < 0) {
+      *error = strerror(errno);
+      return false;
+    }
+    if (size == 0) return true;
+    for (ssize_t at = 0; at < size;) {
+      const auto* entry = reinterpret_cast<const struct dirent64*>(records + at);
+      AddListed(entry->d_name, entry->d_type == DT_DIR, false, names, folders);
+      at += entry->d_reclen;
+    }
+  }
+}
+
 std::string OpenFolder::ReadStart(const std::string& name, size_t size) const {
   return ReadPart(FolderOf(handle_), handle_ >= 0 ? name : JoinPath(path_, name), size, false);
 }
@@ -158,12 +192,8 @@ static bool ListNames(const std::string& folder, bool hidden, std::vector<std::s
   errno = 0;
   // readdir_r is deprecated; each stream here has a single reader.
   // cppcheck-suppress readdirCalled
-  while (struct dirent* entry = readdir(stream)) {
-    const char* name = entry->d_name;
-    if (name[0] != '.' || (hidden && strcmp(name, ".") != 0 && strcmp(name, "..") != 0)) {
-      names->push_back(name);
-    }
-  }
+  while (struct dirent* entry = readdir(stream))
+    AddListed(entry->d_name, false, hidden, names, nullptr);
   int read_error = errno;
   closedir(stream);
   if (read_error != 0) {
@@ -237,56 +267,77 @@ static bool WriteAll(int fd, const std::string& text) {
   return true;
 }
 
-static bool ReadAll(int fd, std::string* text) {
-  text->clear();
-  char buf[65536];
-  for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) return true;
-    text->append(buf, static_cast<size_t>(n));
-  }
-}
-
-bool WriteScratch(const std::string& path, const std::string& text, std::string* read_back,
-                  std::string* error) {
+// Opens path as a scratch file: a link, pipe or device of that name is not
+// the run's to follow or wait on; a folder is left for open to refuse.
+// -1 with *error set.
+static int OpenScratch(const std::string& path, std::string* error) {
   struct stat entry;
-  // A link, pipe or device of that name is not the run's to follow or wait
-  // on; a folder is left for open to refuse.
   if (lstat(path.c_str(), &entry) == 0 && !S_ISREG(entry.st_mode) && !S_ISDIR(entry.st_mode) &&
       unlink(path.c_str()) != 0) {
     *error = strerror(errno);
-    return false;
+    return -1;
   }
-  int fd = OpenRegular(path, O_CREAT, error);
-  if (fd < 0) return false;
+  return OpenRegular(path, O_CREAT, error);
+}
+
+// The first size bytes of fd into *text, which must be all it holds: a
+// longer earlier list is cut to them.
+static bool ReadBack(int fd, size_t size, std::string* text) {
+  // One byte more shows a longer list: most lists are no shorter than the
+  // one before, and need no cut.
+  text->assign(size + 1, '\0');
+  ssize_t read_size;
+  // A regular file gives fewer bytes than asked only at its end.
+  do {
+    read_size = pread(fd, text->data(), size + 1, 0);
+  } while (read_size < 0 && errno == EINTR);
+  if (read_size < 0) return false;
+  const size_t done = static_cast<size_t>(read_size);
+  text->resize(std::min(done, size));
+  return done <= size || ftruncate(fd, static_cast<off_t>(size)) == 0;
+}
+
+ScratchFile::~ScratchFile() {
+  if (handle_ >= 0) close(static_cast<int>(handle_));
+}
+
+bool ScratchFile::Write(const std::string& text, std::string* read_back, std::string* error) {
+  // Kept open: a run that deletes the name meanwhile leaves this one its
+  // own file, which no other run reads.
+  if (handle_ < 0) handle_ = OpenScratch(path_, error);
+  if (handle_ < 0) return false;
+  const int fd = static_cast<int>(handle_);
   // Changed only once locked: another run may be reading it back. Written
-  // over in place, then cut to its length: emptied first, the file system
-  // would free its blocks and flush the new ones at the close, at every
-  // folder of the walk.
-  bool done = Lock(fd, error);
-  if (done && !(WriteAll(fd, text) && ftruncate(fd, static_cast<off_t>(text.size())) == 0 &&
-                lseek(fd, 0, SEEK_SET) == 0 && ReadAll(fd, read_back))) {
-    *error = strerror(errno);
-    done = false;
+  // over in place: emptied first, the file system would free its blocks
+  // and flush the new ones, at every folder of the walk.
+  if (!Lock(fd, error)) return false;
+  bool done = true;
+  for (size_t at = 0; done && at < text.size();) {
+    ssize_t n = pwrite(fd, text.data() + at, text.size() - at, static_cast<off_t>(at));
+    if (n < 0 && errno == EINTR) continue;
+    done = n >= 0;
+    if (done) at += static_cast<size_t>(n);
   }
-  close(fd);  // and with it the lock
+  done = done && ReadBack(fd, text.size(), read_back);
+  if (!done) *error = strerror(errno);
+  flock(fd, LOCK_UN);
   return done;
 }
 
-bool RemoveScratch(const std::string& path, std::string* error) {
-  int fd = OpenRegular(path, 0, error);
+bool ScratchFile::Remove(std::string* error) {
+  if (handle_ >= 0) close(static_cast<int>(handle_));
+  handle_ = -1;
+  int fd = OpenRegular(path_, 0, error);
   if (fd < 0 && errno == ENOENT) return true;
   if (fd < 0) {
     // Not a file of the run's own: delete the entry itself, unlocked.
-    if (unlink(path.c_str()) == 0) return true;
+    if (unlink(path_.c_str()) == 0) return true;
     *error = strerror(errno);
     return false;
   }
   bool removed = Lock(fd, error);
   // Another run may have deleted it while we waited for the lock.
-  if (removed && unlink(path.c_str()) != 0 && errno != ENOENT) {
+  if (removed && unlink(path_.c_str()) != 0 && errno != ENOENT) {
     *error = strerror(errno);
     removed = false;
   }

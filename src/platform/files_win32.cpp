@@ -192,7 +192,7 @@ std::string FileSystemOf(const std::string& path) {
 }
 
 static bool ListNames(const std::string& folder, bool with_hidden, std::vector<std::string>* names,
-                      std::string* error) {
+                      std::unordered_set<std::string>* folders, std::string* error) {
   WIN32_FIND_DATAA found;
   HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &found);
   if (find == INVALID_HANDLE_VALUE) {
@@ -202,7 +202,11 @@ static bool ListNames(const std::string& folder, bool with_hidden, std::vector<s
   do {
     std::string name = found.cFileName;
     bool hidden = (found.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
-    if (name != "." && name != ".." && (with_hidden || !hidden)) names->push_back(name);
+    if (name == "." || name == ".." || (hidden && !with_hidden)) continue;
+    names->push_back(name);
+    const DWORD kind =
+        found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT);
+    if (folders != nullptr && kind == FILE_ATTRIBUTE_DIRECTORY) folders->insert(name);
   } while (FindNextFileA(find, &found));
   DWORD last = GetLastError();
   FindClose(find);
@@ -214,11 +218,16 @@ static bool ListNames(const std::string& folder, bool with_hidden, std::vector<s
 }
 
 bool ListFolder(const std::string& folder, std::vector<std::string>* names, std::string* error) {
-  return ListNames(folder, false, names, error);
+  return ListNames(folder, false, names, nullptr, error);
 }
 
 bool ListEveryName(const std::string& folder, std::vector<std::string>* names, std::string* error) {
-  return ListNames(folder, true, names, error);
+  return ListNames(folder, true, names, nullptr, error);
+}
+
+bool OpenFolder::List(std::vector<std::string>* names, std::unordered_set<std::string>* folders,
+                      std::string* error) const {
+  return ListNames(path_, false, names, folders, error);
 }
 
 MakeResult MakeFolders(const std::string& path, std::string* error) {
@@ -302,8 +311,13 @@ static HANDLE OpenScratch(const std::string& path, std::string* error) {
   }
 }
 
-bool WriteScratch(const std::string& path, const std::string& text, std::string* read_back,
-                  std::string* error) {
+ScratchFile::~ScratchFile() = default;
+
+// Opened for each listing: held between them, a name that another run
+// deletes would stay pending, and every run's open of it refused, until
+// this one ends.
+bool ScratchFile::Write(const std::string& text, std::string* read_back, std::string* error) {
+  const std::string& path = path_;
   HANDLE file = OpenScratch(path, error);
   if (file == INVALID_HANDLE_VALUE) return false;
   OVERLAPPED whole = {};
@@ -326,7 +340,8 @@ static bool DeletedByAnother(DWORD code) {
          code == ERROR_ACCESS_DENIED || code == ERROR_DELETE_PENDING;
 }
 
-bool RemoveScratch(const std::string& path, std::string* error) {
+bool ScratchFile::Remove(std::string* error) {
+  const std::string& path = path_;
   HANDLE file = OpenRegular(path, OPEN_EXISTING, error);
   if (file == INVALID_HANDLE_VALUE) {
     DWORD code = GetLastError();

@@ -87,17 +87,39 @@ TEST_F(InFolder, WriteListingSortsBytesAndLeavesOutHiddenNames) {
   for (const char* name : {"b.png", "C.png", "a", "\xc3\xa9.jpg", "~"}) ws.File(name);
   ws.Folder("sub");
   HideFile(ws.work(), "hidden.png");
-  Listing listing = WriteListing(ws.work(), ws.At("../list"));
+  platform::ScratchFile scratch(ws.At("../list"));
+  Listing listing = WriteListing(platform::OpenFolder(ws.work()), &scratch);
   ASSERT_TRUE(listing.written);
   EXPECT_EQ(listing.problems, std::vector<std::string>{});
   const char expected[] = "C.png\na\nb.png\nsub\n~\n\xc3\xa9.jpg\n";
   EXPECT_EQ(listing.text, expected);
   EXPECT_EQ(ReadBytes(ws.At("../list")), expected) << "the scratch file holds the list too";
+  EXPECT_THAT(listing.folders, ElementsAre("sub")) << "only the folder is known to be one";
+}
+
+// Each list is the folder's alone, whether the one before was longer or
+// shorter: what the file holds after each is that list.
+TEST_F(InFolder, WriteListingLeavesEachListWholeInTheScratchFileItKeepsOpen) {
+  ws.File("long/a-long-name.png");
+  ws.File("long/another-long-name.png");
+  ws.File("short/b.png");
+  platform::ScratchFile scratch(ws.At("list"));
+  for (const char* folder : {"short", "long", "short"}) {
+    Listing listing = WriteListing(platform::OpenFolder(ws.At(folder)), &scratch);
+    const std::string expected =
+        std::string(folder) == "long" ? "a-long-name.png\nanother-long-name.png\n" : "b.png\n";
+    EXPECT_EQ(listing.text, expected) << folder;
+    EXPECT_EQ(ReadBytes(ws.At("list")), expected) << folder;
+  }
+  std::string error;
+  EXPECT_TRUE(scratch.Remove(&error)) << error;
+  EXPECT_FALSE(platform::StatusOf(ws.At("list")).read) << "removed at the end";
 }
 
 TEST_F(InFolder, WriteListingEmptiesTheScratchFileWhenTheFolderCannotBeListed) {
   ws.File("list", "stale\n");
-  Listing listing = WriteListing(ws.At("missing"), ws.At("list"));
+  platform::ScratchFile scratch(ws.At("list"));
+  Listing listing = WriteListing(platform::OpenFolder(ws.At("missing")), &scratch);
   EXPECT_TRUE(listing.written);
   EXPECT_EQ(listing.text, "");
   EXPECT_EQ(ReadBytes(ws.At("list")), "");
@@ -107,7 +129,8 @@ TEST_F(InFolder, WriteListingEmptiesTheScratchFileWhenTheFolderCannotBeListed) {
 
 TEST_F(InFolder, WriteListingFailsWhenTheScratchFileCannotBeWritten) {
   ws.Folder("list");  // a folder where the file should go
-  Listing listing = WriteListing(ws.work(), ws.At("list"));
+  platform::ScratchFile scratch(ws.At("list"));
+  Listing listing = WriteListing(platform::OpenFolder(ws.work()), &scratch);
   EXPECT_FALSE(listing.written);
   EXPECT_THAT(listing.problems, ElementsAre(StartsWith("cannot write '" + ws.At("list") + "': ")));
 }

@@ -17,6 +17,7 @@ Record Made(int quality, bool all_photos = false, int max_side = 0,
             ExifChoice exif = ExifChoice::kWithoutLocation) {
   Record record{quality, true, all_photos, max_side, exif, true};
   record.described = exif != ExifChoice::kNone;
+  record.ended = true;
   return record;
 }
 
@@ -51,10 +52,11 @@ TEST(Record, ItsTextIsALineForEachThingItSaysAndReadsBackAsWritten) {
       {Record{}, ""},
       {Record{10, true, false, 0, std::nullopt, false}, "quality 10\ncopies upright\n"},
       {Made(0),
-       "quality 0\ncopies upright\nexif without location\ncopies described\ncopies dated\n"},
+       "quality 0\ncopies upright\nexif without location\ncopies described\ncopies dated\nrun "
+       "ended\n"},
       {Made(100, true, 1600, ExifChoice::kWithLocation),
        "quality 100\ncopies upright\nall photos\nmax size 1600\nexif with location\ncopies "
-       "described\ncopies dated\n"},
+       "described\ncopies dated\nrun ended\n"},
       {Record{50, true, false, 0, ExifChoice::kNone, false},
        "quality 50\ncopies upright\nexif stripped\n"},
       {Record{10, false, false, 0, ExifChoice::kNone, false, true},
@@ -291,7 +293,8 @@ TEST(Record, BeforeTheFirstCopyItSaysOnlyWhatIsTrueOfTheCopiesMadeAndOfThoseNotR
   // are all the run's. Over one, those not reached are as made says: the
   // record claims upright and dated only where both kinds are; copies of
   // another quality, size or EXIF, or a mixed mirror, make it mixed, and
-  // a mixed mirror's --update keeps no copy and says why.
+  // a mixed mirror's --update keeps no copy and says why. None says that
+  // the run ended: its part files may be left.
   const std::optional<int> none;
   const Record made = Made(10), old_10{10, false, false, 0, ExifChoice::kWithoutLocation, false};
   Record mixed = Made(10);
@@ -301,12 +304,14 @@ TEST(Record, BeforeTheFirstCopyItSaysOnlyWhatIsTrueOfTheCopiesMadeAndOfThoseNotR
     Record made;
     bool mirror_exists, update;
     std::optional<int> quality;
-    std::optional<std::string> before;  // none: nothing to write
+    std::string before;
   } cases[] = {
       {"a first run", Record{}, false, false, none,
        "quality 10\ncopies upright\nexif without location\ncopies described\ncopies dated\n"},
-      {"a rerun as recorded", made, true, false, none, std::nullopt},
-      {"an update as recorded", made, true, true, none, std::nullopt},
+      {"a rerun as recorded", made, true, false, none,
+       "quality 10\ncopies upright\nexif without location\ncopies described\ncopies dated\n"},
+      {"an update as recorded", made, true, true, none,
+       "quality 10\ncopies upright\nexif without location\ncopies described\ncopies dated\n"},
       {"another quality", made, true, true, 50,
        "quality 50\ncopies upright\nexif without location\ncopies described\ncopies dated\ncopies "
        "mixed\n"},
@@ -320,12 +325,9 @@ TEST(Record, BeforeTheFirstCopyItSaysOnlyWhatIsTrueOfTheCopiesMadeAndOfThoseNotR
   };
   for (const Case& c : cases) {
     MirrorPlan plan = PlanMirror(c.quality, std::nullopt, false, c.made, c.update);
-    std::optional<Record> before = RecordBeforeCopies(plan, c.made, c.mirror_exists);
-    ASSERT_EQ(before.has_value(), c.before.has_value()) << c.what;
-    if (before) {
-      EXPECT_EQ(RecordText(*before), *c.before) << c.what;
-    }
+    EXPECT_EQ(RecordText(RecordBeforeCopies(plan, c.made, c.mirror_exists)), c.before) << c.what;
     EXPECT_FALSE(plan.record.mixed) << c.what << ": the record of a run that ended";
+    EXPECT_TRUE(plan.record.ended) << c.what << ": the record of a run that ended";
   }
   MirrorPlan update = PlanMirror(none, std::nullopt, false, mixed, true);
   EXPECT_FALSE(update.keeps_copies);

@@ -36,7 +36,8 @@ TEST_F(RunTest, DeleteRemovesOnlyCopiesThatNoImageMakesAndTheFoldersOfGoneSource
   expected["pics_lin/pics/a.webp"] = FakeWebp(ws.At("pics/a.png"));
   expected["pics_lin/pics/s/b.webp"] = FakeWebp(ws.At("pics/s/b.png"));
   expected["pics_lin/pics.webpmirror"] =
-      "quality 10\ncopies upright\nexif without location\ncopies described\ncopies dated\n";
+      "quality 10\ncopies upright\nexif without location\ncopies described\ncopies dated\nrun "
+      "ended\n";
   EXPECT_EQ(MirrorOf(Snapshot(ws.work())), expected);
   for (const char* name : stray) {
     EXPECT_THAT(run.err, HasSubstr("webpmirror: deleted '" +

@@ -301,6 +301,34 @@ TEST_F(RunTest, AnUpdateAfterAFirstRunThatNeverEndedConvertsExactlyTheImagesWith
   }
 }
 
+TEST_F(RunTest, LooksForPartFilesOnlyWhereTheRecordSaysTheRunBeforeDidNotEnd) {
+  // A run that ended left no part file: the rerun reads no mirror folder
+  // for them, and one put there stays. A rerun killed with its encoders
+  // leaves its own, and says so in the record it wrote before its first
+  // copy: the update after it deletes them all.
+  int bound = EncoderBound();
+  auto image = [](int i) { return "pics/" + std::to_string(100 + i) + ".png"; };
+  for (int i = 0; i < bound; ++i) ws.File(image(i));
+  auto parts = [&] {
+    int made = 0;
+    for (const DirEntry& entry : ListAll(ws.At("pics_lin/pics"))) made += IsPartName(entry.name);
+    return made;
+  };
+  ws.RunWith({"--wait", "pics"}, "");
+  ws.File("pics_lin/pics/.100.webp.999999.1.part");
+  ws.RunWith({"--update", "--wait", "pics"}, "");
+  EXPECT_EQ(parts(), 1) << "looked for after a run that ended";
+  for (int i = 0; i < bound; ++i) SetModified(ws.At(image(i)), 24 * 3600);
+  ws.ForgetRecords();
+  Outcome run = ws.RunInterrupted(
+      "", {"FAKE_CWEBP_SLEEP_MS=600000"}, [&] { return parts() == bound + 1; }, SIGKILL, true,
+      {"--update", "pics"});
+  ASSERT_EQ(run.exit_code, 128 + SIGKILL);
+  run = ws.RunWith({"--update", "--wait", "pics"}, "");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(parts(), 0);
+}
+
 TEST_F(RunTest, DeleteTakesTheMirrorFolderOfAGoneFolderWithThePartFilesOfEndedRuns) {
   // A killed run left a part file in the mirror folder of pics/s, since
   // deleted; one of a live run, held, stays and so does its folder, without

@@ -248,20 +248,24 @@ TEST_F(UpdateTest, MakesTheQualityAskedForAndReconvertsOnlyWhenItChanges) {
       {{"--quality", "50", "--wait", "pics"},
        calls("50"),
        "",
-       "quality 50\ncopies upright\nexif without location\ncopies described\ncopies dated\n"},
+       "quality 50\ncopies upright\nexif without location\ncopies described\ncopies dated\nrun "
+       "ended\n"},
       {{"--update", "--wait", "pics"},
        {},
        "",
-       "quality 50\ncopies upright\nexif without location\ncopies described\ncopies dated\n"},
+       "quality 50\ncopies upright\nexif without location\ncopies described\ncopies dated\nrun "
+       "ended\n"},
       {{"--update", "--quality=70", "--wait", "pics"},
        calls("70"),
        "webpmirror: converting every image of '" + ws.At("pics") +
            "' again: its copies were made at quality 50, this run makes 70\n",
-       "quality 70\ncopies upright\nexif without location\ncopies described\ncopies dated\n"},
+       "quality 70\ncopies upright\nexif without location\ncopies described\ncopies dated\nrun "
+       "ended\n"},
       {{"--update", "--quality", "70", "--wait", "pics"},
        {},
        "",
-       "quality 70\ncopies upright\nexif without location\ncopies described\ncopies dated\n"},
+       "quality 70\ncopies upright\nexif without location\ncopies described\ncopies dated\nrun "
+       "ended\n"},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(::testing::PrintToString(step.args));
@@ -282,7 +286,8 @@ TEST_F(UpdateTest, MakesTheQualityAskedForAndReconvertsOnlyWhenItChanges) {
   run({"--wait", "pics"});
   EXPECT_EQ(Sorted(Started()), Sorted(calls("10")));
   EXPECT_EQ(ReadBytes(ws.At(record)),
-            "quality 10\ncopies upright\nexif without location\ncopies described\ncopies dated\n");
+            "quality 10\ncopies upright\nexif without location\ncopies described\ncopies "
+            "dated\nrun ended\n");
 }
 
 TEST_F(UpdateTest, KeepsConvertingEveryPhotoOfAnAllPhotosMirrorAndDeletesNoneOfTheirCopies) {
@@ -312,7 +317,7 @@ TEST_F(UpdateTest, KeepsConvertingEveryPhotoOfAnAllPhotosMirrorAndDeletesNoneOfT
   EXPECT_EQ(BeforeResult(first), "") << "no image is left out by name";
   EXPECT_EQ(ReadBytes(ws.At(record)),
             "quality 10\ncopies upright\nall photos\nexif without location\ncopies "
-            "described\ncopies dated\n");
+            "described\ncopies dated\nrun ended\n");
   // Without -a, --update keeps the record's choice: nothing is out of date,
   // and none of those copies is a stray.
   run({"--update", "--delete", "--wait", "pics"});
@@ -326,7 +331,8 @@ TEST_F(UpdateTest, KeepsConvertingEveryPhotoOfAnAllPhotosMirrorAndDeletesNoneOfT
   EXPECT_EQ(Started(), Calls{call("e.png")});
   EXPECT_THAT(BeforeResult(plain), HasSubstr("--all-photos"));
   EXPECT_EQ(ReadBytes(ws.At(record)),
-            "quality 10\ncopies upright\nexif without location\ncopies described\ncopies dated\n");
+            "quality 10\ncopies upright\nexif without location\ncopies described\ncopies "
+            "dated\nrun ended\n");
 }
 
 TEST_F(UpdateTest, ConvertsAgainOnceThePhotosThatNeedAPictureInAMirrorFromBeforeUprightCopies) {
@@ -376,7 +382,7 @@ TEST_F(UpdateTest, ConvertsAgainOnceThePhotosThatNeedAPictureInAMirrorFromBefore
       }
     }
     EXPECT_EQ(Sorted(started), again);
-    EXPECT_EQ(ReadBytes(ws.At(record)), "quality 10\ncopies upright\nexif stripped\n")
+    EXPECT_EQ(ReadBytes(ws.At(record)), "quality 10\ncopies upright\nexif stripped\nrun ended\n")
         << "it kept copies from before they were dated";
     ws.ForgetRecords();
     ws.RunWith({"--update", "--strip", "--wait", "pics"}, "");
@@ -450,29 +456,30 @@ TEST_F(UpdateTest, KeepsTheRecordedMaxSizeAndRemakesEveryCopyAtAnother) {
        calls({"-resize", "48", "32"}),
        "",
        "quality 10\ncopies upright\nmax size 48\nexif without location\ncopies described\ncopies "
-       "dated\n"},
+       "dated\nrun ended\n"},
       {{"--update", "--wait", "pics"},
        {},
        "",
        "quality 10\ncopies upright\nmax size 48\nexif without location\ncopies described\ncopies "
-       "dated\n"},
+       "dated\nrun ended\n"},
       {{"--update", "--max-size=32", "--wait", "pics"},
        calls({"-resize", "32", "21"}),
        again + "its copies are at most 48 pixels a side, this run makes them at most 32 pixels a "
                "side\n",
        "quality 10\ncopies upright\nmax size 32\nexif without location\ncopies described\ncopies "
-       "dated\n"},
+       "dated\nrun ended\n"},
       // A plain run makes them their photos' size, as it always has.
       {{"--wait", "pics"},
        calls({}),
        "webpmirror: folder '" + ws.At("pics_lin/pics/s") + "' already exists\n",
-       "quality 10\ncopies upright\nexif without location\ncopies described\ncopies dated\n"},
+       "quality 10\ncopies upright\nexif without location\ncopies described\ncopies dated\nrun "
+       "ended\n"},
       // And that is what a record from before the option means.
       {{"--update", "--max-size", "200", "--wait", "pics"},
        calls({}),
        again + "its copies are full size, this run makes them at most 200 pixels a side\n",
        "quality 10\ncopies upright\nmax size 200\nexif without location\ncopies described\ncopies "
-       "dated\n"},
+       "dated\nrun ended\n"},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(::testing::PrintToString(step.args));
@@ -512,10 +519,12 @@ TEST(MirrorCopies, JudgesACopyOnceForTheImagesThatMakeItByTheLastWhenDatedElseBy
       {"undated, one is newer", false, at + unit_second, at - unit_second, false},
   };
   for (const Case& c : cases) {
-    MirrorCopies copies(ws.At("m"), c.dated, 1);
-    copies.Note("a.webp", c.jpg);
-    copies.Note("a.webp", c.png);
-    copies.Note("b.webp", at);
+    VolumeSystems systems;
+    MirrorCopies copies(ws.At("m"), c.dated, &systems);
+    // Kept to the nanosecond, as the copies' own.
+    copies.Note("a.webp", c.jpg, "ext4");
+    copies.Note("a.webp", c.png, "ext4");
+    copies.Note("b.webp", at, "ext4");
     uint64_t kept_bytes = 0;
     EXPECT_EQ(copies.Keeps("a.webp", &kept_bytes), c.kept) << c.what;
     EXPECT_EQ(copies.Keeps("a.webp", &kept_bytes), c.kept) << c.what << ", again";
