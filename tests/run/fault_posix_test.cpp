@@ -320,9 +320,9 @@ TEST_F(RunTest, LooksForPartFilesOnlyWhereTheRecordSaysTheRunBeforeDidNotEnd) {
   EXPECT_EQ(parts(), 1) << "looked for after a run that ended";
   for (int i = 0; i < bound; ++i) SetModified(ws.At(image(i)), 24 * 3600);
   ws.ForgetRecords();
-  Outcome run = ws.RunInterrupted(
-      "", {"FAKE_CWEBP_SLEEP_MS=600000"}, [&] { return parts() == bound + 1; }, SIGKILL, true,
-      {"--update", "pics"});
+  Outcome run =
+      ws.RunInterrupted("", {"FAKE_CWEBP_SLEEP_MS=600000"}, [&] { return parts() == bound + 1; },
+                        SIGKILL, true, {"--update", "pics"});
   ASSERT_EQ(run.exit_code, 128 + SIGKILL);
   run = ws.RunWith({"--update", "--wait", "pics"}, "");
   EXPECT_EQ(run.exit_code, 0) << run.err;
@@ -440,33 +440,40 @@ TEST_F(RunTest, ConvertsNothingIntoAMirrorFolderThatLinksPutInTheSource) {
       {"pics_lin/pics/s", "../../pics", "pics_lin/pics/s", all_but_s},      // the source folder
       {"pics_lin/pics/s", "../../pics/t/u", "pics_lin/pics/s", all_but_s},  // deeper in it
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.link) + " -> " + c.target);
-    ws.File("pics/a.png");
-    ws.File("pics/b.webp", "quality 95");
-    ws.File("pics/s/c.png");
-    ws.File("pics/s/c.webp", "quality 95");
-    ws.File("pics/t/d.png");
-    ws.File("pics/t/u/e.png");
-    ws.File("pics/t/u/e.webp", "quality 95");
-    if (const char* slash = strrchr(c.link, '/')) ws.Folder(std::string(c.link, slash));
-    ASSERT_EQ(symlink(c.target, ws.At(c.link).c_str()), 0);
-    auto before = Snapshot(ws.At("pics"));
-    Outcome run = ws.Run("pics\n");
-    EXPECT_EQ(run.err, "webpmirror: folder '" + ws.At(c.mirror) + "' is the source folder '" +
-                           ws.At("pics") + "' or inside it: nothing is converted into it\n");
-    EXPECT_EQ(Snapshot(ws.At("pics")), before);
-    std::set<std::string> outputs;
-    for (const auto& file : Snapshot(ws.work())) {
-      if (file.first.compare(0, 9, "pics_lin/") == 0 && file.second != "<folder>" &&
-          file.second != "<other>") {
-        outputs.insert(file.first);
+  // A rerun looks only once a copy is to go there, and refuses it then.
+  for (const char* mode : {"", "--update"})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(mode) + " " + c.link + " -> " + c.target);
+      ws.File("pics/a.png");
+      ws.File("pics/b.webp", "quality 95");
+      ws.File("pics/s/c.png");
+      ws.File("pics/s/c.webp", "quality 95");
+      ws.File("pics/t/d.png");
+      ws.File("pics/t/u/e.png");
+      ws.File("pics/t/u/e.webp", "quality 95");
+      if (const char* slash = strrchr(c.link, '/')) ws.Folder(std::string(c.link, slash));
+      ASSERT_EQ(symlink(c.target, ws.At(c.link).c_str()), 0);
+      auto before = Snapshot(ws.At("pics"));
+      Outcome run = *mode ? ws.RunWith({mode, "pics"}, "") : ws.Run("pics\n");
+      // A mirror without a record: the update says first that it makes
+      // every copy.
+      if (*mode && run.err.rfind("webpmirror: converting every image", 0) == 0) {
+        run.err.erase(0, run.err.find('\n') + 1);
       }
+      EXPECT_EQ(run.err, "webpmirror: folder '" + ws.At(c.mirror) + "' is the source folder '" +
+                             ws.At("pics") + "' or inside it: nothing is converted into it\n");
+      EXPECT_EQ(Snapshot(ws.At("pics")), before);
+      std::set<std::string> outputs;
+      for (const auto& file : Snapshot(ws.work())) {
+        if (file.first.compare(0, 9, "pics_lin/") == 0 && file.second != "<folder>" &&
+            file.second != "<other>") {
+          outputs.insert(file.first);
+        }
+      }
+      EXPECT_EQ(outputs, c.outputs);
+      RemoveTree(ws.At("pics_lin"));
+      RemoveTree(ws.At("pics"));
     }
-    EXPECT_EQ(outputs, c.outputs);
-    RemoveTree(ws.At("pics_lin"));
-    RemoveTree(ws.At("pics"));
-  }
 }
 
 }  // namespace
