@@ -277,27 +277,27 @@ bool ReadRawFacts(const std::string& raw, PhotoFacts* facts, std::string* error)
   return true;
 }
 
-bool DecodeRaw(std::string raw, Decoder rendering, int max_side, bool planes_taken, Bytes* room,
-               Image* image, std::string* error) {
+bool DecodeRaw(std::string raw, const PhotoPlan& plan, bool planes_taken, Bytes* room, Image* image,
+               std::string* error) {
   const RawLibrary* library = LoadRaw(error);
   if (library == nullptr) return false;
-  if (rendering == Decoder::kRawPreview) {
-    const Size photo = DevelopedSize(*library, raw);
-    // A preview its IFD promised that is no whole JPEG, or not as large as
-    // it said: the raw is developed.
-    if (DecodePreview(*library, raw, max_side, planes_taken, room, image) &&
-        PreviewHolds({image->photo_width, image->photo_height}, photo, max_side)) {
+  const int max_side = plan.max_side;
+  if (plan.decoder == Decoder::kRawPreview &&
+      DecodePreview(*library, raw, max_side, planes_taken, room, image)) {
+    const Size photo = plan.developed;
+    const bool turned = IsPreviewTurned({image->photo_width, image->photo_height}, photo);
+    const Size decoded = turned ? Size{image->photo_height, image->photo_width}
+                                : Size{image->photo_width, image->photo_height};
+    if (Holds(decoded, plan.preview_least)) {
       // The copy's size is the raw's, whatever the camera embedded.
-      const bool turned = IsPreviewTurned({image->photo_width, image->photo_height}, photo);
       image->photo_width = turned ? photo.height : photo.width;
       image->photo_height = turned ? photo.width : photo.height;
       return true;
     }
-    *image = Image{};
-    rendering = RawDevelopment(photo, max_side);
   }
+  *image = Image{};
   std::string reason;
-  if (Develop(*library, &raw, rendering == Decoder::kRawHalfSize, room, image, &reason)) {
+  if (Develop(*library, &raw, plan.development == Decoder::kRawHalfSize, room, image, &reason)) {
     return true;
   }
   // Developed, and its RGB not made (no memory for it), the file gone with

@@ -16,11 +16,12 @@
 // *error set, LibRaw's reason, when LibRaw cannot read it.
 bool ReadRawFacts(const std::string& raw, PhotoFacts* facts, std::string* error);
 
-// Decodes raw, the whole file, into *image as RGB, in room, as rendering
-// says: its preview, decoded as any JPEG is (max_side and planes_taken as
-// DecodeJpeg takes them), or the raw developed by LibRaw with the camera's
-// white balance into sRGB, at half or at its whole size (as a preview
-// that is no whole JPEG, or smaller than the copy, is). Its photo size is
+// Decodes raw, the whole file, into *image as RGB, in room, as its plan
+// says: its preview, decoded as any JPEG is (the plan's max_side and
+// planes_taken as DecodeJpeg takes them), or the raw developed by LibRaw
+// with the camera's white balance into sRGB, at half or at its whole size
+// (as the plan's development says for a preview that is no whole JPEG, or
+// smaller than preview_least either way). Its photo size is
 // the raw's as developed, turned as the preview is, and its orientation
 // the raw's or, for a preview stored turned, none; cut_short where LibRaw
 // met the file's end in its data or before its preview. A raw that LibRaw
@@ -28,7 +29,7 @@ bool ReadRawFacts(const std::string& raw, PhotoFacts* facts, std::string* error)
 // broken, more than this program has room for) is its largest preview, at
 // most that preview's size, and says so in stand_in. False with *error set,
 // LibRaw's reason, when it has no such preview or LibRaw cannot read it.
-bool DecodeRaw(std::string raw, Decoder rendering, int max_side, bool planes_taken, Bytes* room,
-               Image* image, std::string* error);
+bool DecodeRaw(std::string raw, const PhotoPlan& plan, bool planes_taken, Bytes* room, Image* image,
+               std::string* error);
 
 #endif  // WEBPMIRROR_RAW_DECODER_H_

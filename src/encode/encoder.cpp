@@ -41,48 +41,22 @@ bool Encoders::Find(const std::string& path, std::string* error) {
   return false;
 }
 
-namespace {
-
-// A photo whose copy is smaller than it only because a WebP file cannot be
-// as large is said to be, since nobody asked for it.
-void NoteScaled(const std::string& input, Size photo, Size copy, int max_side) {
-  if (max_side != 0 || copy == photo) return;
-  auto text = [](Size size) {
-    return std::to_string(size.width) + "x" + std::to_string(size.height);
-  };
-  Notice("'" + input + "' is " + text(photo) + ", more than a WebP file's " +
-         std::to_string(kMostSide) + " pixels a side: its copy is " + text(copy));
-}
-
-// The encoder's arguments that have it read input as stored, as plan says.
-std::vector<std::string> AsStored(const std::string& input, const PhotoPlan& plan) {
-  std::vector<std::string> reading = {input};
-  if (plan.handing == Handing::kWithProfile) reading.insert(reading.begin(), {"-metadata", "icc"});
-  for (const std::string& arg : ResizingTo(plan.resize)) reading.push_back(arg);
-  return reading;
-}
-
-// The XMP of input's copy; a packet that cannot be read is named, so
-// that the user may mend it, and the copy is made without it.
-std::string MetadataXmp(const std::string& input, const Description& description,
-                        ExifChoice choice) {
-  std::string problem;
-  std::string xmp = CopyXmp(description, choice, &problem);
-  if (!problem.empty()) {
-    Report("'" + input + "': cannot read " + problem + ": its copy is made without it");
-  }
-  return xmp;
-}
-
-}  // namespace
-
-bool Encoders::StartEncoder(const CopyOrder& order) {
-  const std::string& input = order.photo;
-  const std::string& output = order.copy;
+bool Encoders::Admits() {
   if (program_.empty()) {
     ++progress_->tally.without_copy;
     return false;
   }
+  if (platform::Interrupted()) {
+    ++unstarted_;
+    return false;
+  }
+  return true;
+}
+
+bool Encoders::StartEncoder(CopyOrder order) {
+  const std::string& input = order.photo;
+  const std::string& output = order.copy;
+  if (!Admits()) return false;
   CheckAll(children_.Reap());
   StartPictured(false);
   std::string key = platform::SameFileKey(output);
@@ -93,27 +67,10 @@ bool Encoders::StartEncoder(const CopyOrder& order) {
   if (earlier != outputs_.end()) {
     while (children_.IsRunning(earlier->second.child) && !platform::Interrupted()) WaitForAny();
   }
-  // Before anything reads it: a photo changed since is newer than its copy.
-  platform::FileVersion photo = platform::VersionOf(input);
-  Description description;
-  int64_t modified = photo.modified;
-  if (!order.sidecar.empty()) {
-    // Its copy is as new as the later of the two, so that --update sees
-    // either change: it may change the photo's rating.
-    platform::FileVersion sidecar = platform::VersionOf(order.sidecar);
-    modified = std::max(modified, sidecar.modified);
-    if (order.metadata != ExifChoice::kNone) {
-      description.sidecar = SidecarXmpOf(order.sidecar, sidecar.size);
-    }
-  }
-  PhotoFacts facts = FactsOf(input);
-  description.xmp = std::move(facts.xmp);
-  description.photoshop = std::move(facts.photoshop);
-  PhotoPlan plan = PlanOf(facts, order.max_side);
   // A picture being made holds no encoder's slot, so that photos are
   // decoded while the encoders work, and the last ones' while the others'
   // end; pictures and encoders together are at most twice the limit.
-  const bool pictured = plan.handing == Handing::kPicture;
+  const bool pictured = order.plan.handing == Handing::kPicture;
   auto full = [this, pictured] {
     int running = children_.Running();
     return pictured ? static_cast<int>(pending_.size()) + running >= 2 * limit_ : running >= limit_;
@@ -124,20 +81,15 @@ bool Encoders::StartEncoder(const CopyOrder& order) {
     return false;
   }
   if (!pictured) {
-    const Size stored{facts.width, facts.height};
-    const Size copy = CopySize(stored, order.max_side);
-    NoteScaled(input, stored, copy, order.max_side);
-    CopyMetadata metadata{CopyExif(facts.exif, order.metadata, copy),
-                          MetadataXmp(input, description, order.metadata)};
-    return Launch(input, output, AsStored(input, plan), order.quality,
-                  Finishing{std::move(metadata), photo, modified}, nullptr);
+    return Launch(input, output, order.as_stored, order.quality,
+                  Finishing{std::move(order.stored_metadata), order.version, order.modified},
+                  nullptr);
   }
   // As the processors are now: a lone photo's decoder takes those idle.
-  plan.decoding_threads = DecodingThreadsFor(limit_ - BusyProcessors());
-  auto make = [input, plan] { return MakePicture(input, plan); };
-  pending_.push_back(Pending{input, output, key, order.quality, plan, order.metadata,
-                             std::move(facts.exif), std::move(description), photo, modified,
-                             picture_threads_.Add(make)});
+  order.plan.decoding_threads = DecodingThreadsFor(limit_ - BusyProcessors());
+  auto make = [input, plan = order.plan] { return MakePicture(input, plan); };
+  std::future<Picture> picture = picture_threads_.Add(make);
+  pending_.push_back(Pending{std::move(order), key, std::move(picture)});
   return true;
 }
 
@@ -150,37 +102,38 @@ void Encoders::StartPictured(bool all) {
       return;
     }
     Picture picture = first.picture.get();
-    Pending done = std::move(first);
+    CopyOrder order = std::move(first.order);
     pending_.erase(pending_.begin());
     while (all && children_.Running() >= limit_ && !platform::Interrupted()) {
       CheckAll(children_.WaitForOne());
     }
     if (platform::Interrupted()) {
       ++unstarted_;
-    } else if (!picture.pixels && done.plan.encoder_reads) {
-      Notice("'" + done.input + "' goes to the encoder as it is stored: " + picture.error);
+    } else if (!picture.pixels && order.plan.encoder_reads) {
+      Notice("'" + order.photo + "' goes to the encoder as it is stored: " + picture.error);
       // As the encoder reads it: at its stored size and orientation, which
       // a JPEG's own EXIF then says.
-      Finishing finishing{
-          {"", MetadataXmp(done.input, done.description, done.exif)}, done.photo, done.modified};
-      Launch(done.input, done.output, AsStored(done.input, done.plan), done.quality,
-             std::move(finishing), nullptr);
+      Finishing finishing{{"", MetadataXmp(order.photo, order.description, order.metadata)},
+                          order.version,
+                          order.modified};
+      Launch(order.photo, order.copy, order.as_stored, order.quality, std::move(finishing),
+             nullptr);
     } else if (!picture.pixels) {
-      Report("'" + done.input + "' has no copy: " + picture.error);
+      Report("'" + order.photo + "' has no copy: " + picture.error);
       ++progress_->tally.without_copy;
     } else {
       // Named among the problems, so that the user can restore it.
       if (picture.cut_short) {
-        Report("'" + done.input + "' is cut short: its copy shows only what is there");
+        Report("'" + order.photo + "' is cut short: its copy shows only what is there");
       }
-      if (!picture.stand_in.empty()) Report("'" + done.input + "': " + picture.stand_in);
-      NoteScaled(done.input, picture.photo, picture.copy, done.plan.max_side);
-      const std::string& exif = picture.exif.empty() ? done.photo_exif : picture.exif;
-      if (!picture.xmp.empty()) done.description.xmp = picture.xmp;
-      CopyMetadata metadata{CopyExif(exif, done.exif, picture.copy),
-                            MetadataXmp(done.input, done.description, done.exif)};
-      Launch(done.input, done.output, ReadingOf(picture), done.quality,
-             Finishing{std::move(metadata), done.photo, done.modified}, &picture);
+      if (!picture.stand_in.empty()) Report("'" + order.photo + "': " + picture.stand_in);
+      NoteScaled(order.photo, picture.photo, picture.copy, order.plan.max_side);
+      const std::string& exif = picture.exif.empty() ? order.exif : picture.exif;
+      if (!picture.xmp.empty()) order.description.xmp = picture.xmp;
+      CopyMetadata metadata{CopyExif(exif, order.metadata, picture.copy),
+                            MetadataXmp(order.photo, order.description, order.metadata)};
+      Launch(order.photo, order.copy, ReadingOf(picture), order.quality,
+             Finishing{std::move(metadata), order.version, order.modified}, &picture);
     }
   }
 }
@@ -205,7 +158,7 @@ int Encoders::BusyProcessors() const {
   int busy = children_.Running();
   for (const Pending& pending : pending_) {
     if (pending.picture.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-      busy += 1 + pending.plan.decoding_threads;
+      busy += 1 + pending.order.plan.decoding_threads;
     }
   }
   return busy;

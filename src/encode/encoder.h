@@ -12,22 +12,13 @@
 #include "exif_copy.h"
 #include "files.h"
 #include "finish.h"
+#include "order.h"
 #include "picture.h"
 #include "picture_threads.h"
 #include "plan.h"
 #include "processes.h"
 #include "progress.h"
 #include "xmp_copy.h"
-
-// What one copy is to be: of which photo, where, and how.
-struct CopyOrder {
-  std::string photo;    // its path
-  std::string copy;     // its copy's
-  std::string sidecar;  // its XMP sidecar's, "" for none
-  int quality = 0;
-  int max_side = 0;  // 0: none asked
-  ExifChoice metadata = ExifChoice::kWithoutLocation;
-};
 
 // The encoders of one run. Thousands of images must not mean thousands of
 // processes at once, so a start waits while jobs encoders run.
@@ -44,21 +35,28 @@ class Encoders {
   // it looked when there is none; every start then fails at once, unreported.
   bool Find(const std::string& path, std::string* error);
 
+  // Whether an image handed out now may start an encoder: not where there
+  // is none, nor after an interrupt. One that may not is counted so, and
+  // nothing of it need be read.
+  bool Admits();
+
   // Starts cwebp -q quality input -o part, part a file beside output
   // (finish.h), input and output the order's photo and copy, and returns
   // without waiting for it to finish; once it has ended, the copy is
   // finished with the photo's EXIF and XMP, its sidecar's over it, as the
-  // order's metadata says, dated the later of the photo's and the sidecar's
-  // times, and moved to output. Its longest side is at most max_side and a
-  // WebP file's limit, which a larger photo is scaled to, noticed. False when nothing was started;
-  // a failed start is reported, and so is an output that an earlier image of the run had. After an
-  // interrupt nothing starts: the image is only counted. What its encoder reads is the photo's plan
-  // (plan.h): a picture (picture.h) is made in memory by a picture thread while the run goes on
-  // to the next image, and its encoder starts once it is made and a slot is free, and is fed it
-  // through a pipe; at most jobs pictures are made, or wait for their encoder, at once. A HEIF of
-  // which no picture can be made has no copy, nor has an image whose picture does not all reach
-  // its encoder.
-  bool StartEncoder(const CopyOrder& order);
+  // order's metadata says, dated as the order says, and moved to output.
+  // Its longest side is the plan's: a photo larger than a WebP file may be
+  // is scaled to its limit, noticed. False when nothing was started; a
+  // failed start is reported, and so is an output that an earlier image of
+  // the run had. After an interrupt nothing starts: the image is only
+  // counted. What its encoder reads is the order's plan (plan.h): a picture
+  // (picture.h) is made in memory by a picture thread while the run goes on
+  // to the next image, and its encoder starts once it is made and a slot is
+  // free, and is fed it through a pipe; at most jobs pictures are made, or
+  // wait for their encoder, at once. A HEIF of which no picture can be made
+  // has no copy, nor has an image whose picture does not all reach its
+  // encoder.
+  bool StartEncoder(CopyOrder order);
 
   // Waits for every encoder, checks it and finishes its copy, so that the
   // run returns with its copies whole and at their names. The picture
@@ -98,15 +96,8 @@ class Encoders {
   // An image whose picture a thread is making; its encoder starts once
   // the thread is done.
   struct Pending {
-    std::string input, output;
-    std::string key;  // of output
-    int quality;
-    PhotoPlan plan;
-    ExifChoice exif;
-    std::string photo_exif;   // from its facts; a HEIF's picture finds its own
-    Description description;  // the same of its XMP
-    platform::FileVersion photo;
-    int64_t modified;
+    CopyOrder order;
+    std::string key;  // of its copy
     std::future<Picture> picture;
   };
 

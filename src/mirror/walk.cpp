@@ -13,6 +13,7 @@
 #include "entries.h"
 #include "files.h"
 #include "finish.h"
+#include "order.h"
 #include "picture.h"
 #include "plan.h"
 #include "processes.h"
@@ -291,8 +292,10 @@ bool HandOut(Tree& tree, const std::string& input, const std::string& output,
   switch (tree.options.mode) {
     case WalkMode::kRun:
       WriteRecordBeforeCopies(tree);
-      return tree.encoders->StartEncoder(CopyOrder{input, output, sidecar, tree.options.quality,
-                                                   tree.options.max_side, tree.options.exif});
+      // Its facts and plan are read once, into the order its encoder takes.
+      return tree.encoders->Admits() && tree.encoders->StartEncoder(OrderCopy(CopyRequest{
+                                            input, output, sidecar, tree.options.quality,
+                                            tree.options.max_side, tree.options.exif}));
     case WalkMode::kDryRun:
       std::cout << "convert '" << input << "' to '" << output << "'\n";
       break;

@@ -22,6 +22,11 @@ struct Size {
   bool operator!=(const Size& other) const { return !(*this == other); }
 };
 
+// Whether a picture of size holds a copy of size copy, both standing alike.
+inline bool Holds(Size size, Size copy) {
+  return size.width >= copy.width && size.height >= copy.height;
+}
+
 // The size of the copy of a photo of size shown: its longer side at most
 // max_side (0: none asked) and at most kMostSide, the other in proportion,
 // rounded to the nearest pixel and at least 1.

@@ -4,24 +4,23 @@
 
 namespace {
 
-// Whether a picture of size, as stored, holds a copy of copy, as stored.
-bool Holds(Size size, Size copy) { return size.width >= copy.width && size.height >= copy.height; }
-
 void PlanRaw(const PhotoFacts& facts, PhotoPlan* plan) {
   plan->handing = Handing::kPicture;
   plan->encoder_reads = false;
   plan->orientation = facts.orientation;
   const Size stored{facts.width, facts.height};
+  plan->developed = stored;
+  plan->development = RawDevelopment(stored, plan->max_side);
+  plan->decoder = plan->development;
   if (PreviewHolds(facts.preview, stored, plan->max_side)) {
     plan->decoder = Decoder::kRawPreview;
+    plan->preview_least = CopySize(stored, plan->max_side);
     if (IsPreviewTurned(facts.preview, stored)) plan->orientation = 1;
     if (facts.other_colours) {
       plan->colour = ColourChange::kFromProfile;
       plan->profile = facts.profile;
     }
-    return;
   }
-  plan->decoder = RawDevelopment(stored, plan->max_side);
 }
 
 }  // namespace

@@ -48,6 +48,14 @@ struct PhotoPlan {
   // The size the encoder makes of the photo it reads as stored (-resize),
   // where that is not its own; {0, 0} where it is.
   Size resize;
+  // For a raw: its size as LibRaw develops it, as stored, which its copy
+  // is made of whatever its preview's; and how it is developed where its
+  // preview is not taken, or does not hold the copy once decoded (no
+  // whole JPEG, or not as large as its IFD said): then it is smaller than
+  // preview_least, the copy's size as the raw is stored, either way.
+  Size developed;
+  Decoder development = Decoder::kNone;
+  Size preview_least;
 };
 
 // A JPEG stored turned, in other colours than sRGB, in CMYK (which the

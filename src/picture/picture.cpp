@@ -106,8 +106,7 @@ bool Decode(const std::string& path, const PhotoPlan& plan, Bytes* room, Image* 
     case Decoder::kRawPreview:
     case Decoder::kRawHalfSize:
     case Decoder::kRawDeveloped:
-      return DecodeRaw(std::move(photo), plan.decoder, plan.max_side, planes_taken, room, image,
-                       error);
+      return DecodeRaw(std::move(photo), plan, planes_taken, room, image, error);
     default:
       return DecodeJpeg(photo, plan.max_side, planes_taken, room, image, error);
   }

@@ -540,7 +540,9 @@ TEST(Raw, DevelopmentsAtOnceHoldAtMostTheirShareOfMemoryAndWaitBeyondIt) {
     Bytes room;
     Image image;
     std::string error;
-    return DecodeRaw(dng, Decoder::kRawDeveloped, 0, false, &room, &image, &error);
+    PhotoPlan plan;
+    plan.decoder = plan.development = Decoder::kRawDeveloped;
+    return DecodeRaw(dng, plan, false, &room, &image, &error);
   });
   const auto most = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (DevelopingShare::Waiting() == 0 && std::chrono::steady_clock::now() < most) {
