@@ -260,6 +260,13 @@ TEST_F(RunTest, AnInterruptKeepsTheCopiesFinishedBeforeItWholeAndLeavesNoPartFil
   }
 }
 
+// The part files in folder, as encoders name them.
+int PartFilesIn(const std::string& folder) {
+  int made = 0;
+  for (const DirEntry& entry : ListAll(folder)) made += IsPartName(entry.name);
+  return made;
+}
+
 TEST_F(RunTest, AnUpdateAfterAFirstRunThatNeverEndedConvertsExactlyTheImagesWithoutACopy) {
   // The first run finishes one copy, works on the next ones, and is ended
   // by Ctrl+C, or killed with its encoders. Its record was written before
@@ -269,11 +276,7 @@ TEST_F(RunTest, AnUpdateAfterAFirstRunThatNeverEndedConvertsExactlyTheImagesWith
   auto image = [](int i) { return "pics/" + std::to_string(100 + i) + ".png"; };
   auto output = [](int i) { return "pics_lin/pics/" + std::to_string(100 + i) + ".webp"; };
   for (int i = 0; i < images; ++i) ws.File(image(i));
-  auto parts = [&] {
-    int made = 0;
-    for (const DirEntry& entry : ListAll(ws.At("pics_lin/pics"))) made += IsPartName(entry.name);
-    return made;
-  };
+  auto parts = [&] { return PartFilesIn(ws.At("pics_lin/pics")); };
   for (int signal : {SIGINT, SIGKILL}) {
     SCOPED_TRACE(strsignal(signal));
     ws.File("quick");
@@ -309,11 +312,7 @@ TEST_F(RunTest, LooksForPartFilesOnlyWhereTheRecordSaysTheRunBeforeDidNotEnd) {
   int bound = EncoderBound();
   auto image = [](int i) { return "pics/" + std::to_string(100 + i) + ".png"; };
   for (int i = 0; i < bound; ++i) ws.File(image(i));
-  auto parts = [&] {
-    int made = 0;
-    for (const DirEntry& entry : ListAll(ws.At("pics_lin/pics"))) made += IsPartName(entry.name);
-    return made;
-  };
+  auto parts = [&] { return PartFilesIn(ws.At("pics_lin/pics")); };
   ws.RunWith({"--wait", "pics"}, "");
   ws.File("pics_lin/pics/.100.webp.999999.1.part");
   ws.RunWith({"--update", "--wait", "pics"}, "");
