@@ -19,7 +19,8 @@ void CopyRows(const uint8_t* from, int from_stride, int width, int height, uint8
 
 }  // namespace
 
-bool ScalePlanes(const uint8_t* planes, Size from, Size to, uint8_t* scaled) {
+bool ScalePlanes(const uint8_t* const planes[3], const int strides[3], Size from, Size to,
+                 uint8_t* scaled) {
   WebPPicture picture;
   if (!WebPPictureInit(&picture)) return false;
   picture.use_argb = 0;
@@ -27,12 +28,10 @@ bool ScalePlanes(const uint8_t* planes, Size from, Size to, uint8_t* scaled) {
   picture.width = from.width;
   picture.height = from.height;
   if (!WebPPictureAlloc(&picture)) return false;
-  const size_t luma = size_t{1} * from.width * from.height;
   const int half_width = (from.width + 1) / 2, half_height = (from.height + 1) / 2;
-  const size_t half = size_t{1} * half_width * half_height;
-  CopyRows(planes, from.width, from.width, from.height, picture.y, picture.y_stride);
-  CopyRows(planes + luma, half_width, half_width, half_height, picture.u, picture.uv_stride);
-  CopyRows(planes + luma + half, half_width, half_width, half_height, picture.v, picture.uv_stride);
+  CopyRows(planes[0], strides[0], from.width, from.height, picture.y, picture.y_stride);
+  CopyRows(planes[1], strides[1], half_width, half_height, picture.u, picture.uv_stride);
+  CopyRows(planes[2], strides[2], half_width, half_height, picture.v, picture.uv_stride);
   const bool done = WebPPictureRescale(&picture, to.width, to.height) != 0;
   if (done) {
     const size_t to_luma = size_t{1} * to.width * to.height;

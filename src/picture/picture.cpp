@@ -179,34 +179,38 @@ bool MakeYuv(const Image& image, int orientation, Size copy, PicturePixels* made
       return false;
     }
   }
-  Planes shown = SwapsSides(orientation) ? EncoderPlanes(h, w) : EncoderPlanes(w, h);
-  shown.Place(Room(&pixels->shown, shown.Size()));
+  // Scaled as stored, and turned once it is the copy's size: a turn moves
+  // each sample, and the copy has a fraction of them.
+  const bool swaps = SwapsSides(orientation);
+  const Size stored_copy = swaps ? Size{copy.height, copy.width} : copy;
   // What TurboJPEG padded its planes with stays out of the picture.
-  const Planes kept_planes = EncoderPlanes(w, h);
+  Planes kept_planes = EncoderPlanes(w, h);
+  Planes turned_from = stored;
+  if (stored_copy != Size{w, h}) {
+    for (int plane = 0; plane < 3; ++plane) {
+      // The colour's planes, half the size, are as much larger than theirs.
+      LowPass(stored.starts[plane], stored.widths[plane], kept_planes.heights[plane], 1,
+              LowPassWeight(w, stored_copy.width), LowPassWeight(h, stored_copy.height));
+    }
+    kept_planes = EncoderPlanes(stored_copy.width, stored_copy.height);
+    turned_from = kept_planes;
+    // In the room the stored planes are not in: the decoder's, once they
+    // are made of its RGB.
+    turned_from.Place(Room(image.yuv ? &pixels->stored : &pixels->rgb, kept_planes.Size()));
+    if (!ScalePlanes(stored.starts, stored.widths, {w, h}, stored_copy, turned_from.starts[0])) {
+      *error = "too large for this program's memory";
+      return false;
+    }
+  }
+  Planes shown = EncoderPlanes(copy.width, copy.height);
+  shown.Place(Room(&pixels->shown, shown.Size()));
   for (int plane = 0; plane < 3; ++plane) {
-    TurnPlane(stored.starts[plane], stored.widths[plane], kept_planes.widths[plane],
+    TurnPlane(turned_from.starts[plane], turned_from.widths[plane], kept_planes.widths[plane],
               kept_planes.heights[plane], orientation,
               plane == 0 ? kVideoLevels.luma : kVideoLevels.chroma, shown.starts[plane]);
-    // The colour's planes, half the size, are as much larger than theirs.
-    LowPass(shown.starts[plane], shown.widths[plane], shown.heights[plane], 1,
-            LowPassWeight(shown.widths[0], copy.width),
-            LowPassWeight(shown.heights[0], copy.height));
   }
-  const Size shown_size{shown.widths[0], shown.heights[0]};
-  if (copy == shown_size) {
-    made->planes = shown.starts[0];
-    made->planes_size = shown.Size();
-    return true;
-  }
-  // The planes as stored are read no more: their room takes the copy's.
-  const Planes scaled = EncoderPlanes(copy.width, copy.height);
-  uint8_t* room = Room(&pixels->stored, scaled.Size());
-  if (!ScalePlanes(shown.starts[0], shown_size, copy, room)) {
-    *error = "too large for this program's memory";
-    return false;
-  }
-  made->planes = room;
-  made->planes_size = scaled.Size();
+  made->planes = shown.starts[0];
+  made->planes_size = shown.Size();
   return true;
 }
 
