@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "plan.h"
 #include "raw_decoder.h"
 #include "tiff_preview.h"
 
@@ -20,10 +21,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DecodeTiffPreview(raw, 64, false, &room, &image, &kind);
   }
   if (!ReadRawFacts(raw, &facts, &error)) return 0;
-  DecodeRaw(raw, Decoder::kRawPreview, 64, false, &room, &image, &error);
+  // Its preview, whatever the plan would take, as a small copy's.
+  PhotoPlan preview = PlanOf(facts, 64);
+  preview.decoder = Decoder::kRawPreview;
+  preview.preview_least = CopySize(preview.developed, 64);
+  DecodeRaw(raw, preview, false, &room, &image, &error);
   // A development takes seconds of a large one: the small ones only.
   if (int64_t{facts.width} * facts.height <= 1 << 20) {
-    DecodeRaw(raw, Decoder::kRawHalfSize, 0, false, &room, &image, &error);
+    PhotoPlan half;
+    half.decoder = half.development = Decoder::kRawHalfSize;
+    DecodeRaw(raw, half, false, &room, &image, &error);
   }
   return 0;
 }

@@ -638,27 +638,32 @@ TEST(RealEncoder, ShowsStripesTooFineForItsCopyAsTheirEvenGreyWithoutBands) {
   // Stripes two pixels wide, a period of 4 of 4000, are a period of 1.08
   // pixels in a copy 1081 wide, finer than the two pixels a period it can
   // show: it shows their mean, an even grey, and no broad bands of light
-  // and dark (moire), its standard deviation at most 4 of 255.
+  // and dark (moire), its standard deviation at most 4 of 255: at the
+  // quality asked for by default, and at one that keeps what fine detail
+  // the filter leaves. Saved at quality 90, as a camera saves it.
   auto stripes = [](int x, int) { return x / 2 % 2 == 0 ? Rgb{} : kWhite; };
   Workspace ws;
   ws.InstallEncoder(RealCwebp());
-  ws.File("pics/fabric.jpg", MakeJpeg(4000, 1000, stripes));
-  Outcome run = ws.RunWith({"--max-size", "1081", "--wait", "pics"}, "");
-  EXPECT_EQ(run.exit_code, 0) << run.err;
-  Pixels shown = Decoded(ws, "pics_lin/pics/fabric.webp");
-  ASSERT_EQ(shown.width, 1081);
-  double sum = 0, squares = 0;
-  const double count = 1.0 * shown.width * shown.height;
-  for (int y = 0; y < shown.height; ++y) {
-    for (int x = 0; x < shown.width; ++x) {
-      const int green = shown.At(x, y).g;
-      sum += green;
-      squares += 1.0 * green * green;
+  ws.File("pics/fabric.jpg", MakeJpeg(4000, 1000, stripes, false, 90));
+  for (const char* quality : {"10", "50"}) {
+    SCOPED_TRACE(std::string("quality ") + quality);
+    Outcome run = ws.RunWith({"--max-size", "1081", "--quality", quality, "--wait", "pics"}, "");
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    Pixels shown = Decoded(ws, "pics_lin/pics/fabric.webp");
+    ASSERT_EQ(shown.width, 1081);
+    double sum = 0, squares = 0;
+    const double count = 1.0 * shown.width * shown.height;
+    for (int y = 0; y < shown.height; ++y) {
+      for (int x = 0; x < shown.width; ++x) {
+        const int green = shown.At(x, y).g;
+        sum += green;
+        squares += 1.0 * green * green;
+      }
     }
+    const double mean = sum / count;
+    EXPECT_NEAR(mean, 127.5, 8);
+    EXPECT_LE(std::sqrt(squares / count - mean * mean), 4);
   }
-  const double mean = sum / count;
-  EXPECT_NEAR(mean, 127.5, 8);
-  EXPECT_LE(std::sqrt(squares / count - mean * mean), 4);
 }
 
 TEST(RealEncoder, ScalesAPanoramaToAWebpFilesLimitAndSaysSo) {

@@ -14,7 +14,7 @@ std::ostream& operator<<(std::ostream& out, const Rgb& colour) {
 }
 
 std::string MakeJpeg(int width, int height, const std::function<Rgb(int, int)>& colour,
-                     bool subsampled) {
+                     bool subsampled, int quality) {
   std::vector<unsigned char> pixels;
   pixels.reserve(size_t{3} * width * height);
   for (int y = 0; y < height; ++y) {
@@ -28,7 +28,7 @@ std::string MakeJpeg(int width, int height, const std::function<Rgb(int, int)>& 
   unsigned char* jpeg = nullptr;
   unsigned long size = 0;
   tjCompress2(encoder, pixels.data(), width, 0, height, TJPF_RGB, &jpeg, &size,
-              subsampled ? TJSAMP_420 : TJSAMP_444, 95, 0);
+              subsampled ? TJSAMP_420 : TJSAMP_444, quality, 0);
   std::string bytes(reinterpret_cast<char*>(jpeg), size);
   tjFree(jpeg);
   tjDestroy(encoder);

@@ -15,10 +15,11 @@ struct Rgb {
 };
 std::ostream& operator<<(std::ostream& out, const Rgb& colour);
 
-// A width x height JPEG of quality 95, its colours not subsampled (at
-// 4:2:0, as cameras store them, with subsampled), each pixel colour(x, y).
+// A width x height JPEG of quality 95 (or quality), its colours not
+// subsampled (at 4:2:0, as cameras store them, with subsampled), each
+// pixel colour(x, y).
 std::string MakeJpeg(int width, int height, const std::function<Rgb(int, int)>& colour,
-                     bool subsampled = false);
+                     bool subsampled = false, int quality = 95);
 
 // Inks of cyan, magenta, yellow and black, from 0 (none) to 255.
 struct Cmyk {
