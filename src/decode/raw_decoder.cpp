@@ -205,14 +205,13 @@ bool Develop(const RawLibrary& library, std::string* raw, bool half_size, Bytes*
   return true;
 }
 
-// Decodes raw's JPEG preview, as DecodeRaw says, at most its own size;
-// false where it has none, or one that is no whole JPEG.
-bool DecodePreview(const RawLibrary& library, const std::string& raw, int max_side,
-                   bool planes_taken, Bytes* room, Image* image) {
+// Decodes the JPEG preview of the raw LibRaw has open, as DecodeRaw says,
+// at most its own size; false where it has none, or one that is no whole
+// JPEG.
+bool DecodeOpenPreview(const RawLibrary& library, libraw_data_t* libraw, int max_side,
+                       bool planes_taken, Bytes* room, Image* image) {
   std::string error;
-  RawData libraw = Open(library, raw, &error);
-  if (!libraw) return false;
-  const std::string preview = PreviewOf(library, libraw.get());
+  const std::string preview = PreviewOf(library, libraw);
   if (preview.empty() || !DecodeJpeg(preview, max_side, planes_taken, room, image, &error)) {
     *image = Image{};
     return false;
@@ -221,6 +220,28 @@ bool DecodePreview(const RawLibrary& library, const std::string& raw, int max_si
   const Size stored{libraw->sizes.iwidth, libraw->sizes.iheight};
   const bool turned = IsPreviewTurned({image->photo_width, image->photo_height}, stored);
   image->orientation = turned ? 1 : OrientationOfFlip(libraw->sizes.flip);
+  return true;
+}
+
+// The same of the raw photo raw, the whole file.
+bool DecodePreview(const RawLibrary& library, const std::string& raw, int max_side,
+                   bool planes_taken, Bytes* room, Image* image) {
+  std::string error;
+  RawData libraw = Open(library, raw, &error);
+  return libraw && DecodeOpenPreview(library, libraw.get(), max_side, planes_taken, room, image);
+}
+
+// Whether the preview decoded into image holds the copy the plan makes of
+// the raw: its size, as the raw is stored, at least preview_least. Its
+// photo size is then the raw's, whatever the camera embedded.
+bool TakesPreview(const PhotoPlan& plan, Image* image) {
+  const Size photo = plan.developed;
+  const bool turned = IsPreviewTurned({image->photo_width, image->photo_height}, photo);
+  const Size decoded = turned ? Size{image->photo_height, image->photo_width}
+                              : Size{image->photo_width, image->photo_height};
+  if (!Holds(decoded, plan.preview_least)) return false;
+  image->photo_width = turned ? photo.height : photo.width;
+  image->photo_height = turned ? photo.width : photo.height;
   return true;
 }
 
@@ -277,23 +298,33 @@ bool ReadRawFacts(const std::string& raw, PhotoFacts* facts, std::string* error)
   return true;
 }
 
+bool DecodeRawPreview(const std::string& path, const PhotoPlan& plan, bool planes_taken,
+                      Bytes* room, Image* image) {
+  std::string error;
+  const RawLibrary* library = LoadRaw(&error);
+  if (library == nullptr || library->libraw_open_file == nullptr) return false;
+  RawData libraw(library->libraw_init(0), Closer{library});
+  if (!libraw) return false;
+  library->libraw_set_dataerror_handler(libraw.get(), IgnoreDataError, nullptr);
+  libraw->params.user_flip = 0;
+  if (library->libraw_open_file(libraw.get(), path.c_str()) != LIBRAW_SUCCESS ||
+      !DecodeOpenPreview(*library, libraw.get(), plan.max_side, planes_taken, room, image) ||
+      !TakesPreview(plan, image)) {
+    *image = Image{};
+    return false;
+  }
+  return true;
+}
+
 bool DecodeRaw(std::string raw, const PhotoPlan& plan, bool planes_taken, Bytes* room, Image* image,
                std::string* error) {
   const RawLibrary* library = LoadRaw(error);
   if (library == nullptr) return false;
   const int max_side = plan.max_side;
   if (plan.decoder == Decoder::kRawPreview &&
-      DecodePreview(*library, raw, max_side, planes_taken, room, image)) {
-    const Size photo = plan.developed;
-    const bool turned = IsPreviewTurned({image->photo_width, image->photo_height}, photo);
-    const Size decoded = turned ? Size{image->photo_height, image->photo_width}
-                                : Size{image->photo_width, image->photo_height};
-    if (Holds(decoded, plan.preview_least)) {
-      // The copy's size is the raw's, whatever the camera embedded.
-      image->photo_width = turned ? photo.height : photo.width;
-      image->photo_height = turned ? photo.width : photo.height;
-      return true;
-    }
+      DecodePreview(*library, raw, max_side, planes_taken, room, image) &&
+      TakesPreview(plan, image)) {
+    return true;
   }
   *image = Image{};
   std::string reason;

@@ -32,4 +32,12 @@ bool ReadRawFacts(const std::string& raw, PhotoFacts* facts, std::string* error)
 bool DecodeRaw(std::string raw, const PhotoPlan& plan, bool planes_taken, Bytes* room, Image* image,
                std::string* error);
 
+// Decodes the preview of the raw at path as DecodeRaw does, LibRaw reading
+// no more of the file than it needs for it; false where it cannot (LibRaw
+// reads no files by their names in this program, or cannot read this one,
+// or the preview is no whole JPEG, or smaller than preview_least): the
+// whole file to DecodeRaw then.
+bool DecodeRawPreview(const std::string& path, const PhotoPlan& plan, bool planes_taken,
+                      Bytes* room, Image* image);
+
 #endif  // WEBPMIRROR_RAW_DECODER_H_

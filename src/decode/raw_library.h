@@ -32,6 +32,11 @@ struct RawLibrary {
   // OpenMP's, where LibRaw was built with it (Debian's is): the threads
   // that the calling thread's parallel loops take.
   void (*omp_set_num_threads)(int) = nullptr;
+  // LibRaw's own reading of a file, which reads only what it needs of it,
+  // where a path is the bytes that name the file; none in the Windows
+  // program, whose LibRaw would read a path in the code page, and could
+  // find another file by the name that made of it.
+  decltype(&::libraw_open_file) libraw_open_file = nullptr;
 };
 
 // LibRaw's functions, loaded once; nullptr with *error set where it cannot

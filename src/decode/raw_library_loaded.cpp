@@ -28,6 +28,8 @@ Loaded Load() {
   // From the OpenMP runtime it brings, where it has one.
   loaded.library.omp_set_num_threads =
       reinterpret_cast<void (*)(int)>(dlsym(handle, "omp_set_num_threads"));
+  loaded.library.libraw_open_file =
+      reinterpret_cast<decltype(&::libraw_open_file)>(dlsym(handle, "libraw_open_file"));
   // Never closed: the library stays loaded for the rest of the run.
   // cppcheck-suppress resourceLeak
   return loaded;

@@ -98,8 +98,15 @@ Planes EncoderPlanes(int width, int height) {
 // The decoder that plan names, on the whole file at path.
 bool Decode(const std::string& path, const PhotoPlan& plan, Bytes* room, Image* image,
             std::string* error) {
-  std::string photo = platform::ReadRegularStart(path, platform::VersionOf(path).size);
+  const platform::FileVersion version = platform::VersionOf(path);
   const bool planes_taken = plan.colour == ColourChange::kNone;
+  // A raw's preview is a tenth of its file, or less: where LibRaw can, it
+  // reads that alone. Only a regular file: a pipe would hold it.
+  if (plan.decoder == Decoder::kRawPreview && version.regular &&
+      DecodeRawPreview(path, plan, planes_taken, room, image)) {
+    return true;
+  }
+  std::string photo = platform::ReadRegularStart(path, version.size);
   switch (plan.decoder) {
     case Decoder::kHeif:
       return DecodeHeif(photo, plan.decoding_threads, room, image, error);
