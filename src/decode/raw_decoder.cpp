@@ -35,11 +35,10 @@ void NoteDataError(void* data, const char* /*file*/, int /*offset*/) {
 }
 void IgnoreDataError(void* /*data*/, const char* /*file*/, int /*offset*/) {}
 
-// LibRaw, opened on raw (which must outlive it, as data_error must), set
-// to leave the raw stored as its sensor sees it: the turn is applied once,
-// with the others. A data error sets *data_error.
-RawData Open(const RawLibrary& library, const std::string& raw, std::string* error,
-             bool* data_error = nullptr) {
+// LibRaw, started and set to leave a raw stored as its sensor sees it: the
+// turn is applied once, with the others. A data error sets *data_error
+// (which must outlive it), where given. None with *error set.
+RawData Start(const RawLibrary& library, std::string* error, bool* data_error = nullptr) {
   RawData libraw(library.libraw_init(0), Closer{&library});
   if (!libraw) {
     *error = "cannot start LibRaw";
@@ -52,6 +51,14 @@ RawData Open(const RawLibrary& library, const std::string& raw, std::string* err
   }
   libraw->params.user_flip = 0;
   libraw->params.max_raw_memory_mb = static_cast<unsigned>(kMostDevelopingBytes >> 20);
+  return libraw;
+}
+
+// LibRaw, as Start makes it, opened on raw, which must outlive it.
+RawData Open(const RawLibrary& library, const std::string& raw, std::string* error,
+             bool* data_error = nullptr) {
+  RawData libraw = Start(library, error, data_error);
+  if (!libraw) return nullptr;
   int status = library.libraw_open_buffer(libraw.get(), const_cast<char*>(raw.data()), raw.size());
   if (status != LIBRAW_SUCCESS) {
     *error = Reason(library, status);
@@ -303,11 +310,8 @@ bool DecodeRawPreview(const std::string& path, const PhotoPlan& plan, bool plane
   std::string error;
   const RawLibrary* library = LoadRaw(&error);
   if (library == nullptr || library->libraw_open_file == nullptr) return false;
-  RawData libraw(library->libraw_init(0), Closer{library});
-  if (!libraw) return false;
-  library->libraw_set_dataerror_handler(libraw.get(), IgnoreDataError, nullptr);
-  libraw->params.user_flip = 0;
-  if (library->libraw_open_file(libraw.get(), path.c_str()) != LIBRAW_SUCCESS ||
+  RawData libraw = Start(*library, &error);
+  if (!libraw || library->libraw_open_file(libraw.get(), path.c_str()) != LIBRAW_SUCCESS ||
       !DecodeOpenPreview(*library, libraw.get(), plan.max_side, planes_taken, room, image) ||
       !TakesPreview(plan, image)) {
     *image = Image{};

@@ -257,11 +257,12 @@ static bool Lock(int fd, std::string* error) {
   return true;
 }
 
+// Writes text at the start of fd, whatever its offset.
 static bool WriteAll(int fd, const std::string& text) {
   for (size_t done = 0; done < text.size();) {
-    ssize_t n = write(fd, text.data() + done, text.size() - done);
+    ssize_t n = pwrite(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
+    if (n <= 0) return false;
     done += static_cast<size_t>(n);
   }
   return true;
@@ -311,14 +312,7 @@ bool ScratchFile::Write(const std::string& text, std::string* read_back, std::st
   // over in place: emptied first, the file system would free its blocks
   // and flush the new ones, at every folder of the walk.
   if (!Lock(fd, error)) return false;
-  bool done = true;
-  for (size_t at = 0; done && at < text.size();) {
-    ssize_t n = pwrite(fd, text.data() + at, text.size() - at, static_cast<off_t>(at));
-    if (n < 0 && errno == EINTR) continue;
-    done = n >= 0;
-    if (done) at += static_cast<size_t>(n);
-  }
-  done = done && ReadBack(fd, text.size(), read_back);
+  const bool done = WriteAll(fd, text) && ReadBack(fd, text.size(), read_back);
   if (!done) *error = strerror(errno);
   flock(fd, LOCK_UN);
   return done;
