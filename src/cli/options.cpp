@@ -20,6 +20,17 @@ static std::optional<std::string> ValueOf(const std::vector<std::string>& args, 
   return args[++*i];
 }
 
+// text as a whole number from least to most, or none.
+static std::optional<int> WholeNumberOf(const std::string& text, int least, int most) {
+  if (text.empty() || text.size() > 9 ||
+      text.find_first_not_of("0123456789") != std::string::npos) {
+    return std::nullopt;
+  }
+  int number = std::stoi(text);
+  if (number < least || number > most) return std::nullopt;
+  return number;
+}
+
 static Options Refused(const std::string& refusal) {
   Options options;
   options.action = Options::Action::kRefuse;
@@ -29,7 +40,7 @@ static Options Refused(const std::string& refusal) {
 
 Options ParseOptions(const std::vector<std::string>& args) {
   Options options;
-  bool options_ended = false;
+  bool options_ended = false, interval_given = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     // "-" alone is a name, as it is to most tools.
@@ -54,6 +65,16 @@ Options ParseOptions(const std::vector<std::string>& args) {
       options.recursive = true;
     } else if (is_option && (arg == "--dry-run" || arg == "-n")) {
       options.dry_run = true;
+    } else if (is_option && arg == "--watch") {
+      options.watch = true;
+    } else if (is_option && (arg == "--watch-interval" || arg.rfind("--watch-interval=", 0) == 0)) {
+      const std::string accepted = "a whole number of seconds from 1 to 86400";
+      std::optional<std::string> value = ValueOf(args, &i, "--watch-interval");
+      if (!value) return Refused("--watch-interval needs " + accepted);
+      std::optional<int> seconds = WholeNumberOf(*value, 1, 86400);
+      if (!seconds) return Refused("--watch-interval takes " + accepted + ", not '" + *value + "'");
+      options.watch_interval = *seconds;
+      interval_given = true;
     } else if (is_option && arg == "--delete") {
       options.deletes = true;
     } else if (is_option && (arg == "--keep-location" || arg == "--strip")) {
@@ -103,6 +124,12 @@ Options ParseOptions(const std::vector<std::string>& args) {
       options.folders.push_back(arg);
     }
   }
+  if (options.watch && options.dry_run) {
+    return Refused("--watch and -n cannot go together: a dry run changes nothing to keep in step");
+  }
+  if (interval_given && !options.watch) return Refused("--watch-interval is for --watch");
+  // The first pass brings each mirror up to date; the watch keeps it so.
+  if (options.watch) options.update = true;
   return options;
 }
 

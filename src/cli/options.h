@@ -27,6 +27,12 @@ struct Options {
   // What of each photo's EXIF its copy keeps: --keep-location, --strip;
   // none: as recorded with --update, else all but the location.
   std::optional<ExifChoice> exif;
+  // After the first pass, keep each mirror in step until stopped; implies
+  // update.
+  bool watch = false;
+  // With watch: how often folders whose events cannot be trusted are
+  // listed again, in seconds.
+  int watch_interval = 30;
   std::vector<std::string> folders;  // none: the prompt asks for one
   std::string refusal;               // for kRefuse, one line: "unknown option '--x'"
 };

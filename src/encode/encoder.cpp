@@ -194,6 +194,7 @@ bool Encoders::Launch(const std::string& input, const std::string& output,
     ++progress_->tally.without_copy;
     return false;
   }
+  started_any_ = true;
   std::future<std::string> fed;
   if (picture) {
     // On a thread of its own: the pipe takes the picture only as fast as
@@ -229,6 +230,13 @@ void Encoders::LoseCopy(Output* earlier, const std::string& input, const std::st
     progress_->tally.copy_bytes -= earlier->copy_bytes;
   }
   ++progress_->tally.without_copy;
+}
+
+void Encoders::Drain() {
+  StartPictured(true);
+  CheckAll(children_.Reap());
+  while (children_.Running() > 0 && !platform::Interrupted()) CheckAll(children_.WaitForOne());
+  if (!platform::Interrupted()) outputs_.clear();
 }
 
 void Encoders::Finish() {

@@ -64,8 +64,14 @@ class Encoders {
   // the encoders first, and says what was not started.
   void Finish();
 
-  // Whether an encoder was started in this run: each start has its output.
-  bool StartedAny() const { return !outputs_.empty(); }
+  // Waits for every encoder and finishes its copy, as Finish does, and
+  // goes on taking images: the passes of a watch share the encoders. The
+  // outputs of the pass are forgotten, once they are all written, so that
+  // a watch of a day holds none of them.
+  void Drain();
+
+  // Whether an encoder was started in this run.
+  bool StartedAny() const { return started_any_; }
 
  private:
   struct Output {
@@ -136,6 +142,7 @@ class Encoders {
   std::string program_;
   int unstarted_ = 0;
   int parts_made_ = 0;
+  bool started_any_ = false;
   std::vector<Pending> pending_;                     // in the order of their images
   std::unordered_map<int, Encode> encodes_;          // the running ones, by child
   std::unordered_map<std::string, Output> outputs_;  // by platform::SameFileKey

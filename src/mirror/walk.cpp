@@ -392,6 +392,12 @@ void ConvertImage(Tree& tree, Level& level, size_t i) {
   if (!kept && !rates_first && RatedBelow(tree, level, i)) return;
   if (tree.options.deletes) level.copies.insert(platform::SameFileKey(copy));
   if (kept || !ReadyMirror(tree, level)) return;
+  // Its old copy, if any, stays until it is whole: a later pass makes it.
+  const WalkLimits& limits = tree.options.limits;
+  if (limits.whole &&
+      !limits.whole(platform::JoinPath(level.folder, name), level.sizes[i], level.newest[i])) {
+    return;
+  }
   const std::string sidecar = SidecarAt(level, i);
   if (HandOut(tree, platform::JoinPath(level.folder, name), platform::JoinPath(level.mirror, copy),
               sidecar.empty() ? "" : platform::JoinPath(level.folder, sidecar)) &&
@@ -532,6 +538,7 @@ void WalkFolder(Tree& tree, Level& parent, const std::string& name) {
   if (parent.mirror_state == MirrorState::kRefused) return;
   Level level(platform::JoinPath(parent.folder, name), platform::JoinPath(parent.mirror, name),
               false, &parent);
+  if (tree.options.limits.enters && !tree.options.limits.enters(level.folder)) return;
   std::string key;
   if (tree.options.recursive) {
     const bool listed_folder = parent.folders.count(name) != 0;

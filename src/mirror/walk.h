@@ -4,6 +4,8 @@
 #ifndef WEBPMIRROR_WALK_H_
 #define WEBPMIRROR_WALK_H_
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -18,6 +20,15 @@ enum class WalkMode {
   kRun,     // lists through scratch lists, makes folders, starts encoders
   kDryRun,  // says on standard output what the run would convert and delete
   kCount,   // counts the images that the run will be given, in silence
+};
+
+// What a pass of a watch holds a walk to; a plain run has neither.
+struct WalkLimits {
+  // The folders below the top that it goes into; none: every one.
+  std::function<bool(const std::string& folder)> enters;
+  // Whether a photo, of its size and the later of its and its sidecar's
+  // times, is whole and may be handed out now; none: every one.
+  std::function<bool(const std::string& photo, uint64_t size, int64_t newest)> whole;
 };
 
 struct WalkOptions {
@@ -52,6 +63,7 @@ struct WalkOptions {
   // are left out unread while they are as new as it says.
   bool ratings_known = true;
   DatedPaths rated_below;
+  WalkLimits limits;  // with update
 };
 
 // What a walk found of a camera's RAW+JPEG pairs, by their copies' paths

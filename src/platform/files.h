@@ -157,6 +157,25 @@ class ScratchFile {
   intptr_t handle_ = -1;
 };
 
+// A file that one process at a time holds, with that process's id in it
+// for the others to name; deleted once it is let go of.
+class ProcessLock {
+ public:
+  ProcessLock() = default;
+  ~ProcessLock();
+  ProcessLock(const ProcessLock&) = delete;
+  ProcessLock& operator=(const ProcessLock&) = delete;
+
+  // Takes the file at path for this process, made if missing. False when
+  // another holds it, with *holder its id (0 where it could not be read),
+  // or with *error where it cannot be made.
+  bool Take(const std::string& path, int* holder, std::string* error);
+
+ private:
+  std::string path_;
+  intptr_t handle_ = -1;  // the system's descriptor or handle, while it is held
+};
+
 // Gives path the bytes of text, all at once: they go into a new file of
 // the process's own beside it, which then takes its place. A crash, or
 // another process doing the same, never leaves a file half written.

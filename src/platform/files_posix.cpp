@@ -177,6 +177,11 @@ std::string FileSystemOf(const std::string& path) {
     case 0xfe534d42:
     case 0x517b:
       return "cifs";
+    // Network ones, which tell no events of other machines' changes.
+    case 0x6969:
+      return "nfs";
+    case 0x01021997:
+      return "9p";
     default:
       return "other";
   }
@@ -337,6 +342,53 @@ bool ScratchFile::Remove(std::string* error) {
   }
   close(fd);
   return removed;
+}
+
+ProcessLock::~ProcessLock() {
+  if (handle_ < 0) return;
+  // Deleted while still held: no other process takes the name and then
+  // loses it to this one's deleting.
+  unlink(path_.c_str());
+  close(static_cast<int>(handle_));
+}
+
+// The process id that the file fd holds, 0 for none.
+static int HolderIn(int fd) {
+  char text[16] = {};
+  ssize_t got = pread(fd, text, sizeof text - 1, 0);
+  return got > 0 ? atoi(text) : 0;
+}
+
+bool ProcessLock::Take(const std::string& path, int* holder, std::string* error) {
+  for (;;) {
+    int fd = OpenScratch(path, error);
+    if (fd < 0) return false;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EWOULDBLOCK) {
+        *holder = HolderIn(fd);
+      } else {
+        *error = strerror(errno);
+      }
+      close(fd);
+      return false;
+    }
+    // The holder before may have deleted it while this one opened it:
+    // what counts is the file at the name.
+    struct stat opened, named;
+    if (fstat(fd, &opened) == 0 && stat(path.c_str(), &named) == 0 &&
+        opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
+      const std::string id = std::to_string(getpid()) + "\n";
+      if (ftruncate(fd, 0) != 0 || !WriteAll(fd, id)) {
+        *error = strerror(errno);
+        close(fd);
+        return false;
+      }
+      path_ = path;
+      handle_ = fd;
+      return true;
+    }
+    close(fd);
+  }
 }
 
 bool WriteWhole(const std::string& path, const std::string& text, std::string* error) {

@@ -64,10 +64,7 @@ static std::wstring Wide(const std::string& path) {
   return wide;
 }
 
-// A long absolute path in the form that the wide calls take past MAX_PATH
-// even where the system does not let the 8-bit ones (Wine, older Windows):
-// an encoder writes its output through such a call, so it must be found.
-static std::wstring LongPath(const std::string& path) {
+std::wstring LongPath(const std::string& path) {
   std::wstring wide = Wide(path);
   if (wide.size() < MAX_PATH || wide.compare(0, 4, L"\\\\?\\") == 0) return wide;
   if (wide.compare(0, 2, L"\\\\") == 0) return L"\\\\?\\UNC" + wide.substr(1);
@@ -308,6 +305,61 @@ static HANDLE OpenScratch(const std::string& path, std::string* error) {
                    GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES;
     if (!pending || GetTickCount64() > give_up) return file;
     Sleep(1);
+  }
+}
+
+// The lock is on a byte far past the id, which the others may read.
+const DWORD kLockedByte = 1 << 20;
+
+ProcessLock::~ProcessLock() {
+  if (handle_ < 0) return;
+  HANDLE file = reinterpret_cast<HANDLE>(handle_);
+  // Deleted while still held: no other process takes the name and then
+  // loses it to this one's deleting.
+  DeleteFileA(path_.c_str());
+  CloseHandle(file);
+}
+
+bool ProcessLock::Take(const std::string& path, int* holder, std::string* error) {
+  for (;;) {
+    HANDLE file = OpenScratch(path, error);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    OVERLAPPED at = {};
+    at.Offset = kLockedByte;
+    if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+      DWORD code = GetLastError();
+      if (code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING) {
+        char text[16] = {};
+        DWORD got = 0;
+        *holder = ReadFile(file, text, sizeof text - 1, &got, nullptr) ? atoi(text) : 0;
+      } else {
+        *error = ErrorText(code, path);
+      }
+      CloseHandle(file);
+      return false;
+    }
+    // The holder before may have deleted it while this one opened it:
+    // what counts is the file at the name.
+    BY_HANDLE_FILE_INFORMATION opened;
+    FileVersion named = VersionOf(path);
+    if (GetFileInformationByHandle(file, &opened) && named.exists &&
+        named.volume == opened.dwVolumeSerialNumber &&
+        named.index ==
+            ((static_cast<uint64_t>(opened.nFileIndexHigh) << 32) | opened.nFileIndexLow)) {
+      const std::string id = std::to_string(GetCurrentProcessId()) + "\r\n";
+      DWORD done = 0;
+      if (SetFilePointer(file, 0, nullptr, FILE_BEGIN) != 0 || !SetEndOfFile(file) ||
+          !WriteFile(file, id.data(), static_cast<DWORD>(id.size()), &done, nullptr) ||
+          done != id.size()) {
+        *error = ErrorText(GetLastError(), path);
+        CloseHandle(file);
+        return false;
+      }
+      path_ = path;
+      handle_ = reinterpret_cast<intptr_t>(file);
+      return true;
+    }
+    CloseHandle(file);
   }
 }
 

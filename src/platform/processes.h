@@ -51,6 +51,11 @@ bool Interrupted();
 
 void Pause(int milliseconds);
 
+// Waits until an interrupt comes, one of handles has something for the
+// run (a descriptor to read, a Windows handle signalled), or timeout_ms
+// has passed (-1: no limit). It may also return early, for nothing.
+void WaitForInterruptOr(const std::vector<intptr_t>& handles, int timeout_ms);
+
 // What the system says of the processors the run may use.
 struct ProcessorFacts {
   int allowed = 1;  // in its affinity mask (all online ones where it has none)

@@ -93,6 +93,12 @@ void EndByInterrupt() {
   _exit(128 + signal);  // as a shell reports it, should the signal not end the process
 }
 
+void WaitForInterruptOr(const std::vector<intptr_t>& handles, int timeout_ms) {
+  if (Interrupted()) return;
+  std::vector<int> readable(handles.begin(), handles.end());
+  WaitForSignal(timeout_ms, readable);
+}
+
 bool CanRun(const std::string& path, std::string* error) {
   PathStatus status = StatusOf(path);
   if (status.read && !status.regular) {

@@ -122,6 +122,20 @@ void Pause(int milliseconds) {
   WaitForSingleObject(interrupt_event, static_cast<DWORD>(milliseconds));
 }
 
+void WaitForInterruptOr(const std::vector<intptr_t>& handles, int timeout_ms) {
+  std::vector<HANDLE> waits;
+  if (interrupt_event != nullptr) waits.push_back(interrupt_event);
+  for (intptr_t handle : handles) waits.push_back(reinterpret_cast<HANDLE>(handle));
+  // One wait takes no more than this many; the rest are seen when it returns.
+  if (waits.size() > MAXIMUM_WAIT_OBJECTS) waits.resize(MAXIMUM_WAIT_OBJECTS);
+  const DWORD timeout = timeout_ms < 0 ? INFINITE : static_cast<DWORD>(timeout_ms);
+  if (waits.empty()) {
+    Sleep(timeout);
+    return;
+  }
+  WaitForMultipleObjects(static_cast<DWORD>(waits.size()), waits.data(), FALSE, timeout);
+}
+
 ProcessorFacts ProcessorsAllowed() {
   ProcessorFacts facts;
   DWORD_PTR process = 0, system = 0;

@@ -9,8 +9,8 @@ std::string TitleText(int done, int total, const std::string& name, bool ended) 
          Thousands(total) + " (" + name + ")";
 }
 
-std::string StatusText(int done, int total, const std::string& image, int columns) {
-  std::string count = "[" + std::to_string(done) + "/" + std::to_string(total) + "] ";
+// count, then as much of image as columns leave room for.
+static std::string FittedStatus(const std::string& count, const std::string& image, int columns) {
   std::string line = count + image;
   size_t room = columns > 1 ? static_cast<size_t>(columns - 1) : 0;
   size_t width = TextWidth(line);
@@ -24,6 +24,23 @@ std::string StatusText(int done, int total, const std::string& image, int column
     dropped += starts;
   }
   return count + "..." + image.substr(at);
+}
+
+std::string StatusText(int done, int total, const std::string& image, int columns) {
+  return FittedStatus("[" + std::to_string(done) + "/" + std::to_string(total) + "] ", image,
+                      columns);
+}
+
+static std::string CopiesMade(int copies) {
+  return Thousands(copies) + (copies == 1 ? " copy" : " copies") + " made";
+}
+
+std::string WatchTitleText(int copies, const std::string& name) {
+  return "webpmirror: watching, " + CopiesMade(copies) + " (" + name + ")";
+}
+
+std::string WatchStatusText(int copies, const std::string& image, int columns) {
+  return FittedStatus("[watching, " + Thousands(copies) + " made] ", image, columns);
 }
 
 void Progress::Begin(const std::string& folder) {
@@ -46,11 +63,22 @@ void Progress::Refresh() {
   Show();
 }
 
+void Progress::Watching() {
+  if (!watching_) converted_before_ = tally.converted;
+  watching_ = true;
+  Show();
+}
+
 void Progress::Show() {
-  if (title_) platform::SetTitle(TitleText(tally.Done(), total_, name_, false));
-  if (status_line_) {
-    ShowStatus(StatusText(tally.Done(), total_, image_, platform::TerminalColumns()));
+  const int columns = platform::TerminalColumns();
+  if (watching_) {
+    const int copies = tally.converted - converted_before_;
+    if (title_) platform::SetTitle(WatchTitleText(copies, name_));
+    if (status_line_) ShowStatus(WatchStatusText(copies, image_, columns));
+    return;
   }
+  if (title_) platform::SetTitle(TitleText(tally.Done(), total_, name_, false));
+  if (status_line_) ShowStatus(StatusText(tally.Done(), total_, image_, columns));
 }
 
 void Progress::End() {

@@ -83,6 +83,15 @@ std::string ResultLine(const Tally& tally, bool deletes, double seconds) {
   return line + " in " + DurationText(seconds);
 }
 
+std::string WatchLine(const Tally& before, const Tally& after, bool deletes, double seconds) {
+  const int made = after.converted - before.converted;
+  std::string line = "watched for " + DurationText(seconds) + ": " + Thousands(made) +
+                     (made == 1 ? " copy" : " copies") + " made, " +
+                     Thousands(after.without_copy - before.without_copy) + " without a copy";
+  if (deletes) line += ", " + Thousands(after.deleted - before.deleted) + " deleted";
+  return line;
+}
+
 std::string PauseLine(int paused, int jobs) {
   const int64_t milliseconds = int64_t{kPauseMilliseconds} * paused;
   if (milliseconds < 2000) return "";

@@ -36,6 +36,11 @@ std::string ResultLine(const Tally& tally, bool deletes, double seconds);
 // --delete.
 std::string DryRunLine(const Tally& tally, bool deletes);
 
+// What a watch ends with, of what it did after its first pass: "watched
+// for 2 h 5 min: 312 copies made, 1 without a copy", then ", 4 deleted"
+// with --delete.
+std::string WatchLine(const Tally& before, const Tally& after, bool deletes, double seconds);
+
 // The pause after each start in a folder below the top, without -j.
 const int kPauseMilliseconds = 100;
 
