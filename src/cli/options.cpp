@@ -138,7 +138,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
 std::string UsageText() {
   return "Usage: webpmirror [--wait] [--quiet] [--update] [--quality N] [--max-size N]\n"
          "                  [--keep-location | --strip] [--min-rating N] [-r] [-j N] [-n]\n"
-         "                  [--delete] [-a] [FOLDER...]\n"
+         "                  [--delete] [-a] [--watch [--watch-interval N]] [FOLDER...]\n"
          "Makes a low-quality WebP copy (cwebp -q 10) of the images of each FOLDER in\n"
          "the mirror tree FOLDER_lin/FOLDER beside it: every file at its top level, and\n"
          "the .png and .jpg files of each subfolder one level down (every level with\n"
@@ -219,6 +219,17 @@ std::string UsageText() {
          "               any case: .jpg, .jpeg, .png, .heic, .heif, .hif and raws' (.dng,\n"
          "               .cr2, .cr3, .nef, .arw, .raf, .orf, .rw2, ...; IMG_0001.HEIC,\n"
          "               IMG_0002.CR3); recorded as the quality is, kept by --update\n"
+         "  --watch      after a first pass as --update's, stay and keep each mirror in\n"
+         "               step until stopped: a photo that arrives, changes or is\n"
+         "               renamed in gets its copy once its writer has closed it (or,\n"
+         "               where the system does not say, once it has held still for\n"
+         "               2 s); with --delete a photo or folder that goes loses its\n"
+         "               copies; with -r new folders at any depth are watched too.\n"
+         "               One run at a time watches a mirror (FOLDER_lin/FOLDER.watching\n"
+         "               holds it). Not with -n\n"
+         "  --watch-interval N  with --watch, list a folder on a network file system\n"
+         "               (NFS, SMB, FUSE), or one whose events ran out, every N\n"
+         "               seconds (1 to 86400, default 30) instead of waiting for events\n"
          "  -h, --help   show this help and exit (on Windows /? too)\n"
          "  --version    show the version and exit\n"
          "  --           end of the options: FOLDERs that start with - follow\n"
@@ -230,7 +241,8 @@ std::string UsageText() {
          "1 with --wait, --quiet or --dry-run when an image has no copy or another\n"
          "problem was reported, such as a FOLDER refused among the others; 2 for a\n"
          "command line it cannot take. Ctrl+C stops the run and its encoders, and the\n"
-         "run ends as the interrupt ends a program.\n";
+         "run ends as the interrupt ends a program; a watch ends so, after one line of\n"
+         "what it did.\n";
 }
 
 std::string VersionText() { return "webpmirror " WEBPMIRROR_VERSION "\n"; }

@@ -35,6 +35,10 @@ MirrorWatch::MirrorWatch(const std::vector<Source>& sources, bool recursive, int
 
 void MirrorWatch::Start(Watched* w, WatchClock::time_point now) {
   const std::string& folder = w->source.folder;
+  if (!IsFolder(folder)) {
+    Gone(w, now);
+    return;
+  }
   const std::string file_system = platform::FileSystemOf(folder);
   if (!EventsTold(file_system)) {
     ListEveryInterval(w, "it is on a network file system (" + file_system + ")", now);
@@ -60,6 +64,14 @@ void MirrorWatch::ListEveryInterval(Watched* w, const std::string& why,
   w->next_listing = now + interval_;
 }
 
+void MirrorWatch::Gone(Watched* w, WatchClock::time_point now) {
+  Notice("'" + w->source.folder + "' is gone; looking for it every " +
+         std::to_string(interval_.count()) + " s");
+  w->events.reset();
+  w->gone = true;
+  w->next_listing = now + interval_;
+}
+
 void MirrorWatch::Absorb(Watched* w, WatchClock::time_point now) {
   if (!w->events) return;
   for (const platform::FolderEvent& event : w->events->Take()) {
@@ -76,11 +88,7 @@ void MirrorWatch::Absorb(Watched* w, WatchClock::time_point now) {
         if (event.name.empty()) {
           // A folder below goes as an entry of the one above it, said there.
           if (event.folder != w->source.folder) continue;
-          Notice("'" + w->source.folder + "' is gone; looking for it every " +
-                 std::to_string(interval_.count()) + " s");
-          w->events.reset();
-          w->gone = true;
-          w->next_listing = now + interval_;
+          Gone(w, now);
           return;
         }
         break;

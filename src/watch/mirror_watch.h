@@ -54,6 +54,8 @@ class MirrorWatch {
   void Start(Watched* w, WatchClock::time_point now);
   // Lists w's source every interval from now on, for why, said once.
   void ListEveryInterval(Watched* w, const std::string& why, WatchClock::time_point now);
+  // w's source is not there: looked for every interval, said once.
+  void Gone(Watched* w, WatchClock::time_point now);
   // Takes in what the system said of w's source.
   void Absorb(Watched* w, WatchClock::time_point now);
   // Whether w has changes to walk now.

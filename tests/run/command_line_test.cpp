@@ -13,11 +13,12 @@ void ExpectHelp(const Outcome& run) {
       run.out,
       StartsWith("Usage: webpmirror [--wait] [--quiet] [--update] [--quality N] [--max-size N]\n"
                  "                  [--keep-location | --strip] [--min-rating N] [-r] [-j N] [-n]\n"
-                 "                  [--delete] [-a] [FOLDER...]\n"));
+                 "                  [--delete] [-a] [--watch [--watch-interval N]] [FOLDER...]\n"));
   for (const char* text :
        {"--wait", "--quiet", "--quality N", "--update", "-r, --recursive", "-j N, --jobs N",
         "-n, --dry-run", "--delete", "-a, --all-photos", "--max-size N", "--min-rating N",
-        "-h, --help", "--version", "  --  ", "Exit status", "libwebp/cwebp", "input dirName:"}) {
+        "--watch ", "--watch-interval N", "-h, --help", "--version", "  --  ", "Exit status",
+        "libwebp/cwebp", "input dirName:"}) {
     EXPECT_THAT(run.out, HasSubstr(text));
   }
   EXPECT_EQ(run.err, "");
@@ -100,6 +101,29 @@ TEST_F(RunTest, TakesTheOptionsAndRefusesWhatItDoesNotKnow) {
       {{"--keep-location", "--strip", "pics"},
        "",
        "webpmirror: --keep-location and --strip cannot go together" + see,
+       2},
+      {{"-n", "--watch", "pics"},
+       "",
+       "webpmirror: --watch and -n cannot go together: a dry run changes nothing to keep in step" +
+           see,
+       2},
+      {{"--watch-interval", "5", "pics"},
+       "",
+       "webpmirror: --watch-interval is for --watch" + see,
+       2},
+      {{"--watch", "pics", "--watch-interval"},
+       "",
+       "webpmirror: --watch-interval needs a whole number of seconds from 1 to 86400" + see,
+       2},
+      {{"--watch", "--watch-interval=0", "pics"},
+       "",
+       "webpmirror: --watch-interval takes a whole number of seconds from 1 to 86400, not '0'" +
+           see,
+       2},
+      {{"--watch", "--watch-interval", "86401", "pics"},
+       "",
+       "webpmirror: --watch-interval takes a whole number of seconds from 1 to 86400, not '86401'" +
+           see,
        2},
       // Windows' own switch; elsewhere a path that names no folder.
       {{"/?"}, IsWindows() ? "help" : "", IsWindows() ? "" : "webpmirror: no folder '/?'\n", 0},

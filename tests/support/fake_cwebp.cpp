@@ -13,7 +13,8 @@
 // bits on Windows); FAKE_CWEBP_LINES, how many lines of statistics each start prints on stderr,
 // as cwebp does; FAKE_CWEBP_HOLD, "N:folder": each start leaves a file in
 // folder and works until N are there (a minute at most), so that the first
-// N to run all overlap however slowly the run starts them; FAKE_CWEBP_UNFED,
+// N to run all overlap however slowly the run starts them, but for the input
+// file name FAKE_CWEBP_UNHELD, which works as without it; FAKE_CWEBP_UNFED,
 // any value: a start fed its input reads none of it. A write that fails
 // ends it with 2.
 #include <chrono>
@@ -139,7 +140,9 @@ int main(int argc, char** argv) {
     write("");
     platform::Pause(std::stoi(sleep));
   }
-  if (!Env("FAKE_CWEBP_HOLD").empty()) Hold(Env("FAKE_CWEBP_HOLD"), start);
+  if (!Env("FAKE_CWEBP_HOLD").empty() && name != Env("FAKE_CWEBP_UNHELD")) {
+    Hold(Env("FAKE_CWEBP_HOLD"), start);
+  }
   if (crash) webp.clear();
   if (half || short_) webp.resize(webp.size() / 2);
   bool written = fail || empty || exit_code >= 0 || write(webp);
@@ -150,11 +153,18 @@ int main(int argc, char** argv) {
     // reuses an id starts later.
     std::ostringstream file;
     file << static_cast<long long>(start * 1e9) << '-' << ProcessId();
-    std::ofstream record(platform::JoinPath(log, file.str()), std::ios::binary);
-    record.precision(17);
-    record << start << '\n' << Now() << '\n' << zombies << '\n' << created << '\n';
-    record << read.size() << '\n' << read;
-    for (const std::string& arg : args) record << arg << '\0';
+    // Written under a hidden name and then renamed: a test that reads the
+    // records while a run goes on sees each whole or not at all.
+    const std::string path = platform::JoinPath(log, file.str());
+    const std::string writing = platform::JoinPath(log, "." + file.str());
+    {
+      std::ofstream record(writing, std::ios::binary);
+      record.precision(17);
+      record << start << '\n' << Now() << '\n' << zombies << '\n' << created << '\n';
+      record << read.size() << '\n' << read;
+      for (const std::string& arg : args) record << arg << '\0';
+    }
+    std::rename(writing.c_str(), path.c_str());
   }
   if (crash) Crash();
   if (exit_code >= 0) return static_cast<int>(static_cast<uint32_t>(exit_code));

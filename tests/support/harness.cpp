@@ -105,6 +105,7 @@ static std::string CopyOfPart(const std::string& path) {
 std::vector<EncoderRecord> ReadRecords(const std::string& log_folder) {
   std::vector<EncoderRecord> records;
   for (const DirEntry& entry : ListAll(log_folder)) {
+    if (entry.name[0] == '.') continue;  // still being written
     std::istringstream in(ReadBytes(JoinPath(log_folder, entry.name)));
     EncoderRecord record;
     size_t fed = 0;

@@ -31,3 +31,12 @@ TEST(Progress, TheStatusLineFitsOneRowLessOneColumnCutFromTheLeftOfTheImage) {
     EXPECT_EQ(StatusText(370, 1000, c.image, c.columns), c.line) << c.image << " in " << c.columns;
   }
 }
+
+TEST(Progress, WhileItWatchesTheTitleAndTheStatusLineSaySoAndCountTheCopiesMade) {
+  EXPECT_EQ(WatchTitleText(1, "photos"), "webpmirror: watching, 1 copy made (photos)");
+  EXPECT_EQ(WatchTitleText(1200, "photos"), "webpmirror: watching, 1,200 copies made (photos)");
+  EXPECT_EQ(WatchStatusText(12, "trip/IMG_0370.jpg", 80), "[watching, 12 made] trip/IMG_0370.jpg");
+  // 29 characters at most: 20 of the count, "..." and the image's last 6.
+  EXPECT_EQ(WatchStatusText(12, "trip/IMG_0370.jpg", 30), "[watching, 12 made] ...70.jpg");
+  EXPECT_EQ(WatchStatusText(0, "", 80), "[watching, 0 made] ");
+}

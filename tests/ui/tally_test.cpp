@@ -102,3 +102,20 @@ TEST(Tally, SaysWhatThePausesCostOnceTheyCostTwoSeconds) {
   };
   for (const Case& c : cases) EXPECT_EQ(PauseLine(c.paused, c.jobs), c.line) << c.paused;
 }
+
+TEST(Tally, AWatchEndsWithWhatItDidAfterItsFirstPass) {
+  Tally before;
+  before.converted = 100;  // the first pass's, not the watch's
+  before.kept = 50;
+  before.without_copy = 1;
+  Tally after = before;
+  after.converted += 312;
+  after.kept += 5000;  // every pass keeps copies again: not a thing the watch did
+  after.without_copy += 2;
+  after.deleted += 4;
+  EXPECT_EQ(WatchLine(before, after, true, 7500),
+            "watched for 2 h 5 min: 312 copies made, 2 without a copy, 4 deleted");
+  after.converted = before.converted + 1;
+  EXPECT_EQ(WatchLine(before, after, false, 4.2),
+            "watched for 4.2 s: 1 copy made, 2 without a copy");
+}
