@@ -138,3 +138,30 @@ if [ "$pictures" = yes ]; then
   [ "$(size_of "$app/sized_lin/sized/Ελλάδα.webp")" = "16 11" ] || fail "the JPEG's copy is not 16 x 11"
 fi
 grep -q '^max size 16$' "$app/sized_lin/sized.webpmirror" || fail "the record has no max size"
+
+# --watch: a photo copied in while the zip's program watches gets its copy
+# (Wine passes ReadDirectoryChangesW through to inotify), and Ctrl+C, as
+# Wine gives it from SIGINT, ends the watch with its closing line.
+mkdir -p "$app/watched"
+cp tests/images/rgb.png "$app/watched/first.png"
+# Until it holds, or five minutes, which qemu-user may need.
+wait_for() {  # path
+  for _ in $(seq 1 1200); do
+    [ -e "$1" ] && return 0
+    sleep 0.25
+  done
+  return 1
+}
+(cd "$app" && exec "${no_aslr[@]}" /usr/lib/wine/wine webpmirror.exe --watch --quiet watched \
+  >/dev/null 2>"$try/watch.err") &
+watch=$!
+wait_for "$app/watched_lin/watched/first.webp" || fail "the watch made no first copy: $(cat "$try/watch.err")"
+cp tests/images/rgba.png "$app/watched/arrived.png"
+wait_for "$app/watched_lin/watched/arrived.webp" || fail "the watch did not convert a photo that arrived: $(cat "$try/watch.err")"
+# The program is the subshell's child, or the subshell itself once it
+# became Wine.
+pkill -INT -P "$watch" || kill -INT "$watch" || fail "no watch to stop"
+wait "$watch" || true  # ended by the interrupt
+grep -q 'watched for .*: 1 copy made, 0 without a copy' "$try/watch.err" ||
+  fail "the watch did not end with its line: $(cat "$try/watch.err")"
+[ -z "$(find "$app/watched_lin" -name '*.part' -o -name '*.watching')" ] || fail "the watch left files"
