@@ -232,7 +232,11 @@ void ConvertFolders(const Options& options, bool wait, Progress* progress) {
   // One set of encoders for every folder: one bound on them all.
   const int jobs = options.jobs ? *options.jobs : ProcessorsOf(platform::ProcessorsAllowed());
   Encoders encoders(progress, options.quiet, jobs);
-  if (!encoders.Find(path, &error)) Report("no encoder found: " + error);
+  if (!encoders.Find(path, &error)) {
+    Report("no encoder found: " + error);
+    // A watch would only count, for hours, the copies it cannot make.
+    if (options.watch) return;
+  }
   WalkOptions walk = WalkOptionsOf(options);
   if (progress->Shown()) progress->SetTotal(CountAll(sources, walk, options));
   // Before the first pass: what changes while it runs is seen.

@@ -356,7 +356,7 @@ ProcessLock::~ProcessLock() {
 static int HolderIn(int fd) {
   char text[16] = {};
   ssize_t got = pread(fd, text, sizeof text - 1, 0);
-  return got > 0 ? atoi(text) : 0;
+  return got > 0 ? static_cast<int>(strtol(text, nullptr, 10)) : 0;
 }
 
 bool ProcessLock::Take(const std::string& path, int* holder, std::string* error) {

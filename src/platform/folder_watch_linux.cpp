@@ -58,6 +58,8 @@ struct FolderWatch::Impl {
     DIR* entries = opendir(folder.c_str());
     if (entries == nullptr) return true;
     bool added = true;
+    // readdir_r is deprecated; the stream has one reader.
+    // cppcheck-suppress readdirCalled
     while (struct dirent* entry = readdir(entries)) {
       std::string name = entry->d_name;
       if (name == "." || name == "..") continue;

@@ -92,6 +92,7 @@ class WatchTest : public RunTest {
     std::vector<std::string> words = {program};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
@@ -121,19 +122,23 @@ class WatchTest : public RunTest {
   }
 };
 
-TEST_F(WatchTest, ConvertsPhotosAsTheyArriveChangeAndAreRenamedAndDeletesCopiesWithDelete) {
-  Outcome run =
-      Watch({"--delete", "pics"},
-            {Watching(), Do([&] { ws.File("pics/a.png"); }), Exists("pics_lin/pics/a.webp"),
-             Do([&] { WriteBytes(ws.At("pics/a.png"), "another picture"); }), Encoded("a.png", 2),
-             Do([&] { rename(ws.At("pics/a.png").c_str(), ws.At("pics/b.png").c_str()); }),
-             Exists("pics_lin/pics/b.webp"), Gone("pics_lin/pics/a.webp"),
-             Do([&] { remove(ws.At("pics/b.png").c_str()); }), Gone("pics_lin/pics/b.webp")});
+TEST_F(WatchTest,
+       ConvertsPhotosAsTheyArriveChangeAndAreRenamedAndDeletesCopiesAndFoldersWithDelete) {
+  Outcome run = Watch(
+      {"--delete", "pics"},
+      {Watching(), Do([&] { ws.File("pics/a.png"); }), Exists("pics_lin/pics/a.webp"),
+       Do([&] { WriteBytes(ws.At("pics/a.png"), "another picture"); }), Encoded("a.png", 2),
+       Do([&] { EXPECT_EQ(rename(ws.At("pics/a.png").c_str(), ws.At("pics/b.png").c_str()), 0); }),
+       Exists("pics_lin/pics/b.webp"), Gone("pics_lin/pics/a.webp"),
+       Do([&] { EXPECT_EQ(remove(ws.At("pics/b.png").c_str()), 0); }), Gone("pics_lin/pics/b.webp"),
+       Do([&] { ws.File("pics/s/c.png"); }), Exists("pics_lin/pics/s/c.webp"),
+       Do([&] { RemoveTree(ws.At("pics/s")); }), Gone("pics_lin/pics/s")});
   EXPECT_EQ(run.exit_code, 128 + SIGTERM) << run.err;
   EXPECT_EQ(EncodesOf("first.png").size(), 1u) << "the first pass's, and none again";
   EXPECT_EQ(EncodesOf("a.png").size(), 2u) << "once made, once changed";
   EXPECT_EQ(EncodesOf("b.png").size(), 1u);
-  EXPECT_THAT(run.err, HasSubstr(": 3 copies made, 0 without a copy, 2 deleted\n"));
+  // a, a again, b and c; a's copy, b's, c's and the folder s.
+  EXPECT_THAT(run.err, HasSubstr(": 4 copies made, 0 without a copy, 4 deleted\n"));
   EXPECT_THAT(Parts(), ElementsAreArray(std::vector<std::string>{}));
   EXPECT_FALSE(platform::VersionOf(ws.At("pics_lin/pics.watching")).exists) << "let go of";
 }
@@ -168,7 +173,7 @@ TEST_F(WatchTest, WatchesEachNewFolderAtAnyDepthWithRAndATreeMovedInWhole) {
       {Watching(), Do([&] { ws.File("pics/a/b/c/x.png"); }), Exists("pics_lin/pics/a/b/c/x.webp"),
        Do([&] { ws.File("pics/a/b/c/d/y.png"); }), Exists("pics_lin/pics/a/b/c/d/y.webp"), Do([&] {
          ws.File("outside/t/u/z.png");
-         rename(ws.At("outside/t").c_str(), ws.At("pics/t").c_str());
+         EXPECT_EQ(rename(ws.At("outside/t").c_str(), ws.At("pics/t").c_str()), 0);
        }),
        Exists("pics_lin/pics/t/u/z.webp")});
   EXPECT_EQ(run.exit_code, 128 + SIGTERM) << run.err;
@@ -271,14 +276,16 @@ TEST_F(WatchTest, RefusesASecondWatchOfOneMirrorAndNamesTheProcessThatHoldsIt) {
 }
 
 TEST_F(WatchTest, SaysOnceThatAFolderVanishedAndWatchesItAgainOnceItIsBack) {
-  Outcome run = Watch(
-      {"--watch-interval", "1", "pics"},
-      {Watching(), Do([&] { rename(ws.At("pics").c_str(), ws.At("unplugged").c_str()); }), Do([&] {
-         rename(ws.At("unplugged").c_str(), ws.At("pics").c_str());
-         ws.File("pics/new.png");
-       }),
-       Exists("pics_lin/pics/new.webp"), Do([&] { ws.File("pics/later.png"); }),
-       Exists("pics_lin/pics/later.webp")});
+  Outcome run =
+      Watch({"--watch-interval", "1", "pics"},
+            {Watching(),
+             Do([&] { EXPECT_EQ(rename(ws.At("pics").c_str(), ws.At("unplugged").c_str()), 0); }),
+             Do([&] {
+               EXPECT_EQ(rename(ws.At("unplugged").c_str(), ws.At("pics").c_str()), 0);
+               ws.File("pics/new.png");
+             }),
+             Exists("pics_lin/pics/new.webp"), Do([&] { ws.File("pics/later.png"); }),
+             Exists("pics_lin/pics/later.webp")});
   EXPECT_EQ(run.exit_code, 128 + SIGTERM) << run.err;
   const std::string gone =
       "webpmirror: '" + ws.At("pics") + "' is gone; looking for it every 1 s\n";

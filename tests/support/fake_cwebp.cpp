@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
       record << read.size() << '\n' << read;
       for (const std::string& arg : args) record << arg << '\0';
     }
-    std::rename(writing.c_str(), path.c_str());
+    if (std::rename(writing.c_str(), path.c_str()) != 0) return 2;
   }
   if (crash) Crash();
   if (exit_code >= 0) return static_cast<int>(static_cast<uint32_t>(exit_code));

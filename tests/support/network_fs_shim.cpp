@@ -17,6 +17,7 @@ bool OnNetwork(const char* path) {
 
 }  // namespace
 
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name): libc's names are reserved
 extern "C" int statfs(const char* path, struct statfs* facts) {
   using Statfs = int (*)(const char*, struct statfs*);
   static Statfs real = reinterpret_cast<Statfs>(dlsym(RTLD_NEXT, "statfs"));
@@ -25,6 +26,7 @@ extern "C" int statfs(const char* path, struct statfs* facts) {
   return result;
 }
 
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" int statfs64(const char* path, struct statfs64* facts) {
   using Statfs64 = int (*)(const char*, struct statfs64*);
   static Statfs64 real = reinterpret_cast<Statfs64>(dlsym(RTLD_NEXT, "statfs64"));

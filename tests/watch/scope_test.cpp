@@ -7,7 +7,7 @@
 namespace {
 
 std::string PathOf(const std::vector<std::string>& parts) {
-  std::string path = "";
+  std::string path;
   for (const std::string& part : parts) path = path.empty() ? part : platform::JoinPath(path, part);
   return std::string(1, platform::kSeparator) + path;
 }

@@ -8,7 +8,7 @@ namespace {
 
 using platform::Change;
 
-const WatchClock::time_point kStart{};
+constexpr WatchClock::time_point kStart{};
 
 WatchClock::time_point At(int milliseconds) {
   return kStart + std::chrono::milliseconds(milliseconds);
