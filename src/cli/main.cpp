@@ -151,8 +151,9 @@ void ConvertSource(const Source& source, const Options& options, WalkOptions wal
   plan.record.jpeg_copies = JpegCopiesAfter(made.jpeg_copies, found.jpeg_copies, found.raws_alone);
   plan.record.rated_below = std::move(found.rated_below);
   // A pass held to some folders judged the photos of those alone.
-  if (walk.limits.enters)
+  if (walk.limits.enters) {
     plan.record.rated_below.insert(made.rated_below.begin(), made.rated_below.end());
+  }
   if (plan.writes_record || found.record_written || RecordText(plan.record) != RecordText(made)) {
     records->emplace_back(source, plan);
   }
