@@ -162,6 +162,7 @@ wait_for "$app/watched_lin/watched/arrived.webp" || fail "the watch did not conv
 # became Wine.
 pkill -INT -P "$watch" || kill -INT "$watch" || fail "no watch to stop"
 wait "$watch" || true  # ended by the interrupt
+timeout 600 /usr/lib/wine/wineserver64 -w || fail "Wine did not end after the watch"
 grep -q 'watched for .*: 1 copy made, 0 without a copy' "$try/watch.err" ||
   fail "the watch did not end with its line: $(cat "$try/watch.err")"
 [ -z "$(find "$app/watched_lin" -name '*.part' -o -name '*.watching')" ] || fail "the watch left files"

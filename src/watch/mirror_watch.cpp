@@ -11,8 +11,8 @@ namespace {
 // A burst of changes is walked once it has been quiet this long, or this
 // long after its first: a photo dropped is walked at once, a folder of
 // them in a few passes, not in one for each.
-const std::chrono::milliseconds kQuiet{10};
-const std::chrono::milliseconds kLongestDelay{100};
+constexpr std::chrono::milliseconds kQuiet{10};
+constexpr std::chrono::milliseconds kLongestDelay{100};
 
 bool IsFolder(const std::string& path) { return platform::StatusOf(path).folder; }
 

@@ -258,6 +258,34 @@ TEST_F(WatchTest, ListsAFolderOnANetworkFileSystemEveryIntervalAndSaysSoOnce) {
   EXPECT_EQ(EncodesOf("a.png").size(), 1u) << "held until it held still, then once";
 }
 
+TEST_F(WatchTest, ListsTheFolderEveryIntervalOnceTheSystemLostItsEvents) {
+  // More events than the system queues for a watch, made while the watch
+  // waits for an encoder: the queue overflows.
+  const int most = std::stoi(ReadBytes("/proc/sys/fs/inotify/max_queued_events"));
+  if (most > 100000) GTEST_SKIP() << "a queue of " << most << " events takes too many files";
+  ws.Folder("held");
+  ws.Folder("pics/flood");
+  auto held = [&] { return ListAll(ws.At("held")).size(); };
+  Outcome run =
+      Watch({"--watch-interval", "1", "pics"},
+            {Watching(), Do([&] { ws.File("pics/a.png"); }), [&] { return held() == 1; }, Do([&] {
+               // Two events each: made, closed.
+               for (int i = 0; i < most / 2 + 100; ++i) {
+                 WriteBytes(ws.At("pics/flood/" + std::to_string(i) + ".txt"), "");
+               }
+               ws.File("held/go");
+             }),
+             Exists("pics_lin/pics/a.webp"), Do([&] { ws.File("pics/b.png"); }),
+             Exists("pics_lin/pics/b.webp")},
+            {"FAKE_CWEBP_HOLD=2:" + ws.At("held"), "FAKE_CWEBP_UNHELD=first.png"});
+  EXPECT_EQ(run.exit_code, 128 + SIGTERM) << run.err;
+  const std::string said =
+      "webpmirror: '" + ws.At("pics") +
+      "': the system lost some of what changed there; looking at it every 1 s\n";
+  EXPECT_THAT(run.err, HasSubstr(said));
+  EXPECT_EQ(run.err.find(said), run.err.rfind(said)) << "said once";
+}
+
 TEST_F(WatchTest, RefusesASecondWatchOfOneMirrorAndNamesTheProcessThatHoldsIt) {
   Outcome second;
   std::string holder;
