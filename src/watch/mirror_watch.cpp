@@ -121,11 +121,12 @@ bool MirrorWatch::Due(Watched* w, WatchClock::time_point now) {
     w->next_listing = now + interval_;
     w->changed.AddAll();
   }
-  for (const std::string& folder : w->settling.Due(now)) w->changed.Add(folder);
-  if (w->changed.Empty()) return false;
   const bool bursting = w->first_change != WatchClock::time_point() &&
                         now - w->last_change < kQuiet && now - w->first_change < kLongestDelay;
-  return !bursting;
+  if (bursting) return false;
+  // Asked only right before a pass: the photos due are looked at in it.
+  for (const std::string& folder : w->settling.Due(now)) w->changed.Add(folder);
+  return !w->changed.Empty();
 }
 
 void MirrorWatch::PassOver(Watched* w, const Pass& pass) {
@@ -133,8 +134,9 @@ void MirrorWatch::PassOver(Watched* w, const Pass& pass) {
   w->changed = FolderScope();
   w->first_change = w->last_change = WatchClock::time_point();
   WalkLimits limits;
-  if (!scope.All())
+  if (!scope.All()) {
     limits.enters = [&scope](const std::string& folder) { return scope.Enters(folder); };
+  }
   // What changes while the pass runs is taken in before each photo is
   // judged: one being written now is held, and walked again later.
   limits.whole = [this, w](const std::string& photo, uint64_t size, int64_t newest) {

@@ -34,8 +34,8 @@ class Settling {
   // from NextLook on.
   bool Whole(const std::string& path, uint64_t size, int64_t modified, WatchClock::time_point now);
   // The folders of the photos that may hold still by now, to be looked at
-  // again; a photo that is not looked at (its folder gone) is forgotten
-  // after a few.
+  // again by a pass that follows; a photo that such passes do not look at
+  // (its folder gone) is forgotten after a few.
   std::vector<std::string> Due(WatchClock::time_point now);
   // When the first photo held may be whole; none while none waits to hold still.
   std::optional<WatchClock::time_point> NextLook() const;
