@@ -282,8 +282,10 @@ TEST_F(RunTest, AnUpdateAfterAFirstRunThatNeverEndedConvertsExactlyTheImagesWith
     ws.File("quick");
     // The copy the run before finished would say this one's is.
     RemoveTree(ws.At(output(0)));
+    // The copy first: a listing taken as the quick one's part became it
+    // would count that part among the working ones.
     auto finished_and_working = [&] {
-      return parts() == bound && platform::VersionOf(ws.At(output(0))).exists;
+      return platform::VersionOf(ws.At(output(0))).exists && parts() == bound;
     };
     Outcome run = ws.RunInterrupted(
         "", {"FAKE_CWEBP_SLEEP_MS=600000", "FAKE_CWEBP_REMOVE=100.png=" + ws.At("quick")},
