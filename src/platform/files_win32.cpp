@@ -331,7 +331,9 @@ bool ProcessLock::Take(const std::string& path, int* holder, std::string* error)
       if (code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING) {
         char text[16] = {};
         DWORD got = 0;
-        *holder = ReadFile(file, text, sizeof text - 1, &got, nullptr) ? atoi(text) : 0;
+        *holder = ReadFile(file, text, sizeof text - 1, &got, nullptr)
+                      ? static_cast<int>(strtol(text, nullptr, 10))
+                      : 0;
       } else {
         *error = ErrorText(code, path);
       }

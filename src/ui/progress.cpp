@@ -31,12 +31,8 @@ std::string StatusText(int done, int total, const std::string& image, int column
                       columns);
 }
 
-static std::string CopiesMade(int copies) {
-  return Thousands(copies) + (copies == 1 ? " copy" : " copies") + " made";
-}
-
 std::string WatchTitleText(int copies, const std::string& name) {
-  return "webpmirror: watching, " + CopiesMade(copies) + " (" + name + ")";
+  return "webpmirror: watching, " + CopiesMadeText(copies) + " (" + name + ")";
 }
 
 std::string WatchStatusText(int copies, const std::string& image, int columns) {
@@ -70,15 +66,16 @@ void Progress::Watching() {
 }
 
 void Progress::Show() {
-  const int columns = platform::TerminalColumns();
   if (watching_) {
     const int copies = tally.converted - converted_before_;
     if (title_) platform::SetTitle(WatchTitleText(copies, name_));
-    if (status_line_) ShowStatus(WatchStatusText(copies, image_, columns));
+    if (status_line_) ShowStatus(WatchStatusText(copies, image_, platform::TerminalColumns()));
     return;
   }
   if (title_) platform::SetTitle(TitleText(tally.Done(), total_, name_, false));
-  if (status_line_) ShowStatus(StatusText(tally.Done(), total_, image_, columns));
+  if (status_line_) {
+    ShowStatus(StatusText(tally.Done(), total_, image_, platform::TerminalColumns()));
+  }
 }
 
 void Progress::End() {

@@ -83,10 +83,13 @@ std::string ResultLine(const Tally& tally, bool deletes, double seconds) {
   return line + " in " + DurationText(seconds);
 }
 
+std::string CopiesMadeText(int copies) {
+  return Thousands(copies) + (copies == 1 ? " copy" : " copies") + " made";
+}
+
 std::string WatchLine(const Tally& before, const Tally& after, bool deletes, double seconds) {
-  const int made = after.converted - before.converted;
-  std::string line = "watched for " + DurationText(seconds) + ": " + Thousands(made) +
-                     (made == 1 ? " copy" : " copies") + " made, " +
+  std::string line = "watched for " + DurationText(seconds) + ": " +
+                     CopiesMadeText(after.converted - before.converted) + ", " +
                      Thousands(after.without_copy - before.without_copy) + " without a copy";
   if (deletes) line += ", " + Thousands(after.deleted - before.deleted) + " deleted";
   return line;

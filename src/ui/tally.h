@@ -40,6 +40,8 @@ std::string DryRunLine(const Tally& tally, bool deletes);
 // for 2 h 5 min: 312 copies made, 1 without a copy", then ", 4 deleted"
 // with --delete.
 std::string WatchLine(const Tally& before, const Tally& after, bool deletes, double seconds);
+// "1 copy made", "1,200 copies made".
+std::string CopiesMadeText(int copies);
 
 // The pause after each start in a folder below the top, without -j.
 const int kPauseMilliseconds = 100;

@@ -38,15 +38,14 @@ void Settling::Note(const std::string& path, platform::Change change) {
 
 bool Settling::HeldStill(Photo* photo, uint64_t size, int64_t modified,
                          WatchClock::time_point now) {
+  photo->dues = 0;
   if (photo->seen && photo->size == size && photo->modified == modified) {
-    photo->dues = 0;
     return now - photo->since >= kStillFor;
   }
   photo->seen = true;
   photo->size = size;
   photo->modified = modified;
   photo->since = now;
-  photo->dues = 0;
   return false;
 }
 
