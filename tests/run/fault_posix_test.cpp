@@ -236,10 +236,13 @@ TEST_F(RunTest, AnInterruptKeepsTheCopiesFinishedBeforeItWholeAndLeavesNoPartFil
     SetModified(ws.At(image(i)), -7200);
   }
   ws.File("quick");
+  // The copy first: a listing taken as the quick one's part became it
+  // would count that part among the working ones.
   auto finished_and_working = [&] {
+    if (!platform::VersionOf(ws.At("pics_lin/pics/100.webp")).exists) return false;
     int parts = 0;
     for (const DirEntry& entry : ListAll(ws.At("pics_lin/pics"))) parts += IsPartName(entry.name);
-    return parts == bound && platform::VersionOf(ws.At("pics_lin/pics/100.webp")).exists;
+    return parts == bound;
   };
   Outcome run = ws.RunInterrupted(
       "", {"FAKE_CWEBP_SLEEP_MS=600000", "FAKE_CWEBP_REMOVE=100.png=" + ws.At("quick")},
