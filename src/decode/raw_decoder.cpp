@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -54,12 +55,22 @@ RawData Start(const RawLibrary& library, std::string* error, bool* data_error = 
   return libraw;
 }
 
-// LibRaw, as Start makes it, opened on raw, which must outlive it.
-RawData Open(const RawLibrary& library, const std::string& raw, std::string* error,
+// How LibRaw opens a raw: on its whole file in memory, or by its name.
+using RawOpener = std::function<int(libraw_data_t*)>;
+
+// Opens raw, the whole file in memory, which must outlive what opens it.
+RawOpener InMemory(const RawLibrary& library, const std::string& raw) {
+  return [&library, &raw](libraw_data_t* libraw) {
+    return library.libraw_open_buffer(libraw, const_cast<char*>(raw.data()), raw.size());
+  };
+}
+
+// LibRaw, as Start makes it, opened as open says.
+RawData Open(const RawLibrary& library, const RawOpener& open, std::string* error,
              bool* data_error = nullptr) {
   RawData libraw = Start(library, error, data_error);
   if (!libraw) return nullptr;
-  int status = library.libraw_open_buffer(libraw.get(), const_cast<char*>(raw.data()), raw.size());
+  int status = open(libraw.get());
   if (status != LIBRAW_SUCCESS) {
     *error = Reason(library, status);
     return nullptr;
@@ -68,7 +79,7 @@ RawData Open(const RawLibrary& library, const std::string& raw, std::string* err
 }
 
 // The size that LibRaw develops raw at, as stored; {0, 0} when it cannot.
-Size DevelopedSize(const RawLibrary& library, const std::string& raw) {
+Size DevelopedSize(const RawLibrary& library, const RawOpener& raw) {
   std::string error;
   RawData libraw = Open(library, raw, &error);
   if (!libraw || library.libraw_adjust_sizes_info_only(libraw.get()) != LIBRAW_SUCCESS) return {};
@@ -124,37 +135,45 @@ std::string ExifOf(const libraw_data_t& data) {
   return ExifOfCamera(camera);
 }
 
-// What developing raw at size takes: the file, LibRaw's raw samples (16
-// bits each, four of them a pixel where the raw has no mosaic) and its
-// image of four 16-bit samples a pixel, then the 8-bit RGB it gives. Its
-// raw samples and image are freed before that is copied here, and the
-// file once it is developed.
-uint64_t DevelopingBytes(const std::string& raw, const libraw_data_t& libraw, Size size) {
+// What developing a raw at size takes: its file where it is held in
+// memory, file_bytes, LibRaw's raw samples (16 bits each, four of them a
+// pixel where the raw has no mosaic) and its image of four 16-bit samples a
+// pixel, then the 8-bit RGB it gives. Its raw samples and image are freed
+// before that is copied here, and the file once it is developed.
+uint64_t DevelopingBytes(uint64_t file_bytes, const libraw_data_t& libraw, Size size) {
   const libraw_image_sizes_t& sizes = libraw.sizes;
   const uint64_t samples = libraw.idata.filters != 0 ? 2 : 8;
-  const uint64_t file = raw.size();
-  return file + samples * sizes.raw_width * sizes.raw_height +
+  return file_bytes + samples * sizes.raw_width * sizes.raw_height +
          uint64_t{8 + 3} * size.width * size.height;
 }
 
 // Whether raw ends before its preview, which LibRaw finds past its end:
 // it was cut short after its header, as a transfer that stopped leaves it.
-bool EndsBeforeItsPreview(const RawLibrary& library, const std::string& raw) {
+bool EndsBeforeItsPreview(const RawLibrary& library, const RawOpener& raw) {
   std::string error;
   RawData libraw = Open(library, raw, &error);
   return libraw && library.libraw_unpack_thumb(libraw.get()) == LIBRAW_IO_ERROR;
 }
 
-// Develops *raw, which it empties once LibRaw has read all it needs of
-// it, as DecodeRaw says.
-bool Develop(const RawLibrary& library, std::string* raw, bool half_size, Bytes* room, Image* image,
-             std::string* error) {
+// What a raw's development is given: how LibRaw opens it, the bytes of
+// its file held in memory, and what lets them go once LibRaw has read all
+// it needs of them.
+struct RawFile {
+  RawOpener open;
+  uint64_t held_bytes;
+  std::function<void()> let_go;
+};
+
+// Develops raw as DecodeRaw says, half_size or whole, LibRaw taking
+// threads of its own beside the picture's.
+bool Develop(const RawLibrary& library, const RawFile& raw, bool half_size, int threads,
+             Bytes* room, Image* image, std::string* error) {
   bool data_error = false;
-  RawData libraw = Open(library, *raw, error, &data_error);
+  RawData libraw = Open(library, raw.open, error, &data_error);
   if (!libraw) return false;
-  const Size photo = DevelopedSize(library, *raw);
+  const Size photo = DevelopedSize(library, raw.open);
   const Size size = half_size ? Size{(photo.width + 1) / 2, (photo.height + 1) / 2} : photo;
-  const uint64_t bytes = DevelopingBytes(*raw, *libraw, size);
+  const uint64_t bytes = DevelopingBytes(raw.held_bytes, *libraw, size);
   if (sizeof(void*) < 8 && bytes > kMostDevelopingBytes) {
     *error = "too large for this 32-bit program's memory";
     return false;
@@ -167,8 +186,9 @@ bool Develop(const RawLibrary& library, std::string* raw, bool half_size, Bytes*
   params.output_bps = 8;
   DevelopingShare share(bytes);
   // Pictures are made on as many threads as there are processors to use:
-  // LibRaw's own OpenMP threads, as many again for each, would only contend.
-  if (library.omp_set_num_threads != nullptr) library.omp_set_num_threads(1);
+  // LibRaw's own OpenMP threads, as many again for each, would only
+  // contend. Those idle when the picture was begun are its own.
+  if (library.omp_set_num_threads != nullptr) library.omp_set_num_threads(1 + threads);
   int status = library.libraw_unpack(libraw.get());
   if (status == LIBRAW_SUCCESS) status = library.libraw_dcraw_process(libraw.get());
   if (status != LIBRAW_SUCCESS) {
@@ -177,9 +197,9 @@ bool Develop(const RawLibrary& library, std::string* raw, bool half_size, Bytes*
   }
   // Read whole now (a Phase One's corrections are read from it as it is
   // processed): the file goes before the RGB is made.
-  image->cut_short = data_error || EndsBeforeItsPreview(library, *raw);
+  image->cut_short = data_error || EndsBeforeItsPreview(library, raw.open);
   library.libraw_recycle_datastream(libraw.get());
-  std::string().swap(*raw);
+  raw.let_go();
   libraw_processed_image_t* made = library.libraw_dcraw_make_mem_image(libraw.get(), &status);
   std::unique_ptr<libraw_processed_image_t, decltype(library.libraw_dcraw_clear_mem)> developed(
       made, library.libraw_dcraw_clear_mem);
@@ -234,7 +254,7 @@ bool DecodeOpenPreview(const RawLibrary& library, libraw_data_t* libraw, int max
 bool DecodePreview(const RawLibrary& library, const std::string& raw, int max_side,
                    bool planes_taken, Bytes* room, Image* image) {
   std::string error;
-  RawData libraw = Open(library, raw, &error);
+  RawData libraw = Open(library, InMemory(library, raw), &error);
   return libraw && DecodeOpenPreview(library, libraw.get(), max_side, planes_taken, room, image);
 }
 
@@ -278,7 +298,8 @@ bool DecodeStandIn(const RawLibrary& library, const std::string& raw, int max_si
 bool ReadRawFacts(const std::string& raw, PhotoFacts* facts, std::string* error) {
   const RawLibrary* library = LoadRaw(error);
   if (library == nullptr) return false;
-  RawData libraw = Open(*library, raw, error);
+  const RawOpener in_memory = InMemory(*library, raw);
+  RawData libraw = Open(*library, in_memory, error);
   if (!libraw) return false;
   facts->format = PhotoFormat::kRaw;
   facts->orientation = OrientationOfFlip(libraw->sizes.flip);
@@ -286,7 +307,7 @@ bool ReadRawFacts(const std::string& raw, PhotoFacts* facts, std::string* error)
   if (libraw->idata.xmpdata != nullptr) {
     facts->xmp.assign(libraw->idata.xmpdata, libraw->idata.xmplen);
   }
-  const Size developed = DevelopedSize(*library, raw);
+  const Size developed = DevelopedSize(*library, in_memory);
   facts->width = developed.width;
   facts->height = developed.height;
   // The size its IFD gives the preview, where it does; else the preview's
@@ -305,19 +326,30 @@ bool ReadRawFacts(const std::string& raw, PhotoFacts* facts, std::string* error)
   return true;
 }
 
-bool DecodeRawPreview(const std::string& path, const PhotoPlan& plan, bool planes_taken,
-                      Bytes* room, Image* image) {
+bool DecodeRawFile(const std::string& path, const PhotoPlan& plan, bool planes_taken, Bytes* room,
+                   Image* image) {
   std::string error;
   const RawLibrary* library = LoadRaw(&error);
   if (library == nullptr || library->libraw_open_file == nullptr) return false;
-  RawData libraw = Start(*library, &error);
-  if (!libraw || library->libraw_open_file(libraw.get(), path.c_str()) != LIBRAW_SUCCESS ||
-      !DecodeOpenPreview(*library, libraw.get(), plan.max_side, planes_taken, room, image) ||
-      !TakesPreview(plan, image)) {
+  const RawOpener by_name = [library, &path](libraw_data_t* libraw) {
+    return library->libraw_open_file(libraw, path.c_str());
+  };
+  if (plan.decoder == Decoder::kRawPreview) {
+    RawData libraw = Open(*library, by_name, &error);
+    if (libraw &&
+        DecodeOpenPreview(*library, libraw.get(), plan.max_side, planes_taken, room, image) &&
+        TakesPreview(plan, image)) {
+      return true;
+    }
     *image = Image{};
-    return false;
   }
-  return true;
+  const RawFile file{by_name, 0, [] {}};
+  if (Develop(*library, file, plan.development == Decoder::kRawHalfSize, plan.decoding_threads,
+              room, image, &error)) {
+    return true;
+  }
+  *image = Image{};
+  return false;
 }
 
 bool DecodeRaw(std::string raw, const PhotoPlan& plan, bool planes_taken, Bytes* room, Image* image,
@@ -332,7 +364,9 @@ bool DecodeRaw(std::string raw, const PhotoPlan& plan, bool planes_taken, Bytes*
   }
   *image = Image{};
   std::string reason;
-  if (Develop(*library, &raw, plan.development == Decoder::kRawHalfSize, room, image, &reason)) {
+  const RawFile file{InMemory(*library, raw), raw.size(), [&raw] { std::string().swap(raw); }};
+  if (Develop(*library, file, plan.development == Decoder::kRawHalfSize, plan.decoding_threads,
+              room, image, &reason)) {
     return true;
   }
   // Developed, and its RGB not made (no memory for it), the file gone with

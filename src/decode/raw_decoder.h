@@ -32,12 +32,12 @@ bool ReadRawFacts(const std::string& raw, PhotoFacts* facts, std::string* error)
 bool DecodeRaw(std::string raw, const PhotoPlan& plan, bool planes_taken, Bytes* room, Image* image,
                std::string* error);
 
-// Decodes the preview of the raw at path as DecodeRaw does, LibRaw reading
-// no more of the file than it needs for it; false where it cannot (LibRaw
-// reads no files by their names in this program, or cannot read this one,
-// or the preview is no whole JPEG, or smaller than preview_least): the
-// whole file to DecodeRaw then.
-bool DecodeRawPreview(const std::string& path, const PhotoPlan& plan, bool planes_taken,
-                      Bytes* room, Image* image);
+// Decodes the raw at path as DecodeRaw does, its preview or its
+// development, LibRaw reading the file itself: no more of it than it needs,
+// and none of it held whole. False where it cannot (LibRaw reads no files
+// by their names in this program, or cannot read or develop this one): the
+// whole file to DecodeRaw then, which finds a stand-in.
+bool DecodeRawFile(const std::string& path, const PhotoPlan& plan, bool planes_taken, Bytes* room,
+                   Image* image);
 
 #endif  // WEBPMIRROR_RAW_DECODER_H_

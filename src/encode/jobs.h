@@ -18,9 +18,10 @@ int ProcessorsOf(const platform::ProcessorFacts& facts);
 
 // The threads of their own a picture's decoder may take beside the
 // picture's thread, where idle of the run's processors are neither encoding
-// nor making a picture: each one but the picture's own, at most libheif's
-// default of 4 for a HEIF's tiles. A run that keeps its processors busy
-// decodes each photo on one thread, which costs the least processor time.
+// nor making a picture: each one but the picture's own, at most 4 (libheif's
+// default for a HEIF's tiles; a raw's development gets as many). A run
+// that keeps its processors busy decodes each photo on one thread, which
+// costs the least processor time.
 int DecodingThreadsFor(int idle);
 
 #endif  // WEBPMIRROR_JOBS_H_

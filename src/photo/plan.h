@@ -35,7 +35,8 @@ struct PhotoPlan {
   Handing handing = Handing::kAsStored;
   Decoder decoder = Decoder::kNone;  // for a picture
   // Threads of its own the decoder may take beside the picture's, for a
-  // HEIF's tiles: the run's to say, by how busy its processors are.
+  // HEIF's tiles or a raw's development: the run's to say, by how busy its
+  // processors are.
   int decoding_threads = 0;
   int orientation = 1;  // the turn a picture is given, as EXIF numbers them
   ColourChange colour = ColourChange::kNone;

@@ -23,15 +23,19 @@ bool ScalePlanes(const uint8_t* const planes[3], const int strides[3], Size from
                  uint8_t* scaled) {
   WebPPicture picture;
   if (!WebPPictureInit(&picture)) return false;
+  // A view on the planes, which the rescaler only reads: copying them into
+  // a picture of libwebp's own would take as many megabytes again, each
+  // page of them a fault.
   picture.use_argb = 0;
   picture.colorspace = WEBP_YUV420;
   picture.width = from.width;
   picture.height = from.height;
-  if (!WebPPictureAlloc(&picture)) return false;
-  const int half_width = (from.width + 1) / 2, half_height = (from.height + 1) / 2;
-  CopyRows(planes[0], strides[0], from.width, from.height, picture.y, picture.y_stride);
-  CopyRows(planes[1], strides[1], half_width, half_height, picture.u, picture.uv_stride);
-  CopyRows(planes[2], strides[2], half_width, half_height, picture.v, picture.uv_stride);
+  picture.y = const_cast<uint8_t*>(planes[0]);
+  picture.u = const_cast<uint8_t*>(planes[1]);
+  picture.v = const_cast<uint8_t*>(planes[2]);
+  picture.y_stride = strides[0];
+  picture.uv_stride = strides[1];
+  // Then the rescaled picture in libwebp's memory, which it frees.
   const bool done = WebPPictureRescale(&picture, to.width, to.height) != 0;
   if (done) {
     const size_t to_luma = size_t{1} * to.width * to.height;

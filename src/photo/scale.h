@@ -9,10 +9,10 @@
 #include "copy_size.h"
 
 // Scales planes, the luma of from and the blue and red colour at half its
-// size (rounded up), each in rows strides[plane] bytes apart, into scaled,
-// room for those of to one after the other, each in rows of its width.
-// Each pixel of to is the mean of those it stands for. False where libwebp
-// finds no memory for it.
+// size (rounded up), each in rows strides[plane] bytes apart (the colours'
+// alike), into scaled, room for those of to one after the other, each in
+// rows of its width. Each pixel of to is the mean of those it stands for.
+// False where libwebp finds no memory for it.
 bool ScalePlanes(const uint8_t* const planes[3], const int strides[3], Size from, Size to,
                  uint8_t* scaled);
 

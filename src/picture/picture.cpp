@@ -100,12 +100,12 @@ bool Decode(const std::string& path, const PhotoPlan& plan, Bytes* room, Image* 
             std::string* error) {
   const platform::FileVersion version = platform::VersionOf(path);
   const bool planes_taken = plan.colour == ColourChange::kNone;
-  // A raw's preview is a tenth of its file, or less: where LibRaw can, it
-  // reads that alone. Only a regular file: a pipe would hold it.
-  if (plan.decoder == Decoder::kRawPreview && version.regular &&
-      DecodeRawPreview(path, plan, planes_taken, room, image)) {
-    return true;
-  }
+  // A raw's preview is a tenth of its file, or less, and its development
+  // reads the file once, holding none of it: where LibRaw can, it reads
+  // the file itself. Only a regular file: a pipe would hold it.
+  const bool raw = plan.decoder == Decoder::kRawPreview || plan.decoder == Decoder::kRawHalfSize ||
+                   plan.decoder == Decoder::kRawDeveloped;
+  if (raw && version.regular && DecodeRawFile(path, plan, planes_taken, room, image)) return true;
   std::string photo = platform::ReadRegularStart(path, version.size);
   switch (plan.decoder) {
     case Decoder::kHeif:
