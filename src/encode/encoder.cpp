@@ -148,7 +148,10 @@ void Encoders::WaitForAny() {
     pending_.front().picture.wait_for(std::chrono::milliseconds(5));
     CheckAll(children_.Reap());
   } else if (children_.Running() > 0) {
-    // No picture to wait for, or one made that waits for an encoder's slot.
+    // No picture to wait for, or one made that waits for an encoder's slot:
+    // nothing starts before an encoder ends, and the copies being finished
+    // are counted first.
+    TakeFinished(true);
     CheckAll(children_.WaitForOne());
   }
   StartPictured(false);
@@ -175,6 +178,9 @@ bool Encoders::Launch(const std::string& input, const std::string& output,
   progress_->Working(input);
   std::string key = platform::SameFileKey(output);
   auto earlier = outputs_.find(key);
+  // The earlier image's copy moves to the name before this one can, and is
+  // counted before this one takes its place.
+  if (earlier != outputs_.end()) TakeFinished(true);
   std::string error;
   auto part = std::make_unique<platform::HeldFile>();
   if (!part->Make(PartPath(output, ++parts_made_), &error,
@@ -236,12 +242,17 @@ void Encoders::Drain() {
   StartPictured(true);
   CheckAll(children_.Reap());
   while (children_.Running() > 0 && !platform::Interrupted()) CheckAll(children_.WaitForOne());
+  TakeFinished(true);
   if (!platform::Interrupted()) outputs_.clear();
 }
 
 void Encoders::Finish() {
   StartPictured(true);
+  // The threads end with the copies they finish; the rest are finished
+  // here, as nothing starts any more.
+  finish_here_ = true;
   picture_threads_.End();
+  TakeFinished(true);
   CheckAll(children_.Reap());
   while (children_.Running() > 0 && !platform::Interrupted()) CheckAll(children_.WaitForOne());
   if (!platform::Interrupted()) return;
@@ -251,7 +262,7 @@ void Encoders::Finish() {
 
 void Encoders::CheckAll(const std::vector<platform::Ended>& ended) {
   for (const platform::Ended& one : ended) Check(one);
-  if (!ended.empty()) progress_->Refresh();
+  if (TakeFinished(false) || !ended.empty()) progress_->Refresh();
 }
 
 void Encoders::Check(const platform::Ended& ended) {
@@ -274,21 +285,49 @@ void Encoders::Check(const platform::Ended& ended) {
   } else if (CheckWebp(ReadHead(part), written.size) == WebpCheck::kCutShort) {
     // cwebp can end with status 0 when the disk fills up as it closes the file.
     why = "the encoder left its output cut short";
+  } else if (!finish_here_) {
+    // Its disk's wait on a thread, while the next encoders start.
+    finishing_.push_back(Closing{ended, std::move(encode), size, {}});
+    Closing& closing = finishing_.back();
+    closing.why = picture_threads_.Add([&closing] {
+      const Encode& done = closing.encode;
+      return FinishCopy(done.part.get(), &closing.size, done.finishing.metadata,
+                        done.finishing.modified, done.output);
+    });
+    return;
   } else {
     why = FinishCopy(encode.part.get(), &size, encode.finishing.metadata, encode.finishing.modified,
                      encode.output);
   }
+  Close(ended, &encode, why, size);
+}
+
+bool Encoders::TakeFinished(bool all) {
+  bool took = false;
+  while (!finishing_.empty()) {
+    Closing& first = finishing_.front();
+    if (!all && first.why.wait_for(std::chrono::seconds(0)) != std::future_status::ready) break;
+    const std::string why = first.why.get();
+    Close(first.ended, &first.encode, why, first.size);
+    finishing_.pop_front();
+    took = true;
+  }
+  return took;
+}
+
+void Encoders::Close(const platform::Ended& ended, Encode* encode, const std::string& why,
+                     uint64_t size) {
   if (why.empty()) {
-    Converted(ended.id, encode, size);
+    Converted(ended.id, *encode, size);
     return;
   }
   // What it wrote goes with its part; the file at the copy's name, an
   // earlier run's copy or nothing, was never touched.
-  encode.part.reset();
-  Report("'" + encode.input + "' has no copy: " + why);
+  encode->part.reset();
+  Report("'" + encode->input + "' has no copy: " + why);
   ShowHeld(ended);
   ++progress_->tally.without_copy;
-  Output& output = outputs_.at(encode.key);
+  Output& output = outputs_.at(encode->key);
   if (output.child == ended.id) output.named = true;
 }
 

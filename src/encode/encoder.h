@@ -3,6 +3,7 @@
 #ifndef WEBPMIRROR_ENCODER_H_
 #define WEBPMIRROR_ENCODER_H_
 
+#include <deque>
 #include <future>
 #include <memory>
 #include <string>
@@ -99,6 +100,13 @@ class Encoders {
     // it is fed, else why not.
     std::future<std::string> fed;
   };
+  // A copy being finished on a picture thread, once its encoder ended well.
+  struct Closing {
+    platform::Ended ended;
+    Encode encode;
+    uint64_t size;                 // of the copy, once it is finished
+    std::future<std::string> why;  // "" once it is at its name
+  };
   // An image whose picture a thread is making; its encoder starts once
   // the thread is done.
   struct Pending {
@@ -128,6 +136,12 @@ class Encoders {
   // After an interrupt, an encoder that did not succeed is taken as stopped.
   void Check(const platform::Ended& ended);
   void CheckAll(const std::vector<platform::Ended>& ended);
+  // Counts the copies whose finishing is done (all: waits for every one),
+  // in the order their encoders ended; whether there were any.
+  bool TakeFinished(bool all);
+  // Counts the image of an ended encoder whose copy is finished, or says
+  // why it has none.
+  void Close(const platform::Ended& ended, Encode* encode, const std::string& why, uint64_t size);
   // What the encoder wrote, when it was held.
   void ShowHeld(const platform::Ended& ended);
   // Counts the image of a whole copy.
@@ -146,6 +160,12 @@ class Encoders {
   std::vector<Pending> pending_;                     // in the order of their images
   std::unordered_map<int, Encode> encodes_;          // the running ones, by child
   std::unordered_map<std::string, Output> outputs_;  // by platform::SameFileKey
+  // In the order their encoders ended; each one's address is its thread's
+  // until it is taken, and a deque's elements stay where they are.
+  std::deque<Closing> finishing_;
+  bool finish_here_ = false;  // once the threads have ended
+  // Last: its threads end, with the work they hold, before what that
+  // work points at goes.
   PictureThreads picture_threads_;
 };
 

@@ -1,5 +1,6 @@
 // The threads that make pictures while the run goes on to the next images,
-// and feed them to their encoders.
+// feed them to their encoders, and finish the copies, which wait for their
+// disk.
 #ifndef WEBPMIRROR_PICTURE_THREADS_H_
 #define WEBPMIRROR_PICTURE_THREADS_H_
 
@@ -13,8 +14,9 @@
 #include <vector>
 
 // A thread is added only when every one is busy, so there are never more
-// than pictures made and fed at once, and none waits for another's. They live until End: a run of
-// thousands of pictures does not start and end a thread for each.
+// than pictures made and fed and copies finished at once, and none waits
+// for another's. They live until End: a run of thousands of pictures does
+// not start and end a thread for each.
 class PictureThreads {
  public:
   PictureThreads() = default;
