@@ -36,7 +36,8 @@ bool DecodeRaw(std::string raw, const PhotoPlan& plan, bool planes_taken, Bytes*
 // development, LibRaw reading the file itself: no more of it than it needs,
 // and none of it held whole. False where it cannot (LibRaw reads no files
 // by their names in this program, or cannot read or develop this one): the
-// whole file to DecodeRaw then, which finds a stand-in.
+// whole file to DecodeRaw then, which tries it once more, and where it
+// cannot develop it either, finds it a stand-in.
 bool DecodeRawFile(const std::string& path, const PhotoPlan& plan, bool planes_taken, Bytes* room,
                    Image* image);
 
