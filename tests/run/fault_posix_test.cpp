@@ -352,6 +352,34 @@ TEST_F(RunTest, DeleteTakesTheMirrorFolderOfAGoneFolderWithThePartFilesOfEndedRu
   EXPECT_THAT(run.err, Not(HasSubstr(ws.At("pics_lin/pics/s") + "': ")));
 }
 
+TEST_F(RunTest, StartsALaterImagesEncoderIntoItsOutputOnlyOnceTheEarlierCopyIsAtItsName) {
+  // s/a.jpg and s/a.png have one output, a.webp. On a disk that takes 300
+  // ms to flush each copy (the shim), a.jpg's copy is finished while the
+  // run goes on to a.png: a.png's encoder must start only after that flush
+  // and rename, at least 300 ms after a.jpg's encoder ended, or a.jpg's
+  // rename could come after a.png's and leave the earlier image's copy.
+  ws.File("pics/s/a.jpg", "the first image");
+  ws.File("pics/s/a.png", "image");
+  const std::vector<std::string> env = {"LD_PRELOAD=" + BuildFolder() + "/libslow_sync_shim.so",
+                                        "SLOW_SYNC_MS=300"};
+  Outcome run = ws.RunWith({"--wait", "pics"}, "", env);
+  auto records = ws.Records();
+  ASSERT_EQ(records.size(), 2u) << run.err;
+  auto encode_of = [&records](const std::string& image) {
+    for (const EncoderRecord& record : records) {
+      if (record.args.at(3).size() >= image.size() &&
+          record.args.at(3).compare(record.args.at(3).size() - image.size(), image.size(), image) ==
+              0) {
+        return record;
+      }
+    }
+    return EncoderRecord{};
+  };
+  const EncoderRecord earlier = encode_of("a.jpg"), later = encode_of("a.png");
+  EXPECT_GE(later.start - earlier.end, 0.3) << "a.png's encoder started during a.jpg's flush";
+  EXPECT_EQ(Snapshot(ws.work())["pics_lin/pics/s/a.webp"], FakeWebp(ws.At("pics/s/a.png")));
+}
+
 TEST_F(RunTest, StartsNoEncoderOfAPictureWhileEveryEncoderSlotIsBusy) {
   // Slow encoders of plain images take every slot; the photos after them
   // stored turned get their pictures made meanwhile, as many as the bound
