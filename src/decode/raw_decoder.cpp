@@ -250,11 +250,11 @@ bool DecodeOpenPreview(const RawLibrary& library, libraw_data_t* libraw, int max
   return true;
 }
 
-// The same of the raw photo raw, the whole file.
-bool DecodePreview(const RawLibrary& library, const std::string& raw, int max_side,
+// The same of the raw that open opens.
+bool DecodePreview(const RawLibrary& library, const RawOpener& open, int max_side,
                    bool planes_taken, Bytes* room, Image* image) {
   std::string error;
-  RawData libraw = Open(library, InMemory(library, raw), &error);
+  RawData libraw = Open(library, open, &error);
   return libraw && DecodeOpenPreview(library, libraw.get(), max_side, planes_taken, room, image);
 }
 
@@ -272,6 +272,19 @@ bool TakesPreview(const PhotoPlan& plan, Image* image) {
   return true;
 }
 
+// Whether the plan takes the raw's preview and it holds the copy, decoded
+// into image; image is left empty where not.
+bool DecodePlannedPreview(const RawLibrary& library, const RawOpener& open, const PhotoPlan& plan,
+                          bool planes_taken, Bytes* room, Image* image) {
+  if (plan.decoder == Decoder::kRawPreview &&
+      DecodePreview(library, open, plan.max_side, planes_taken, room, image) &&
+      TakesPreview(plan, image)) {
+    return true;
+  }
+  *image = Image{};
+  return false;
+}
+
 // Decodes raw's largest preview in place of its development, which failed
 // for reason: LibRaw's, or where LibRaw has none to give (it cannot read
 // the raw, or its preview is no JPEG) the largest that libtiff finds in a
@@ -282,7 +295,7 @@ bool DecodeStandIn(const RawLibrary& library, const std::string& raw, int max_si
                    std::string* error) {
   *image = Image{};
   std::string kind = "preview";
-  if (!DecodePreview(library, raw, max_side, planes_taken, room, image) &&
+  if (!DecodePreview(library, InMemory(library, raw), max_side, planes_taken, room, image) &&
       !(IsTiff(raw) && DecodeTiffPreview(raw, max_side, planes_taken, room, image, &kind))) {
     *error = reason;
     return false;
@@ -334,15 +347,7 @@ bool DecodeRawFile(const std::string& path, const PhotoPlan& plan, bool planes_t
   const RawOpener by_name = [library, &path](libraw_data_t* libraw) {
     return library->libraw_open_file(libraw, path.c_str());
   };
-  if (plan.decoder == Decoder::kRawPreview) {
-    RawData libraw = Open(*library, by_name, &error);
-    if (libraw &&
-        DecodeOpenPreview(*library, libraw.get(), plan.max_side, planes_taken, room, image) &&
-        TakesPreview(plan, image)) {
-      return true;
-    }
-    *image = Image{};
-  }
+  if (DecodePlannedPreview(*library, by_name, plan, planes_taken, room, image)) return true;
   const RawFile file{by_name, 0, [] {}};
   if (Develop(*library, file, plan.development == Decoder::kRawHalfSize, plan.decoding_threads,
               room, image, &error)) {
@@ -356,13 +361,9 @@ bool DecodeRaw(std::string raw, const PhotoPlan& plan, bool planes_taken, Bytes*
                std::string* error) {
   const RawLibrary* library = LoadRaw(error);
   if (library == nullptr) return false;
-  const int max_side = plan.max_side;
-  if (plan.decoder == Decoder::kRawPreview &&
-      DecodePreview(*library, raw, max_side, planes_taken, room, image) &&
-      TakesPreview(plan, image)) {
+  if (DecodePlannedPreview(*library, InMemory(*library, raw), plan, planes_taken, room, image)) {
     return true;
   }
-  *image = Image{};
   std::string reason;
   const RawFile file{InMemory(*library, raw), raw.size(), [&raw] { std::string().swap(raw); }};
   if (Develop(*library, file, plan.development == Decoder::kRawHalfSize, plan.decoding_threads,
@@ -376,5 +377,5 @@ bool DecodeRaw(std::string raw, const PhotoPlan& plan, bool planes_taken, Bytes*
     return false;
   }
   // Not developed: its camera's own rendering is the copy there is.
-  return DecodeStandIn(*library, raw, max_side, planes_taken, reason, room, image, error);
+  return DecodeStandIn(*library, raw, plan.max_side, planes_taken, reason, room, image, error);
 }
